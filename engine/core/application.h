@@ -1,0 +1,73 @@
+// The application around the game: quitting, opening links safely, the persistent data
+// folder, pause and resume, a development switch, and the screen's size in pixels.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rf {
+
+struct ApplicationState {
+    bool quitRequested = false;
+    bool paused = false;
+    bool dev = false;
+    std::filesystem::path dataPath;
+    std::function<bool(const std::string&)> opener;
+    std::vector<std::function<void(bool)>> pauseHooks;
+};
+
+class Application {
+public:
+    static void Quit() { s_.quitRequested = true; }
+    static bool QuitRequested() { return s_.quitRequested; }
+    static void ClearQuit() { s_.quitRequested = false; }
+
+    /// Opens an http, https or mailto link with the desktop's opener (the link is passed as
+    /// one argument, never through a shell). Anything else is logged and refused.
+    static bool OpenURL(const std::string& url);
+    static bool IsOpenableLink(const std::string& url);
+    /// Replaces how a checked link is opened (headless runs record it instead).
+    static void SetLinkOpener(std::function<bool(const std::string&)> opener);
+
+    /// $XDG_DATA_HOME/ringforge, else ~/.local/share/ringforge, unless set.
+    static const std::filesystem::path& PersistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path p);
+    static std::filesystem::path DefaultDataPath();
+
+    static bool IsPaused() { return s_.paused; }
+    /// Hooks run on pause (true) and resume (false), before components hear of it.
+    static void AddPauseHook(std::function<void(bool)> hook) { s_.pauseHooks.push_back(std::move(hook)); }
+    static void ClearPauseHooks() { s_.pauseHooks.clear(); }
+
+    /// Development build switches (the CLI's --dev): debug-only controls exist only then.
+    static bool IsDevMode() { return s_.dev; }
+    static void SetDevMode(bool on) { s_.dev = on; }
+
+    static std::string ProductName() { return "Ringforge"; }
+
+private:
+    friend class Engine;
+    static inline ApplicationState s_{};
+};
+
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
+};
+
+class Screen {
+public:
+    static int Width() { return s_.width; }
+    static int Height() { return s_.height; }
+    static void SetSize(int width, int height) {
+        s_.width = width > 0 ? width : 1;
+        s_.height = height > 0 ? height : 1;
+    }
+
+private:
+    static inline ScreenState s_{};
+};
+
+}  // namespace rf

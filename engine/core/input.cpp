@@ -1,0 +1,49 @@
+// Pointer edges and key presses per frame.
+#include "engine/core/input.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rf {
+namespace {
+constexpr std::array<std::pair<KeyCode, const char*>, 10> kKeyNames{{
+    {KeyCode::K, "K"}, {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"}, {KeyCode::Return, "Return"},
+    {KeyCode::Back, "Back"}, {KeyCode::F1, "F1"}, {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"},
+    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"},
+}};
+}  // namespace
+
+KeyCode KeyFromName(std::string_view name) {
+    for (const auto& [key, text] : kKeyNames) {
+        std::string_view t(text);
+        if (t.size() == name.size() &&
+            std::equal(t.begin(), t.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return key;
+    }
+    return KeyCode::None;
+}
+
+const char* KeyName(KeyCode key) {
+    for (const auto& [k, text] : kKeyNames)
+        if (k == key) return text;
+    return "None";
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    return std::find(s_.keysDown.begin(), s_.keysDown.end(), key) != s_.keysDown.end();
+}
+
+void Input::SetPointer(Vector2 screenPixels, bool down) {
+    s_.position = screenPixels;
+    s_.requestedDown = down;
+}
+
+void Input::BeginFrame() {
+    s_.wentDown = s_.requestedDown && !s_.down;
+    s_.wentUp = !s_.requestedDown && s_.down;
+    s_.down = s_.requestedDown;
+    s_.keysDown.swap(s_.queuedKeys);
+    s_.queuedKeys.clear();
+}
+
+}  // namespace rf

@@ -1,0 +1,52 @@
+// The debug log: info, warning and error lines with an optional context object, written to
+// standard error and to a file in the data folder through spdlog, and kept in a numbered
+// in-memory buffer that tests and the automation driver read.
+#pragma once
+
+#include <cstdint>
+#include <fmt/format.h>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rf {
+
+class Object;
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    uint64_t seq = 0;
+    LogLevel level = LogLevel::Info;
+    std::string text;
+};
+
+const char* ToString(LogLevel level);
+
+class Debug {
+public:
+    static void Log(std::string_view text, const Object* context = nullptr);
+    static void LogWarning(std::string_view text, const Object* context = nullptr);
+    static void LogError(std::string_view text, const Object* context = nullptr);
+
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+
+    /// Lines with a sequence number >= since (sequence numbers start at 0).
+    static std::vector<LogLine> Lines(uint64_t since = 0);
+    static uint64_t NextSeq();
+    /// True when a line at or above the level containing the text was logged since `since`.
+    static bool Contains(std::string_view text, uint64_t since = 0);
+
+    /// Also append to this file from now on (the data folder's log). Empty path: stop.
+    static void SetLogFile(const std::filesystem::path& file);
+    /// Standard error output on or off (the buffer and the file always receive lines).
+    static void SetConsole(bool on);
+    /// Drops the buffer (tests). Sequence numbers keep counting.
+    static void ClearBuffer();
+};
+
+}  // namespace rf
