@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -100,8 +100,8 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
                    "Folder for saved progress, the log, analytics and screenshots "
                    "(default: $XDG_DATA_HOME/ringforge, else ~/.local/share/ringforge)")
         ->type_name("DIR");
-    CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the game's random generator (default: random)")
-                                     ->type_name("N");
+    CLI::Option* seedOption =
+        app.add_option("--seed", seed, "Seed of the game's random generator (default: random)")->type_name("N");
     app.add_flag("--dev", dev, "Development build switches: debug-only controls and shortcuts");
 
     struct Registered {
@@ -138,7 +138,8 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     Random::InitState(ctx.seed);
 
     if (!chosen || chosen->entry->needsDataFolder) {
-        const std::filesystem::path dir = dataDir.empty() ? Application::PersistentDataPath() : std::filesystem::path(dataDir);
+        const std::filesystem::path dir =
+            dataDir.empty() ? Application::PersistentDataPath() : std::filesystem::path(dataDir);
         std::string reason;
         if (!PrepareDataFolder(dir, reason)) {
             err << "ringforge: " << reason << "\n";
