@@ -17,6 +17,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "app/headless/driver.h"
 
 #if __has_include("game/content/check_data.h")
 #include "game/content/check_data.h"
@@ -46,13 +47,40 @@ CommandRunner SetupCheckData(CLI::App& sub) {
 }
 #endif
 
+struct DriveArgs {
+    std::string content;
+    bool fresh = false;
+};
+
+CommandRunner SetupDrive(CLI::App& sub) {
+    auto args = std::make_shared<DriveArgs>();
+    sub.add_option("--content", args->content, "Authored content folder (default: the installed data/)")
+        ->type_name("DIR");
+    sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
+    return [args](const CliContext& ctx) {
+        SessionOptions o;
+        o.dataDir = ctx.dataDir;
+        o.contentDir = args->content;
+        o.fresh = args->fresh;
+        o.dev = ctx.dev;
+        o.seed = ctx.seedGiven ? ctx.seed : 1;  // scripted runs replay by default
+        Driver driver(o);
+        if (!driver.Ok()) {
+            *ctx.err << "ringforge: " << driver.StartError() << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        return driver.Run(std::cin, *ctx.out);
+    };
+}
+
 // Every subcommand of ringforge, in the order --help lists them.
 const std::vector<Subcommand> kSubcommands = {
 #if RINGFORGE_HAS_CHECK_DATA
     {"check-data", "Validate the authored content and print every error with its file and place", false,
      &SetupCheckData},
 #endif
-    // {"drive", "...", true, &SetupDrive},
+    {"drive", "Play headless for scripts and tests: one JSON request per line in, one answer per line out", true,
+     &SetupDrive},
     // {"simulate", "...", true, &SetupSimulate},
 };
 
