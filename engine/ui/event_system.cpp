@@ -87,9 +87,10 @@ struct HitWalk {
         if (!gr || !gr->CatchesPointer()) return false;
         const float det = m.a * m.d - m.b * m.c;
         if (det == 0.0f) return false;
+        const float inv = 1.0f / det;
         const float px = point.x - m.tx, py = point.y - m.ty;
-        const float lx = (m.d * px - m.c * py) / det;
-        const float ly = (m.a * py - m.b * px) / det;
+        const float lx = (m.d * px - m.c * py) * inv;
+        const float ly = (m.a * py - m.b * px) * inv;
         const Vector2 pivot = rt.Pivot();
         const float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
         if (lx < x0 || lx > x0 + size.x || ly < y0 || ly > y0 + size.y) return false;

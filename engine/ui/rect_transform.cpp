@@ -33,12 +33,13 @@ void RectTransform::Describe(Description<RectTransform>& d) {
     d.HiddenRef(&RectTransform::group_);
 }
 
+// The type check runs for every element of every hit test: compare description addresses
+// rather than pay for a dynamic_cast (RectTransform is final, so the address is exact).
 RectTransform* AsRect(Transform* t) {
-    return t && &t->Type() == &RectTransform::StaticType() ? static_cast<RectTransform*>(t) : nullptr;
+    static const TypeInfo* const rectType = &RectTransform::StaticType();
+    return t && &t->Type() == rectType ? static_cast<RectTransform*>(t) : nullptr;
 }
-const RectTransform* AsRect(const Transform* t) {
-    return t && &t->Type() == &RectTransform::StaticType() ? static_cast<const RectTransform*>(t) : nullptr;
-}
+const RectTransform* AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
 
 Graphic* RectTransform::AttachedGraphic() const { return graphic_.Get(); }
 CanvasGroup* RectTransform::AttachedGroup() const { return group_.Get(); }
