@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/rect_transform.h"
 
 namespace rf {
 namespace {
@@ -148,9 +149,15 @@ void ListBelow(const SceneObject& o, json& out) {
 
 /// Where a pointer must go to touch the object, in screen pixels.
 bool ScreenCentre(SceneObject& o, Vector2& out, std::string& error) {
-    (void)o;
-    (void)out;
-    error = "object has no screen position";
+    if (!o.ActiveInHierarchy()) {
+        error = PathOf(&o) + " is not active";
+        return false;
+    }
+    if (auto* rect = dynamic_cast<RectTransform*>(o.transform())) {
+        out = rect->ScreenRect().Center();
+        return true;
+    }
+    error = PathOf(&o) + " is not a UI element";
     return false;
 }
 
