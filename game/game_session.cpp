@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/store/settings_store.h"
+#include "game/content/game_content.h"
 #include "game/scenes/scene_list.h"
 
 namespace rf {
@@ -39,7 +40,16 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         std::filesystem::remove(prefsFile.string() + "-wal", ec);
         std::filesystem::remove(prefsFile.string() + "-shm", ec);
     }
-    PlayerPrefs::Install(SettingsStore::OpenInMemory());
+
+    ContentErrors contentErrors;
+    std::unique_ptr<GameContent> content = GameContent::Load(options_.contentDir, contentErrors);
+    if (!content) {
+        for (const auto& e : contentErrors.All()) errors_.push_back(e.Text());
+        if (errors_.empty()) errors_.push_back("cannot load the content in " + options_.contentDir.string());
+        return;
+    }
+    GameContent::Install(std::move(content));
+    PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
     engine_ = std::make_unique<Engine>();
     Application::ClearPauseHooks();
@@ -54,6 +64,9 @@ GameSession::~GameSession() {
     Shutdown();
     engine_.reset();
     Application::ClearPauseHooks();
+    // The next session (tests start several in one process) opens its own store and content.
+    PlayerPrefs::Install(nullptr);
+    GameContent::Install(nullptr);
 }
 
 void GameSession::Step(float dt) {
