@@ -337,7 +337,7 @@ void Animator::ApplyPose(float weight) {
         if (!mask) continue;
         Transform* t = bindings_[b].Get();
         if (!t) continue;
-        float v[kN];
+        float v[kN] = {};
         for (int p = 0; p < kN; ++p) {
             if (!(mask & (1u << p))) continue;
             const float to = curVals_[b * kN + p];
