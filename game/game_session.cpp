@@ -7,6 +7,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "game/content/game_content.h"
 #include "game/scenes/scene_list.h"
@@ -51,6 +53,17 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
+    DeviceClock::ResetOffset();
+    if (options_.deterministic) {
+        // Scripted runs see the same dates every time: the clock starts at a fixed moment and
+        // moves with the game's unscaled time (and the driver's clock offsets).
+        static const DeviceClock::TimePoint start =
+            DeviceClock::Parse("2026-06-01T12:00:00.000").value_or(DeviceClock::TimePoint{});
+        DeviceClock::SetSource([] {
+            return start + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(
+                               std::chrono::duration<double>(Time::UnscaledTimePrecise()));
+        });
+    }
     engine_ = std::make_unique<Engine>();
     Application::ClearPauseHooks();
     Application::AddPauseHook([](bool paused) {
@@ -67,6 +80,8 @@ GameSession::~GameSession() {
     // The next session (tests start several in one process) opens its own store and content.
     PlayerPrefs::Install(nullptr);
     GameContent::Install(nullptr);
+    DeviceClock::SetSource({});
+    DeviceClock::ResetOffset();
 }
 
 void GameSession::Step(float dt) {

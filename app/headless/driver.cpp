@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
 
@@ -450,6 +451,12 @@ json Driver::Dispatch(const json& req) {
         session_->SetPaused(cmd == "pause");
         Frames(1, kDefaultDt);
         return ok;
+    }
+    if (cmd == "clock") {
+        const double offset = NumberArg(req, "offset", 0);
+        if (std::abs(offset) > 100.0 * 365 * 24 * 3600) return Fail("\"offset\" is more than a hundred years");
+        DeviceClock::AddOffset(offset);
+        return {{"ok", true}, {"now", DeviceClock::NowText()}};
     }
     if (cmd == "screenshot") {
         const std::string file = StringArg(req, "file");

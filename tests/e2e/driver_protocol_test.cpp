@@ -81,6 +81,13 @@ TEST_F(DriverProtocolTest, IdIsEchoedAndStepAdvancesTime) {
     EXPECT_NEAR(b["time"].get<double>(), 1.5, 1e-4);
 }
 
+TEST_F(DriverProtocolTest, ClockIsVirtualAndMovesWithOffsets) {
+    EXPECT_EQ(Ask(R"({"cmd":"clock"})")["now"], "2026-06-01T12:00:00.000");
+    Ask(R"({"cmd":"advance","seconds":2})");
+    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":3600})")["now"], "2026-06-01T13:00:02.000");
+    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":"x"})")["ok"], false);
+}
+
 TEST_F(DriverProtocolTest, PrefsRoundTripThroughSetpref) {
     EXPECT_EQ(Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})")["ok"], true);
     EXPECT_EQ(Ask(R"({"cmd":"prefs"})")["prefs"]["Probe"], (json{{"type", "int"}, {"value", 7}}));
