@@ -28,7 +28,8 @@ Vector3 Mesh::BoundsMax() const {
 void Mesh::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
     const Vector3 n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
-    if (!(len > 1e-10f)) return;
+    // Zero-area or sliver triangles (collapsed poles, zero corner radius) have no usable normal.
+    if (!(len > 1e-5f * glm::length(b - a) * glm::length(c - a)) || !(len > 1e-12f)) return;
     const Vector3 unit = n / len;
     const auto base = static_cast<uint32_t>(positions.size());
     for (const Vector3& p : {a, b, c}) {
@@ -92,9 +93,11 @@ namespace {
 void LatheRings(Mesh& m, float radius, int segments, const std::vector<std::pair<float, float>>& lat) {
     auto point = [&](std::size_t i, int j) {
         const float theta = lat[i].second;
+        // sin(pi) is not exactly 0 in float: snap the poles so their points coincide.
+        const float sinT = std::fabs(std::sin(theta)) < 1e-5f ? 0.0f : std::sin(theta);
         const float phi = 2 * kPi * static_cast<float>(j % segments) / static_cast<float>(segments);
-        return Vector3(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta) + lat[i].first,
-                       radius * std::sin(theta) * std::sin(phi));
+        return Vector3(radius * sinT * std::cos(phi), radius * std::cos(theta) + lat[i].first,
+                       radius * sinT * std::sin(phi));
     };
     for (std::size_t i = 0; i + 1 < lat.size(); ++i)
         for (int j = 0; j < segments; ++j) m.AddQuad(point(i, j), point(i, j + 1), point(i + 1, j + 1), point(i + 1, j));
@@ -169,8 +172,12 @@ Mesh BuildRoundedPanel(float width, float height, float depth, float cornerRadiu
     for (int k = 0; k < 4; ++k)
         for (int s = 0; s <= cornerSegments; ++s) {
             const float a = 0.5f * kPi * (static_cast<float>(k) + static_cast<float>(s) / static_cast<float>(cornerSegments));
-            outline.push_back(centres[k] + r * Vector2(std::cos(a), std::sin(a)));
+            const Vector2 p = centres[k] + r * Vector2(std::cos(a), std::sin(a));
+            // Arcs that meet (radius reaching half a side) repeat a point up to float noise;
+            // keeping both would leave a sliver face with a meaningless normal.
+            if (outline.empty() || glm::length(p - outline.back()) > 1e-5f * std::max(w, h)) outline.push_back(p);
         }
+    while (outline.size() > 1 && glm::length(outline.front() - outline.back()) <= 1e-5f * std::max(w, h)) outline.pop_back();
     const std::size_t n = outline.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 p = outline[i], q = outline[(i + 1) % n];
