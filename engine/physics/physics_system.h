@@ -10,7 +10,8 @@
 //   destroyed. Disabling and deactivating report the exit at the next physics tick; a
 //   destroyed collider reports its exits as it is destroyed (end of frame), so the other side
 //   never receives a collider that no longer exists. Only live components hear an exit, so
-//   a deactivated or destroyed object's own components do not.
+//   a deactivated or destroyed object's own components do not. A scene unload destroys its
+//   roots one after another, so objects not yet torn down still hear those exits.
 // - Exits of a tick are delivered before its enters, each list in the order of the colliders'
 //   ids, so a run replays exactly.
 // - The broad phase sorts the colliders' world bounds along x and sweeps (sort and sweep).
