@@ -1,31 +1,189 @@
-// The CLI. Global options first, then an optional subcommand.
+// The CLI: global options, the data folder and its log, then one subcommand from the table
+// below, or playing when none is given. A new subcommand is one row in kSubcommands plus the
+// function that sets it up; nothing else here needs to change.
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "app/headless/driver.h"
+
+#if __has_include("game/content/check_data.h")
+#include "game/content/check_data.h"
+#define RINGFORGE_HAS_CHECK_DATA 1
+#endif
 
 namespace rf {
+namespace {
 
-int RunCli(int argc, char** argv) {
-    CLI::App app{"Ringforge: a casual 3D boxing game. Train on the bag, merge weapons, fight down the road."};
+/// Runs a subcommand after parsing succeeded; returns the exit status.
+using CommandRunner = std::function<int(const CliContext&)>;
+
+/// One subcommand: `setup` declares its own options and positionals on `sub` (binding them to
+/// state the returned runner captures) and returns the runner.
+struct Subcommand {
+    const char* name;
+    const char* description;
+    bool needsDataFolder;  // commands that save, log or capture get a prepared data folder
+    CommandRunner (*setup)(CLI::App& sub);
+};
+
+#if RINGFORGE_HAS_CHECK_DATA
+CommandRunner SetupCheckData(CLI::App& sub) {
+    auto dir = std::make_shared<std::string>(RINGFORGE_DEFAULT_DATA_DIR);
+    sub.add_option("DIR", *dir, "Content folder to check (default: the folder this build plays)")->type_name("");
+    return [dir](const CliContext& ctx) { return CheckDataCommand(std::filesystem::path(*dir), *ctx.out, *ctx.err); };
+}
+#endif
+
+struct DriveArgs {
+    std::string content;
+    bool fresh = false;
+};
+
+CommandRunner SetupDrive(CLI::App& sub) {
+    auto args = std::make_shared<DriveArgs>();
+    sub.add_option("--content", args->content, "Authored content folder (default: the installed data/)")
+        ->type_name("DIR");
+    sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
+    return [args](const CliContext& ctx) {
+        SessionOptions o;
+        o.dataDir = ctx.dataDir;
+        o.contentDir = args->content;
+        o.fresh = args->fresh;
+        o.dev = ctx.dev;
+        o.seed = ctx.seedGiven ? ctx.seed : 1;  // scripted runs replay by default
+        Driver driver(o);
+        if (!driver.Ok()) {
+            *ctx.err << "ringforge: " << driver.StartError() << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        return driver.Run(std::cin, *ctx.out);
+    };
+}
+
+// Every subcommand of ringforge, in the order --help lists them.
+const std::vector<Subcommand> kSubcommands = {
+#if RINGFORGE_HAS_CHECK_DATA
+    {"check-data", "Validate the authored content and print every error with its file and place", false,
+     &SetupCheckData},
+#endif
+    {"drive", "Play headless for scripts and tests: one JSON request per line in, one answer per line out", true,
+     &SetupDrive},
+    // {"simulate", "...", true, &SetupSimulate},
+};
+
+int Play(const PlayFunction& play, const CliContext& ctx) {
+    if (!play) {
+        *ctx.err << "ringforge: this build has no desktop front-end to play with; see `ringforge --help` for "
+                    "the commands it has\n";
+        return kExitFailure;
+    }
+    return play(ctx);
+}
+
+}  // namespace
+
+bool PrepareDataFolder(const std::filesystem::path& dir, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        reason = fmt::format("data folder {} is not a folder", dir.string());
+        return false;
+    }
+    if (!fs::is_directory(dir, ec) && !fs::create_directories(dir, ec) && ec) {
+        reason = fmt::format("cannot create data folder {}: {}", dir.string(), ec.message());
+        return false;
+    }
+    // Saved progress, the log and analytics are all written here: refuse now, with one clear
+    // reason, rather than fail piecemeal later.
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        reason = fmt::format("cannot write to data folder {}: {}", dir.string(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Ringforge: a casual 3D boxing game. Train on the bag, merge weapons, fight down the road.",
+                 "ringforge"};
     app.set_version_flag("--version", std::string("ringforge ") + RINGFORGE_VERSION);
+    app.require_subcommand(0, 1);
+
     std::string dataDir;
-    uint64_t seed = 1;
-    app.add_option("--data-dir", dataDir, "Folder for saved progress, logs, analytics and screenshots");
-    app.add_option("--seed", seed, "Seed of the game's random generator");
+    uint64_t seed = 0;
+    bool dev = false;
+    app.add_option("--data-dir", dataDir,
+                   "Folder for saved progress, the log, analytics and screenshots "
+                   "(default: $XDG_DATA_HOME/ringforge, else ~/.local/share/ringforge)")
+        ->type_name("DIR");
+    CLI::Option* seedOption =
+        app.add_option("--seed", seed, "Seed of the game's random generator (default: random)")->type_name("N");
+    app.add_flag("--dev", dev, "Development build switches: debug-only controls and shortcuts");
+
+    struct Registered {
+        CLI::App* app;
+        const Subcommand* entry;
+        CommandRunner run;
+    };
+    std::vector<Registered> registered;
+    for (const Subcommand& entry : kSubcommands) {
+        CLI::App* sub = app.add_subcommand(entry.name, entry.description);
+        registered.push_back({sub, &entry, entry.setup(*sub)});
+    }
+
+    // Set after the subcommands are added so their own help does not repeat it.
+    app.footer("Without a command, ringforge opens the game's window.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        return app.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
     }
-    if (!dataDir.empty()) Application::SetPersistentDataPath(dataDir);
-    Random::InitState(seed);
-    std::cout << "ringforge: nothing to play yet\n";
-    return 0;
+
+    const Registered* chosen = nullptr;
+    for (const Registered& r : registered)
+        if (r.app->parsed()) chosen = &r;
+
+    CliContext ctx;
+    ctx.out = &out;
+    ctx.err = &err;
+    ctx.dev = dev;
+    ctx.seedGiven = seedOption->count() > 0;
+    ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    Application::SetDevMode(dev);
+    Random::InitState(ctx.seed);
+
+    if (!chosen || chosen->entry->needsDataFolder) {
+        const std::filesystem::path dir =
+            dataDir.empty() ? Application::PersistentDataPath() : std::filesystem::path(dataDir);
+        std::string reason;
+        if (!PrepareDataFolder(dir, reason)) {
+            err << "ringforge: " << reason << "\n";
+            return kExitFailure;
+        }
+        Application::SetPersistentDataPath(dir);
+        Debug::SetLogFile(dir / "ringforge.log");
+        ctx.dataDir = dir;
+    } else if (!dataDir.empty()) {
+        Application::SetPersistentDataPath(dataDir);
+        ctx.dataDir = dataDir;
+    }
+
+    return chosen ? chosen->run(ctx) : Play(play, ctx);
 }
+
+int RunCli(int argc, char** argv, const PlayFunction& play) { return RunCli(argc, argv, play, std::cout, std::cerr); }
 
 }  // namespace rf

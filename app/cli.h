@@ -1,10 +1,43 @@
-// The command line: play (default), and the subcommands that later front-ends add.
+// The command line: global options, the data folder, and the table of subcommands. Playing is
+// what runs without a subcommand; the front-end that plays is handed in by the executable.
 #pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
 
 namespace rf {
 
-/// Parses the arguments and runs what they ask for. Exit status: 0 success, 1 a failure the
-/// user can fix (reason in one line), 2 wrong usage.
-int RunCli(int argc, char** argv);
+/// Exit statuses of every ringforge command.
+enum CliExit : int {
+    kExitOk = 0,
+    kExitFailure = 1,  // something the user can fix; the reason went to stderr in one line
+    kExitUsage = 2,    // wrong arguments
+};
+
+/// What the global options resolved to, handed to the command that runs.
+struct CliContext {
+    std::filesystem::path dataDir;  // the persistent data folder, created and writable
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    bool dev = false;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+};
+
+/// Plays the game (the desktop front-end). Returns the process's exit status.
+using PlayFunction = std::function<int(const CliContext&)>;
+
+/// Creates the folder if missing and checks that files can be written there. On failure
+/// returns false and puts a one-line reason into `reason`.
+bool PrepareDataFolder(const std::filesystem::path& dir, std::string& reason);
+
+/// Parses the arguments and runs what they ask for: a subcommand, or `play` without one (an
+/// empty `play` means this build has no front-end, which is reported as a failure).
+/// Exit status: 0 success, 1 a failure the user can fix (reason in one line), 2 wrong usage.
+int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, std::ostream& err);
+int RunCli(int argc, char** argv, const PlayFunction& play = {});
 
 }  // namespace rf

@@ -19,6 +19,8 @@ std::map<int, Registered>& Registry() {
 }
 }  // namespace
 
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+
 Scene::~Scene() {
     while (!roots_.empty()) roots_.pop_back();
 }

@@ -17,7 +17,7 @@ class Transform;
 
 class Scene {
 public:
-    Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+    Scene(int buildIndex, std::string name);
     ~Scene();
     int BuildIndex() const { return buildIndex_; }
     const std::string& Name() const { return name_; }

@@ -1,0 +1,479 @@
+// Request handling of the automation driver. Every command validates its arguments before it
+// changes anything, so a failed request leaves the game as it was.
+#include "app/headless/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/rect_transform.h"
+
+namespace rf {
+namespace {
+
+using nlohmann::json;
+
+constexpr float kDefaultDt = 1.0f / 60.0f;
+constexpr double kMaxAdvanceSeconds = 3600.0;
+
+json Fail(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+
+struct ArgError {
+    std::string message;
+};
+
+// Typed argument readers: absent → default, wrong type → ArgError.
+double NumberArg(const json& req, const char* key, double def) {
+    if (!req.contains(key)) return def;
+    const json& v = req[key];
+    if (!v.is_number()) throw ArgError{std::string("\"") + key + "\" must be a number"};
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) throw ArgError{std::string("\"") + key + "\" must be finite"};
+    return d;
+}
+
+std::string StringArg(const json& req, const char* key) {
+    if (!req.contains(key)) throw ArgError{std::string("missing \"") + key + "\""};
+    if (!req[key].is_string()) throw ArgError{std::string("\"") + key + "\" must be a text"};
+    return req[key].get<std::string>();
+}
+
+uint64_t SeqArg(const json& req) {
+    const double since = NumberArg(req, "since", 0);
+    if (since < 0 || since != std::floor(since)) throw ArgError{"\"since\" must be a whole number >= 0"};
+    return static_cast<uint64_t>(since);
+}
+
+// "Name[k]" → ("Name", k); "#k" → ("", k) with byIndex.
+struct PathStep {
+    std::string name;
+    int index = 0;
+    bool byIndex = false;
+};
+
+bool ParseStep(std::string_view text, PathStep& out) {
+    if (text.empty()) return false;
+    if (text[0] == '#') {
+        int k = -1;
+        auto [p, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), k);
+        if (ec != std::errc() || p != text.data() + text.size() || k < 0) return false;
+        out = {"", k, true};
+        return true;
+    }
+    const std::size_t open = text.rfind('[');
+    if (open != std::string_view::npos && text.back() == ']') {
+        int k = -1;
+        auto [p, ec] = std::from_chars(text.data() + open + 1, text.data() + text.size() - 1, k);
+        if (ec != std::errc() || p != text.data() + text.size() - 1 || k < 0) return false;
+        out = {std::string(text.substr(0, open)), k, false};
+        return true;
+    }
+    out = {std::string(text), 0, false};
+    return true;
+}
+
+SceneObject* PickFrom(const std::vector<std::unique_ptr<SceneObject>>& list, const PathStep& step, int& seen) {
+    for (const auto& o : list) {
+        if (step.byIndex) {
+            if (seen++ == step.index) return o.get();
+        } else if (o->Name() == step.name) {
+            if (seen++ == step.index) return o.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* FindByPath(Engine& engine, const std::string& path, std::string& error) {
+    std::vector<PathStep> steps;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part =
+            std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        PathStep s;
+        if (!ParseStep(part, s)) {
+            error = "bad path step \"" + std::string(part) + "\" in \"" + path + "\"";
+            return nullptr;
+        }
+        steps.push_back(std::move(s));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    int seen = 0;
+    SceneObject* at = PickFrom(engine.ActiveScene().Roots(), steps[0], seen);
+    if (!at) at = PickFrom(engine.PersistentScene().Roots(), steps[0], seen);
+    for (std::size_t i = 1; at && i < steps.size(); ++i) {
+        int n = 0;
+        at = PickFrom(at->Children(), steps[i], n);
+    }
+    if (!at) error = "no object at path \"" + path + "\"";
+    return at;
+}
+
+void CollectWithComponent(const std::vector<std::unique_ptr<SceneObject>>& list, const std::string& type,
+                          std::vector<SceneObject*>& out) {
+    for (const auto& o : list) {
+        if (o->GetComponentByName(type)) out.push_back(o.get());
+        CollectWithComponent(o->Children(), type, out);
+    }
+}
+
+json ComponentNames(const SceneObject& o) {
+    json names = json::array();
+    for (const auto& c : o.Components()) names.push_back(c->Type().name);
+    return names;
+}
+
+json InspectComponents(const SceneObject& o) {
+    json out = json::object();
+    for (const auto& c : o.Components()) {
+        json fields = c->Type().FieldsJson(*c);
+        if (!c->Type().passive && !fields.contains("enabled")) fields["enabled"] = c->Enabled();
+        std::string key = c->Type().name;
+        for (int k = 1; out.contains(key); ++k) key = c->Type().name + "#" + std::to_string(k);
+        out[key] = std::move(fields);
+    }
+    return out;
+}
+
+void ListBelow(const SceneObject& o, json& out) {
+    out.push_back({{"path", PathOf(&o)}, {"active", o.ActiveSelf()}, {"components", ComponentNames(o)}});
+    for (const auto& ch : o.Children()) ListBelow(*ch, out);
+}
+
+/// Where a pointer must go to touch the object, in screen pixels.
+bool ScreenCentre(SceneObject& o, Vector2& out, std::string& error) {
+    if (!o.ActiveInHierarchy()) {
+        error = PathOf(&o) + " is not active";
+        return false;
+    }
+    if (auto* rect = dynamic_cast<RectTransform*>(o.transform())) {
+        out = rect->ScreenRect().Center();
+        return true;
+    }
+    error = PathOf(&o) + " is not a UI element";
+    return false;
+}
+
+json StoreValueJson(const StoreEntry& e) {
+    switch (e.Type()) {
+        case StoreType::Int: return {{"type", "int"}, {"value", std::get<int32_t>(e.value)}};
+        case StoreType::Float: return {{"type", "float"}, {"value", std::get<float>(e.value)}};
+        case StoreType::String: return {{"type", "string"}, {"value", std::get<std::string>(e.value)}};
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
+    options.deterministic = true;
+    session_ = std::make_unique<GameSession>(std::move(options));
+    Application::SetLinkOpener([](const std::string& url) {
+        Debug::Log("link not opened in a headless run: " + url);
+        return true;
+    });
+}
+
+Driver::~Driver() {
+    Application::SetLinkOpener({});
+}
+
+std::string Driver::StartError() const {
+    if (!session_) return "the game did not start";
+    std::string all;
+    for (const auto& e : session_->Errors()) all += (all.empty() ? "" : "\n") + e;
+    return all;
+}
+
+void Driver::Frames(int frames, float dt) {
+    for (int i = 0; i < frames && !quit_; ++i) session_->Step(dt);
+}
+
+SceneObject* Driver::ResolveTarget(const json& spec, std::string& error) {
+    Engine& engine = session_->GetEngine();
+    if (spec.contains("path")) {
+        if (!spec["path"].is_string()) {
+            error = "\"path\" must be a text";
+            return nullptr;
+        }
+        return FindByPath(engine, spec["path"].get<std::string>(), error);
+    }
+    if (spec.contains("tag")) {
+        if (!spec["tag"].is_string()) {
+            error = "\"tag\" must be a text";
+            return nullptr;
+        }
+        SceneObject* o = SceneObject::FindWithTag(spec["tag"].get<std::string>());
+        if (!o) error = "no active object with tag \"" + spec["tag"].get<std::string>() + "\"";
+        return o;
+    }
+    if (spec.contains("component") && spec["component"].is_string()) {
+        const std::string type = spec["component"].get<std::string>();
+        int index = 0;
+        if (spec.contains("index")) {
+            if (!spec["index"].is_number_integer() || spec["index"].get<long long>() < 0) {
+                error = "\"index\" must be a whole number >= 0";
+                return nullptr;
+            }
+            index = static_cast<int>(std::min<long long>(spec["index"].get<long long>(), 1 << 30));
+        }
+        std::vector<SceneObject*> found;
+        CollectWithComponent(engine.ActiveScene().Roots(), type, found);
+        CollectWithComponent(engine.PersistentScene().Roots(), type, found);
+        if (index >= static_cast<int>(found.size())) {
+            error = "no object #" + std::to_string(index) + " with a " + type;
+            return nullptr;
+        }
+        return found[static_cast<std::size_t>(index)];
+    }
+    error = "missing target: give \"path\", \"tag\" or \"component\"";
+    return nullptr;
+}
+
+json Driver::Handle(const std::string& line) {
+    json req;
+    try {
+        req = json::parse(line);
+    } catch (const json::exception&) {  // parse errors and numbers out of range alike
+        return Fail("request is not JSON");
+    }
+    json answer;
+    try {
+        if (!req.is_object()) {
+            answer = Fail("request must be a JSON object");
+        } else {
+            answer = Dispatch(req);
+        }
+    } catch (const ArgError& e) {
+        answer = Fail(e.message);
+    } catch (const json::exception& e) {
+        answer = Fail(std::string("bad request: ") + e.what());
+    }
+    if (req.is_object() && req.contains("id")) answer["id"] = req["id"];
+    return answer;
+}
+
+json Driver::Dispatch(const json& req) {
+    if (!req.contains("cmd") || !req["cmd"].is_string()) return Fail("missing \"cmd\"");
+    const std::string cmd = req["cmd"].get<std::string>();
+    Engine& engine = session_->GetEngine();
+    const json ok = {{"ok", true}};
+    auto frameAnswer = [&] {
+        return json{{"ok", true}, {"frame", Time::FrameCount()}, {"time", Time::UnscaledTimePrecise()}};
+    };
+
+    if (cmd == "hello")
+        return {{"ok", true}, {"version", RINGFORGE_VERSION}, {"scene", engine.ActiveScene().BuildIndex()},
+                {"frame", Time::FrameCount()}};
+    if (cmd == "scene")
+        return {{"ok", true}, {"index", engine.ActiveScene().BuildIndex()}, {"name", engine.ActiveScene().Name()}};
+    if (cmd == "load") {
+        const double index = NumberArg(req, "index", -1);
+        if (index != std::floor(index) || !SceneManager::IsRegistered(static_cast<int>(index)))
+            return Fail("no scene with build index " + (req.contains("index") ? req["index"].dump() : std::string("(missing)")));
+        SceneManager::LoadScene(static_cast<int>(index));
+        Frames(1, kDefaultDt);
+        return {{"ok", true}, {"index", engine.ActiveScene().BuildIndex()}};
+    }
+    if (cmd == "step") {
+        const double frames = NumberArg(req, "frames", 1);
+        const double dt = NumberArg(req, "dt", kDefaultDt);
+        if (frames < 0 || frames != std::floor(frames)) return Fail("\"frames\" must be a whole number >= 0");
+        if (frames > kMaxFramesPerRequest)
+            return Fail("\"frames\" is over the limit of " + std::to_string(kMaxFramesPerRequest) + " per request");
+        if (dt <= 0 || dt > 1) return Fail("\"dt\" must be in (0, 1] seconds");
+        Frames(static_cast<int>(frames), static_cast<float>(dt));
+        return frameAnswer();
+    }
+    if (cmd == "advance") {
+        const double seconds = NumberArg(req, "seconds", 0);
+        const double dt = NumberArg(req, "dt", kDefaultDt);
+        if (seconds < 0 || seconds > kMaxAdvanceSeconds)
+            return Fail("\"seconds\" must be in [0, " + std::to_string(static_cast<int>(kMaxAdvanceSeconds)) + "]");
+        if (dt <= 0 || dt > 1) return Fail("\"dt\" must be in (0, 1] seconds");
+        if (seconds / dt > kMaxFramesPerRequest)
+            return Fail("that is over the limit of " + std::to_string(kMaxFramesPerRequest) + " frames per request");
+        const double until = Time::UnscaledTimePrecise() + seconds;
+        while (!quit_ && Time::UnscaledTimePrecise() + 1e-9 < until) session_->Step(static_cast<float>(dt));
+        return frameAnswer();
+    }
+    if (cmd == "find" || cmd == "inspect") {
+        std::string error;
+        SceneObject* o = ResolveTarget(req, error);
+        if (!o) return Fail(error);
+        if (cmd == "inspect")
+            return {{"ok", true}, {"path", PathOf(o)}, {"active", o->ActiveSelf()},
+                    {"activeInHierarchy", o->ActiveInHierarchy()}, {"components", InspectComponents(*o)}};
+        json children = json::array();
+        for (const auto& ch : o->Children()) children.push_back(ch->Name());
+        return {{"ok", true}, {"path", PathOf(o)}, {"name", o->Name()}, {"tag", o->Tag()}, {"active", o->ActiveSelf()},
+                {"activeInHierarchy", o->ActiveInHierarchy()}, {"children", children}, {"components", ComponentNames(*o)}};
+    }
+    if (cmd == "list") {
+        json objects = json::array();
+        if (req.contains("path") || req.contains("tag") || (req.contains("component") && req["component"].is_string())) {
+            std::string error;
+            SceneObject* o = ResolveTarget(req, error);
+            if (!o) return Fail(error);
+            for (const auto& ch : o->Children()) ListBelow(*ch, objects);
+        } else {
+            for (const auto& r : engine.ActiveScene().Roots()) ListBelow(*r, objects);
+        }
+        return {{"ok", true}, {"objects", objects}};
+    }
+    if (cmd == "call") {
+        const std::string type = StringArg(req, "component");
+        const std::string method = StringArg(req, "method");
+        json target = req;
+        target.erase("component");  // here "component" names the callee, not the target form
+        std::string error;
+        SceneObject* o = ResolveTarget(target, error);
+        if (!o) return Fail(error);
+        Component* c = o->GetComponentByName(type);
+        if (!c) return Fail(PathOf(o) + " has no " + type);
+        std::vector<json> args;
+        if (req.contains("args")) {
+            if (!req["args"].is_array()) return Fail("\"args\" must be an array");
+            for (const auto& a : req["args"]) {
+                if (!a.is_number() && !a.is_boolean() && !a.is_string()) return Fail("args are numbers, bools or texts");
+                args.push_back(a);
+            }
+        }
+        OpResult r = c->CallOp(method, args);
+        if (!r.ok) return Fail(r.error);
+        json answer = ok;
+        if (!r.result.is_null()) answer["result"] = r.result;
+        return answer;
+    }
+    if (cmd == "click" || cmd == "press") {
+        std::string error;
+        SceneObject* o = ResolveTarget(req, error);
+        if (!o) return Fail(error);
+        Vector2 at;
+        if (!ScreenCentre(*o, at, error)) return Fail(error);
+        Input::SetPointer(at, true);
+        Frames(1, kDefaultDt);
+        if (cmd == "click") {
+            Input::SetPointer(at, false);
+            Frames(1, kDefaultDt);
+        }
+        return {{"ok", true}, {"frame", Time::FrameCount()}};
+    }
+    if (cmd == "release") {
+        Input::SetPointerDown(false);
+        Frames(1, kDefaultDt);
+        return {{"ok", true}, {"frame", Time::FrameCount()}};
+    }
+    if (cmd == "drag") {
+        if (!req.contains("from") || !req["from"].is_object() || !req.contains("to") || !req["to"].is_object())
+            return Fail("\"from\" and \"to\" must be targets");
+        const double frames = NumberArg(req, "frames", 10);
+        if (frames < 1 || frames != std::floor(frames) || frames > 10000) return Fail("\"frames\" must be a whole number in [1, 10000]");
+        std::string error;
+        SceneObject* from = ResolveTarget(req["from"], error);
+        if (!from) return Fail("from: " + error);
+        SceneObject* to = ResolveTarget(req["to"], error);
+        if (!to) return Fail("to: " + error);
+        Vector2 a, b;
+        if (!ScreenCentre(*from, a, error)) return Fail("from: " + error);
+        if (!ScreenCentre(*to, b, error)) return Fail("to: " + error);
+        Input::SetPointer(a, true);
+        Frames(1, kDefaultDt);
+        const int n = static_cast<int>(frames);
+        for (int i = 1; i <= n; ++i) {
+            Input::SetPointer(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)), true);
+            Frames(1, kDefaultDt);
+        }
+        Input::SetPointer(b, false);
+        Frames(1, kDefaultDt);
+        return {{"ok", true}, {"frame", Time::FrameCount()}};
+    }
+    if (cmd == "pointer") {
+        const double x = NumberArg(req, "x", NAN);
+        const double y = NumberArg(req, "y", NAN);
+        if (!req.contains("x") || !req.contains("y")) return Fail("missing \"x\" or \"y\"");
+        if (req.contains("down") && !req["down"].is_boolean()) return Fail("\"down\" must be a bool");
+        const bool down = req.value("down", false);
+        if (std::abs(x) > 1e6 || std::abs(y) > 1e6) return Fail("pointer position out of range");
+        Input::SetPointer(Vector2(static_cast<float>(x), static_cast<float>(y)), down);
+        Frames(1, kDefaultDt);
+        return {{"ok", true}, {"frame", Time::FrameCount()}};
+    }
+    if (cmd == "key") {
+        const std::string name = StringArg(req, "key");
+        const KeyCode key = KeyFromName(name);
+        if (key == KeyCode::None) return Fail("unknown key \"" + name + "\"");
+        Input::PressKey(key);
+        Frames(2, kDefaultDt);
+        return {{"ok", true}, {"frame", Time::FrameCount()}};
+    }
+    if (cmd == "prefs") {
+        json prefs = json::object();
+        for (const auto& e : PlayerPrefs::Store().All()) prefs[e.key] = StoreValueJson(e);
+        return {{"ok", true}, {"prefs", prefs}};
+    }
+    if (cmd == "setpref") {
+        const std::string key = StringArg(req, "key");
+        const std::string type = StringArg(req, "type");
+        if (!req.contains("value")) return Fail("missing \"value\"");
+        const json& v = req["value"];
+        if (type == "int") {
+            if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
+                return Fail("\"value\" must be a 32-bit whole number");
+            PlayerPrefs::SetInt(key, static_cast<int32_t>(v.get<long long>()));
+        } else if (type == "float") {
+            if (!v.is_number()) return Fail("\"value\" must be a number");
+            PlayerPrefs::SetFloat(key, v.get<float>());
+        } else if (type == "string") {
+            if (!v.is_string()) return Fail("\"value\" must be a text");
+            PlayerPrefs::SetString(key, v.get<std::string>());
+        } else {
+            return Fail("\"type\" must be int, float or string");
+        }
+        return ok;
+    }
+    if (cmd == "log") {
+        const uint64_t since = SeqArg(req);
+        json lines = json::array();
+        for (const auto& l : Debug::Lines(since))
+            lines.push_back({{"seq", l.seq}, {"level", ToString(l.level)}, {"text", l.text}});
+        return {{"ok", true}, {"lines", lines}, {"next", Debug::NextSeq()}};
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        session_->SetPaused(cmd == "pause");
+        Frames(1, kDefaultDt);
+        return ok;
+    }
+    if (cmd == "screenshot") {
+        const std::string file = StringArg(req, "file");
+        if (!renderer_.screenshot) return Fail("no renderer in a headless run: start the driver with --render");
+        std::string error = renderer_.screenshot(file);
+        if (!error.empty()) return Fail(error);
+        return {{"ok", true}, {"file", file}};
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return ok;
+    }
+    return Fail("unknown command \"" + cmd + "\"");
+}
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        out.flush();
+    }
+    session_->Shutdown();
+    return 0;
+}
+
+}  // namespace rf

@@ -1,0 +1,53 @@
+// The automation driver: one JSON request per line in, one JSON answer per line out, playing
+// the game headless by pointer, keys and time (docs/automation.md). Bad input of any kind is
+// answered with "ok": false and a message; the driver never crashes or hangs on it.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/game_session.h"
+
+namespace rf {
+
+class SceneObject;
+
+/// What a front-end with a renderer offers the driver (the desktop build sets it).
+struct DriverRenderer {
+    /// Renders the current frame into a PNG; answers an error text, or empty on success.
+    std::function<std::string(const std::string& file)> screenshot;
+};
+
+class Driver {
+public:
+    static constexpr int kMaxFramesPerRequest = 100000;
+
+    explicit Driver(SessionOptions options, DriverRenderer renderer = {});
+    ~Driver();
+
+    /// False when the game could not start; StartError() says why.
+    bool Ok() const { return session_ && session_->Ok(); }
+    std::string StartError() const;
+
+    /// Answers one request line.
+    nlohmann::json Handle(const std::string& line);
+    /// Reads requests until end of input or quit; one flushed answer line per request.
+    int Run(std::istream& in, std::ostream& out);
+    bool QuitRequested() const { return quit_; }
+    GameSession& Session() { return *session_; }
+
+private:
+    nlohmann::json Dispatch(const nlohmann::json& req);
+    SceneObject* ResolveTarget(const nlohmann::json& spec, std::string& error);
+    void Frames(int frames, float dt);
+
+    std::unique_ptr<GameSession> session_;
+    DriverRenderer renderer_;
+    bool quit_ = false;
+};
+
+}  // namespace rf

@@ -1,0 +1,54 @@
+// Canvas: the root of a screen-space overlay UI. It places its RectTransform over the whole
+// screen in canvas units (screen pixels / scale factor) and says in which order canvases draw.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/types.h"
+
+namespace rf {
+
+class RectTransform;
+
+// - Put it on a root object created with SceneObject::CreateWith<RectTransform>; a Canvas on
+//   a plain Transform is logged and ignores the screen.
+// - The scale factor comes from a CanvasScaler on the same object (1 without one).
+// - The canvas owns its RectTransform's placement: the screen centre, scale (s, -s, 1) so that
+//   canvas units (y up) land on screen pixels (y down), and a size of screen / s.
+// - Canvases draw in ascending sortingOrder; equal orders draw in the order they were enabled.
+//   A Canvas below another canvas is part of that canvas and has no order of its own.
+class Canvas : public Component {
+    RF_COMPONENT(Canvas)
+public:
+    static void Describe(Description<Canvas>& d);
+
+    int sortingOrder = 0;
+
+    float ScaleFactor() const;
+    /// The canvas size in canvas units (the screen divided by the scale factor).
+    Vector2 Size() const;
+    RectTransform* rectTransform() const;
+    bool IsRootCanvas() const;
+    /// Screen pixels (top left, y down) <-> canvas units (from the canvas centre, y up).
+    Vector2 ScreenToCanvas(Vector2 screenPixels) const;
+    Vector2 CanvasToScreen(Vector2 canvasUnits) const;
+
+    /// Fits the root rect to the current screen; when that changed anything, lays out the
+    /// whole hierarchy below again. Returns whether it changed.
+    bool ApplyScreen();
+    /// ApplyScreen, then a full layout pass over every rect below (once per frame).
+    void UpdateLayout();
+
+    /// Order among canvases of equal sortingOrder (later enabled draws on top).
+    uint64_t EnableSequence() const { return enableSeq_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    uint64_t enableSeq_ = 0;
+    bool reportedPlainTransform_ = false;
+};
+
+}  // namespace rf

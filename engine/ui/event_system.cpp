@@ -1,0 +1,269 @@
+// Pointer hit testing over the canvases and delivery of the pointer notifications.
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/input.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace rf {
+
+Vector2 PointerEventData::LocalPositionIn(const RectTransform& rect) const { return rect.ScreenToLocal(position); }
+
+// ---- canvases -------------------------------------------------------------------------------
+
+uint64_t EventSystem::RegisterCanvas(Canvas* c) {
+    UnregisterCanvas(c);
+    canvases_.emplace_back(c);
+    return nextSeq_++;
+}
+
+void EventSystem::UnregisterCanvas(Canvas* c) {
+    std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return r.Get() == c || !r.Get(); });
+}
+
+std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() {
+    std::vector<Canvas*> out;
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas() && c->rectTransform()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->EnableSequence() < b->EnableSequence();
+    });
+    return out;
+}
+
+void EventSystem::UpdateLayouts() {
+    for (Canvas* c : CanvasesInDrawOrder()) c->UpdateLayout();
+}
+
+// ---- hit testing ----------------------------------------------------------------------------
+//
+// One walk per canvas from the top of the drawing order down, carrying a 2D affine map from
+// each rect's local space to screen pixels. UI rotates only about z, so the 2D part of the
+// transform is exact for it; this keeps the test to a few multiplications per element.
+
+namespace {
+
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
+
+    Affine Then(const Affine& l) const {  // this * l
+        return {a * l.a + c * l.b, b * l.a + d * l.b, a * l.c + c * l.d, b * l.c + d * l.d, a * l.tx + c * l.ty + tx,
+                b * l.tx + d * l.ty + ty};
+    }
+};
+
+Affine LocalAffine(const RectTransform& rt) {
+    const Vector3 p = rt.LocalPosition();
+    const Vector3 s = rt.LocalScale();
+    const Quaternion q = rt.LocalRotation();
+    if (q.w == 1.0f) return {s.x, 0, 0, s.y, p.x, p.y};
+    const glm::mat3 r = glm::mat3_cast(q);
+    return {r[0][0] * s.x, r[0][1] * s.x, r[1][0] * s.y, r[1][1] * s.y, p.x, p.y};
+}
+
+struct HitWalk {
+    Vector2 point;
+    bool all;
+    std::vector<SceneObject*>* out;
+
+    // True once a hit ends the search (only when not collecting all hits).
+    bool Visit(SceneObject& o, const RectTransform& rt, const Affine& parent, Vector2 parentSize, bool root) {
+        if (!o.ActiveSelf()) return false;
+        if (const CanvasGroup* g = rt.AttachedGroup(); g && !g->blocksRaycasts && g->IsActiveAndEnabled()) return false;
+        const Vector2 size = root ? rt.SizeDelta() : rt.SizeIn(parentSize);
+        const Affine m = parent.Then(LocalAffine(rt));
+        const auto& children = o.Children();
+        for (std::size_t i = children.size(); i-- > 0;) {
+            SceneObject& ch = *children[i];
+            if (const RectTransform* crt = AsRect(ch.transform()))
+                if (Visit(ch, *crt, m, size, false)) return true;
+        }
+        const Graphic* gr = rt.AttachedGraphic();
+        if (!gr || !gr->CatchesPointer()) return false;
+        const float det = m.a * m.d - m.b * m.c;
+        if (det == 0.0f) return false;
+        const float inv = 1.0f / det;
+        const float px = point.x - m.tx, py = point.y - m.ty;
+        const float lx = (m.d * px - m.c * py) * inv;
+        const float ly = (m.a * py - m.b * px) * inv;
+        const Vector2 pivot = rt.Pivot();
+        const float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
+        if (lx < x0 || lx > x0 + size.x || ly < y0 || ly > y0 + size.y) return false;
+        out->push_back(&o);
+        return !all;
+    }
+};
+
+}  // namespace
+
+void EventSystem::Collect(Vector2 p, bool all, std::vector<SceneObject*>& out) {
+    order_ = CanvasesInDrawOrder();
+    HitWalk walk{p, all, &out};
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        RectTransform* rt = (*it)->rectTransform();
+        SceneObject* o = rt->gameObject();
+        const bool root = o->ParentObject() == nullptr;
+        Affine parent;
+        if (!root) {  // a canvas below plain transforms: start from its parent's world matrix
+            const Matrix4 w = rt->Parent()->LocalToWorldMatrix();
+            parent = {w[0][0], w[0][1], w[1][0], w[1][1], w[3][0], w[3][1]};
+        }
+        if (walk.Visit(*o, *rt, parent, {0, 0}, true)) return;
+    }
+}
+
+SceneObject* EventSystem::Raycast(Vector2 screenPixels) {
+    std::vector<SceneObject*> hits;
+    Collect(screenPixels, false, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::vector<SceneObject*> EventSystem::RaycastAll(Vector2 screenPixels) {
+    std::vector<SceneObject*> hits;
+    Collect(screenPixels, true, hits);
+    return hits;
+}
+
+// ---- delivery -------------------------------------------------------------------------------
+
+namespace {
+
+template <class I>
+bool Handles(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+template <class I>
+SceneObject* FindHandler(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->ParentObject())
+        if (Handles<I>(*o)) return o;
+    return nullptr;
+}
+
+SceneObject* FindDragHandler(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->ParentObject())
+        if (Handles<IBeginDragHandler>(*o) || Handles<IDragHandler>(*o) || Handles<IEndDragHandler>(*o)) return o;
+    return nullptr;
+}
+
+// Runs `call` on every enabled component of `target` implementing I. The receivers are listed
+// first: a handler may add, remove or disable components while the others wait.
+template <class I, class F>
+void Deliver(const Ref<SceneObject>& target, F&& call) {
+    SceneObject* o = target.Get();
+    if (!o) return;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : o->Components())
+        if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) receivers.emplace_back(c.get());
+    for (const auto& r : receivers) {
+        Component* c = r.Get();
+        if (c && c->IsActiveAndEnabled()) call(*dynamic_cast<I*>(c));
+    }
+}
+
+}  // namespace
+
+void EventSystem::Tick() {
+    UpdateLayouts();
+    const Vector2 pos = Input::MousePosition();
+    data_.delta = hadPosition_ ? pos - data_.position : Vector2(0, 0);
+    data_.position = pos;
+    hadPosition_ = true;
+    SceneObject* hit = Raycast(pos);
+    data_.pointerCurrentRaycast = hit;
+    UpdateCanvasPosition();
+
+    if (Input::GetMouseButtonDown(0)) Press(hit);
+    if (pressing_ && Input::GetMouseButton(0)) Move();
+    if (pressing_ && Input::GetMouseButtonUp(0)) Release();
+}
+
+void EventSystem::UpdateCanvasPosition() {
+    const SceneObject* from = data_.pointerDrag.Get();
+    if (!from || !data_.dragging) from = data_.rawPointerPress.Get();
+    if (!from) from = data_.pointerCurrentRaycast.Get();
+    const Canvas* canvas = nullptr;
+    if (from)
+        if (const RectTransform* rt = AsRect(from->transform())) canvas = rt->RootCanvas();
+    if (!canvas) {
+        const auto& order = order_;
+        canvas = order.empty() ? nullptr : order.back();
+    }
+    data_.canvasPosition = canvas ? canvas->ScreenToCanvas(data_.position) : data_.position;
+}
+
+void EventSystem::Press(SceneObject* hit) {
+    pressing_ = true;
+    data_.pressPosition = data_.position;
+    data_.rawPointerPress = hit;
+    data_.dragging = false;
+    data_.eligibleForClick = true;
+    // Work out every receiver before the first handler runs: a pointer-down handler may
+    // re-parent or hide the object, which must not change who gets the rest of this press.
+    SceneObject* down = FindHandler<IPointerDownHandler>(hit);
+    clickTarget_ = FindHandler<IPointerClickHandler>(hit);
+    upTarget_ = FindHandler<IPointerUpHandler>(hit);
+    data_.pointerPress = down ? down : clickTarget_.Get();
+    data_.pointerDrag = FindDragHandler(hit);
+    UpdateCanvasPosition();
+    Deliver<IPointerDownHandler>(Ref<SceneObject>(down), [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+}
+
+void EventSystem::Move() {
+    if (!data_.dragging) {
+        if (!data_.pointerDrag.Get()) return;
+        const Vector2 moved = data_.position - data_.pressPosition;
+        if (glm::dot(moved, moved) < pixelDragThreshold * pixelDragThreshold) return;
+        data_.dragging = true;
+        data_.eligibleForClick = false;
+        UpdateCanvasPosition();
+        Deliver<IBeginDragHandler>(data_.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
+        // The drag takes the press over: a pressed control other than the dragged object is
+        // released now rather than left looking pressed until the pointer comes up.
+        if (upTarget_.Get() && upTarget_.Get() != data_.pointerDrag.Get()) {
+            Deliver<IPointerUpHandler>(upTarget_, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+            upTarget_ = nullptr;
+            data_.pointerPress = nullptr;
+        }
+        Deliver<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnDrag(data_); });
+        return;
+    }
+    if (data_.delta == Vector2(0, 0)) return;
+    Deliver<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnDrag(data_); });
+}
+
+void EventSystem::Release() {
+    Deliver<IPointerUpHandler>(upTarget_, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    if (data_.eligibleForClick) {
+        SceneObject* click = clickTarget_.Get();
+        if (click && click == FindHandler<IPointerClickHandler>(data_.pointerCurrentRaycast.Get()))
+            Deliver<IPointerClickHandler>(clickTarget_, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+    }
+    if (data_.dragging && data_.pointerDrag.Get()) {
+        // The object under the pointer was found before any handler of this frame ran; if a
+        // handler destroyed or hid it since, the drop goes nowhere.
+        SceneObject* under = data_.pointerCurrentRaycast.Get();
+        if (under && under->ActiveInHierarchy()) {
+            Ref<SceneObject> drop(FindHandler<IDropHandler>(under));
+            Deliver<IDropHandler>(drop, [&](IDropHandler& h) { h.OnDrop(data_); });
+        }
+        Deliver<IEndDragHandler>(data_.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+    }
+    pressing_ = false;
+    data_.dragging = false;
+    data_.eligibleForClick = false;
+    data_.pointerPress = nullptr;
+    data_.rawPointerPress = nullptr;
+    data_.pointerDrag = nullptr;
+    upTarget_ = nullptr;
+    clickTarget_ = nullptr;
+}
+
+}  // namespace rf

@@ -1,0 +1,79 @@
+// EventSystem: turns the primary pointer of rf::Input into UI notifications (pointer down, up,
+// click, drag start, drag steps, drop, drag end) on the objects under it. Ticked by the engine
+// in Phase::Input, right after the frame's input edges; reach it with
+// Engine::Current().GetSystem<EventSystem>() (a Canvas creates it when enabled).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/pointer_events.h"
+
+namespace rf {
+
+class Canvas;
+class RectTransform;
+
+// Who is hit:
+// - The topmost raycast target under the pointer: an active object with an enabled Image (or a
+//   Text with raycastTarget on) whose rect contains the point. Topmost means drawn last:
+//   canvases by sortingOrder, within a canvas children over their parent and a later sibling
+//   over an earlier one. An object under a CanvasGroup with blocksRaycasts off is passed over.
+// Who receives what (H = the nearest object, from the hit object up its parents, with an
+// enabled component implementing the handler):
+// - pointer down: H(down) of the hit.         pointer up: H(up) of where the press began.
+// - click: on release, when H(click) of the release hit is H(click) of the press hit and no
+//   drag has begun.
+// - drag start / steps / end: the nearest object from the press hit up that implements any
+//   drag handler. The drag starts once the pointer is pixelDragThreshold pixels away from the
+//   press; a step follows at once and then in every frame the pointer moves. When the drag
+//   starts, a pressed object other than the dragged one gets its pointer up there and then.
+// - drop: H(drop) of the object under the pointer at release.
+// Order in a release frame: pointer up, click, drop, drag end. A handler may move, re-parent,
+// hide or destroy objects; a receiver that is gone or disabled by then is skipped.
+class EventSystem : public EngineSystem {
+public:
+    static constexpr Phase kPhase = Phase::Input;
+
+    float pixelDragThreshold = 10;
+
+    void Tick() override;
+
+    /// The pointer's state as the handlers see it.
+    const PointerEventData& Pointer() const { return data_; }
+    /// True when the pointer is over a raycast target of some canvas (this frame's hit).
+    bool IsPointerOverUI() const { return data_.pointerCurrentRaycast.Get() != nullptr; }
+
+    /// Lays out every enabled canvas (the tick does this before hit testing).
+    void UpdateLayouts();
+    /// The topmost raycast target at a screen pixel, from the current layout.
+    SceneObject* Raycast(Vector2 screenPixels);
+    /// Every raycast target at the pixel, topmost first.
+    std::vector<SceneObject*> RaycastAll(Vector2 screenPixels);
+
+    /// Enabled root canvases in drawing order (bottom first).
+    std::vector<Canvas*> CanvasesInDrawOrder();
+
+    // ---- called by Canvas ------------------------------------------------------------------
+    uint64_t RegisterCanvas(Canvas* c);
+    void UnregisterCanvas(Canvas* c);
+
+private:
+    void Press(SceneObject* hit);
+    void Move();
+    void Release();
+    void UpdateCanvasPosition();
+    void Collect(Vector2 p, bool all, std::vector<SceneObject*>& out);
+
+    PointerEventData data_;
+    bool pressing_ = false;
+    bool hadPosition_ = false;
+    Ref<SceneObject> upTarget_;
+    Ref<SceneObject> clickTarget_;
+
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Canvas*> order_;
+    uint64_t nextSeq_ = 1;
+};
+
+}  // namespace rf

@@ -1,0 +1,19 @@
+// Text description.
+#include "engine/ui/text.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(Text)
+
+void Text::Describe(Description<Text>& d) {
+    d.Passive();
+    d.Field("text", &Text::text);
+    d.Field("color", &Text::color);
+    d.Field("fontSize", &Text::fontSize);
+    d.Field("alignment", &Text::alignment);
+    d.Field("bold", &Text::bold);
+    d.Field("raycastTarget", &Text::raycastTarget);
+    d.Field("enabled", [](const Text& t) { return t.Enabled(); });
+}
+
+}  // namespace rf

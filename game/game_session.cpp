@@ -1,0 +1,73 @@
+// Game start-up and shut-down in one place.
+#include "game/game_session.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/store/settings_store.h"
+#include "game/scenes/scene_list.h"
+
+namespace rf {
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* env = std::getenv("RINGFORGE_CONTENT_DIR"); env && *env) return env;
+    return RINGFORGE_DEFAULT_DATA_DIR;
+}
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+    if (options_.dataDir.empty()) options_.dataDir = Application::DefaultDataPath();
+    if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(options_.dataDir)) {
+        errors_.push_back("cannot use data folder " + options_.dataDir.string() + ": " +
+                          (ec ? ec.message() : std::string("not a folder")));
+        return;
+    }
+    Application::SetPersistentDataPath(options_.dataDir);
+    Application::SetDevMode(options_.dev);
+    Application::ClearQuit();
+    Debug::SetLogFile(options_.dataDir / "ringforge.log");
+    Random::InitState(options_.seed);
+
+    const std::filesystem::path prefsFile = options_.dataDir / "prefs.sqlite3";
+    if (options_.fresh) {
+        std::filesystem::remove(prefsFile, ec);
+        std::filesystem::remove(prefsFile.string() + "-wal", ec);
+        std::filesystem::remove(prefsFile.string() + "-shm", ec);
+    }
+    PlayerPrefs::Install(SettingsStore::OpenInMemory());
+
+    engine_ = std::make_unique<Engine>();
+    Application::ClearPauseHooks();
+    Application::AddPauseHook([](bool paused) {
+        if (paused) PlayerPrefs::Store().Checkpoint();
+    });
+    RegisterGameScenes();
+    engine_->LoadSceneNow(0);
+}
+
+GameSession::~GameSession() {
+    Shutdown();
+    engine_.reset();
+    Application::ClearPauseHooks();
+}
+
+void GameSession::Step(float dt) {
+    if (engine_) engine_->Step(dt);
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (engine_) engine_->SetPaused(paused);
+}
+
+void GameSession::Shutdown() {
+    if (shutDown_ || !engine_) return;
+    shutDown_ = true;
+    PlayerPrefs::Store().Checkpoint();
+}
+
+}  // namespace rf

@@ -1,0 +1,56 @@
+// One running game: the engine, the saved-progress store in the data folder, the content, the
+// registered scenes and scene 0 loaded. The desktop window, the headless driver and the
+// end-to-end tests all start the game through this, so they start it the same way.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace rf {
+
+struct SessionOptions {
+    std::filesystem::path dataDir;     // empty: the default data folder
+    std::filesystem::path contentDir;  // empty: the installed content
+    uint64_t seed = 1;
+    bool fresh = false;          // start from an empty store (a fresh install)
+    bool deterministic = false;  // headless: virtual clocks, ad network on engine time
+    bool dev = false;            // development controls
+};
+
+class GameSession {
+public:
+    /// Starts the game. On failure (invalid content, unusable data folder) Ok() is false and
+    /// Errors() says why, one line each; nothing has been started then.
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool Ok() const { return errors_.empty(); }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    Engine& GetEngine() { return *engine_; }
+    const SessionOptions& Options() const { return options_; }
+
+    /// Runs one frame of `dt` seconds.
+    void Step(float dt);
+    /// Pause / resume as the application going to the background and back (syncs the store).
+    void SetPaused(bool paused);
+    /// A full sync of the store (before quitting).
+    void Shutdown();
+
+private:
+    SessionOptions options_;
+    std::vector<std::string> errors_;
+    std::unique_ptr<Engine> engine_;
+    bool shutDown_ = false;
+};
+
+/// The content folder used when none is given: RINGFORGE_CONTENT_DIR, else the build's data/.
+std::filesystem::path DefaultContentDir();
+
+}  // namespace rf

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and playing Ringforge need and that
+# are missing. Safe to run again: apt is asked only when something is missing.
+# Usage: scripts/install-deps.sh [--fuzz]   (--fuzz adds clang and libFuzzer for the fuzz preset)
+set -euo pipefail
+
+packages=(
+    # build tools (a fresh machine has git, g++ and cmake; the presets use Ninja)
+    g++ cmake ninja-build pkg-config
+    # libraries
+    libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev libsqlitecpp-dev libcli11-dev
+    libsdl2-dev libsdl2-ttf-dev libfreetype-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # OpenGL through Mesa, including its software renderer (llvmpipe), so the game and the
+    # rendering tests run without a GPU or a display; xvfb for a virtual X display
+    libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri xvfb xauth
+)
+
+usage() { sed -n '2,4s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+
+for arg in "$@"; do
+    case "$arg" in
+        --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        -h | --help) usage; exit 0 ;;
+        *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
+say() { echo "install-deps.sh: $*" >&2; }
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    say "this installer needs Debian's dpkg-query and apt-get, which this system lacks."
+    say "Install these packages (or your system's equivalents) yourself: ${packages[*]}"
+    exit 1
+fi
+
+find_missing() {
+    missing=()
+    local p
+    for p in "${packages[@]}"; do
+        # One status line per installed architecture; any "installed" one will do.
+        if ! dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed; then
+            missing+=("$p")
+        fi
+    done
+}
+
+find_missing
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+say "missing packages: ${missing[*]}"
+
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    # Without a terminal sudo cannot ask for a password: fail at once instead of hanging.
+    if [[ -t 0 ]]; then as_root=(sudo); else as_root=(sudo -n); fi
+else
+    say "installing them needs root, and this user is not root and has no sudo."
+    say "As root, run: apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+    exit 1
+fi
+
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300)
+
+if ! "${apt[@]}" update; then
+    say "apt-get update failed (network, sources or permissions; see above); nothing was installed."
+    exit 1
+fi
+# The packages above name every runtime piece explicitly (Mesa's drivers, xauth), so
+# recommended extras are not needed.
+if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
+    say "apt-get install failed (see above). Needed: ${missing[*]}"
+    exit 1
+fi
+
+find_missing
+if [[ ${#missing[@]} -ne 0 ]]; then
+    say "still missing after installing: ${missing[*]}"
+    exit 1
+fi
+say "installed everything that was missing."

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the dev preset and runs its tests, then
+# builds and runs them again under address and undefined-behaviour sanitizers (asan preset;
+# its sanitizer options are set in CMakePresets.json). Exits non-zero on any failure.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${RINGFORGE_JOBS:-$(nproc)}"
+cd "$root"
+
+bash scripts/install-deps.sh
+
+failed=()
+run_preset() {
+    local preset="$1"
+    echo "==> $preset: configure"
+    if ! cmake --preset "$preset"; then failed+=("$preset: configure"); return; fi
+    echo "==> $preset: build"
+    if ! cmake --build --preset "$preset" -j "$jobs"; then failed+=("$preset: build"); return; fi
+    echo "==> $preset: test"
+    if ! ctest --preset "$preset" -j "$jobs"; then failed+=("$preset: tests"); fi
+}
+
+start=$SECONDS
+run_preset dev
+run_preset asan
+elapsed=$((SECONDS - start))
+
+if [[ ${#failed[@]} -ne 0 ]]; then
+    echo "scripts/test.sh: FAILED (${elapsed}s): ${failed[*]}" >&2
+    exit 1
+fi
+echo "scripts/test.sh: every test passed in the dev and asan builds (${elapsed}s)"

@@ -1,0 +1,191 @@
+// The ringforge command line as a user meets it: the built binary is run as a child process
+// (fork and exec, output captured through pipes) and its exit status and output are checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/cli.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary with the arguments; XDG_DATA_HOME points at `dataHome` so the default data
+// folder of a test run is never the user's own.
+RunResult RunRingforge(const std::vector<std::string>& args, const fs::path& dataHome) {
+    std::vector<std::string> argStore{RINGFORGE_BINARY};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) envStore.emplace_back(*e);
+    envStore.push_back("XDG_DATA_HOME=" + dataHome.string());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return {};
+    }
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    // Read both pipes together so a child filling one of them cannot stall.
+    RunResult result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+size_t CountLines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ringforge-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        tmp = pattern;
+        std::ofstream(tmp / "plain-file") << "not a folder\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(tmp / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(tmp, ec);
+    }
+    fs::path tmp;
+};
+
+struct CliCase {
+    const char* what;
+    std::vector<std::string> args;  // "@" is replaced by the test's temporary folder
+    int status;
+    const char* stdoutHas;  // nullptr: no check
+    const char* stderrHas;
+    bool oneStderrLine;
+};
+
+TEST_F(CliTest, ExitStatusAndOutputPerInvocation) {
+    const std::vector<CliCase> cases = {
+        {"help", {"--help"}, 0, "Usage: ringforge", nullptr, false},
+        {"help lists the data folder", {"--help"}, 0, "--data-dir", nullptr, false},
+        {"help lists the seed", {"--help"}, 0, "--seed", nullptr, false},
+        {"version", {"--version"}, 0, "ringforge " RINGFORGE_VERSION "\n", nullptr, false},
+        {"unknown option", {"--no-such-option"}, 2, nullptr, "--no-such-option", false},
+        {"unknown subcommand", {"no-such-command"}, 2, nullptr, "no-such-command", false},
+        {"seed not a number", {"--seed", "abc"}, 2, nullptr, "abc", false},
+        {"data dir missing its value", {"--data-dir"}, 2, nullptr, nullptr, false},
+        {"data dir below a file", {"--data-dir", "@/plain-file/sub"}, 1, nullptr, "cannot create data folder", true},
+        {"data dir is a file", {"--data-dir", "@/plain-file"}, 1, nullptr, "is not a folder", true},
+    };
+    for (const CliCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        for (auto& a : args)
+            if (a.rfind("@", 0) == 0) a = tmp.string() + a.substr(1);
+        const RunResult r = RunRingforge(args, tmp / "home-data");
+        EXPECT_EQ(r.status, c.status) << "stdout: " << r.out << "\nstderr: " << r.err;
+        if (c.stdoutHas) {
+            EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << r.out;
+        }
+        if (c.stderrHas) {
+            EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+        }
+        if (c.oneStderrLine) {
+            EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
+    }
+}
+
+TEST_F(CliTest, HelpAndVersionTouchNoDataFolder) {
+    for (const char* flag : {"--help", "--version"}) {
+        const RunResult r = RunRingforge({flag}, tmp / "home-data");
+        EXPECT_EQ(r.status, 0) << flag;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "home-data")) << "--help and --version must not create the data folder";
+}
+
+TEST_F(CliTest, ReadOnlyDataFolderIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directory(tmp / "locked");
+    fs::permissions(tmp / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const RunResult r = RunRingforge({"--data-dir", (tmp / "locked").string()}, tmp / "home-data");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write to data folder"), std::string::npos) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1u) << r.err;
+}
+
+TEST_F(CliTest, PrepareDataFolderCreatesMissingParents) {
+    std::string reason;
+    const fs::path dir = tmp / "a" / "b" / "ringforge";
+    ASSERT_TRUE(rf::PrepareDataFolder(dir, reason)) << reason;
+    EXPECT_TRUE(fs::is_directory(dir));
+    // An existing folder is fine as it is.
+    EXPECT_TRUE(rf::PrepareDataFolder(dir, reason)) << reason;
+    EXPECT_FALSE(rf::PrepareDataFolder(tmp / "plain-file", reason));
+    EXPECT_NE(reason.find("plain-file"), std::string::npos) << reason;
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The automation driver's protocol: answers for good and bad requests, targets, and the
+// same answers for the same requests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "app/headless/driver.h"
+#include "engine/core/log.h"
+
+namespace rf {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path TempDataDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("ringforge-test-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+class DriverProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Debug::SetConsole(false);
+        dir = TempDataDir("driver");
+        SessionOptions o;
+        o.dataDir = dir;
+        o.fresh = true;
+        driver = std::make_unique<Driver>(o);
+        ASSERT_TRUE(driver->Ok()) << driver->StartError();
+    }
+    void TearDown() override {
+        driver.reset();
+        std::filesystem::remove_all(dir);
+    }
+    json Ask(const std::string& line) { return driver->Handle(line); }
+    std::filesystem::path dir;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(DriverProtocolTest, BadRequestsAnswerAnErrorAndChangeNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "not JSON"},
+        {"[1,2]", "JSON object"},
+        {R"({"nocmd":1})", "missing \"cmd\""},
+        {R"({"cmd":"fly"})", "unknown command"},
+        {R"({"cmd":"step","frames":"ten"})", "must be a number"},
+        {R"({"cmd":"step","frames":1.5})", "whole number"},
+        {R"({"cmd":"step","frames":100000000})", "over the limit"},
+        {R"({"cmd":"step","dt":0})", "dt"},
+        {R"({"cmd":"advance","seconds":1e9})", "seconds"},
+        {R"({"cmd":"find"})", "missing target"},
+        {R"({"cmd":"find","path":"Nowhere/Else"})", "no object at path"},
+        {R"({"cmd":"find","path":"A[x]"})", "bad path step"},
+        {R"({"cmd":"find","component":"NoSuchType","index":3})", "no object #3"},
+        {R"({"cmd":"key","key":"Hyper"})", "unknown key"},
+        {R"({"cmd":"setpref","key":"x","type":"int","value":"1"})", "32-bit"},
+        {R"({"cmd":"setpref","key":"x","type":"blob","value":1})", "int, float or string"},
+        {R"({"cmd":"log","since":-1})", "since"},
+        {R"({"cmd":"screenshot","file":"a.png"})", "no renderer"},
+        {R"({"cmd":"load","index":99})", "no scene"},
+    };
+    const json before = Ask(R"({"cmd":"hello"})");
+    for (const auto& [request, message] : cases) {
+        const json a = Ask(request);
+        EXPECT_EQ(a["ok"], false) << request;
+        EXPECT_NE(a.value("error", "").find(message), std::string::npos) << request << " -> " << a.dump();
+    }
+    EXPECT_EQ(Ask(R"({"cmd":"hello"})")["frame"], before["frame"]);
+}
+
+TEST_F(DriverProtocolTest, IdIsEchoedAndStepAdvancesTime) {
+    const json a = Ask(R"({"cmd":"step","frames":30,"id":"s1"})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["id"], "s1");
+    EXPECT_EQ(a["frame"], 30);
+    const json b = Ask(R"({"cmd":"advance","seconds":1.0})");
+    EXPECT_EQ(b["frame"], 90);
+    EXPECT_NEAR(b["time"].get<double>(), 1.5, 1e-4);
+}
+
+TEST_F(DriverProtocolTest, PrefsRoundTripThroughSetpref) {
+    EXPECT_EQ(Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})")["ok"], true);
+    EXPECT_EQ(Ask(R"({"cmd":"prefs"})")["prefs"]["Probe"], (json{{"type", "int"}, {"value", 7}}));
+}
+
+TEST_F(DriverProtocolTest, RunAnswersOneLinePerRequestAndStopsAtQuit) {
+    std::istringstream in("{\"cmd\":\"hello\"}\n\n{\"cmd\":\"quit\"}\n{\"cmd\":\"hello\"}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver->Run(in, out), 0);
+    std::istringstream lines(out.str());
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(json::parse(line)["ok"], true);
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+}
+
+// Random request lines never crash the driver and always get a JSON answer with "ok".
+TEST_F(DriverProtocolTest, GarbledRequestsAlwaysGetAnAnswer) {
+    std::mt19937 rng(7);
+    const std::string pieces[] = {"{", "}", "\"cmd\"", ":", "\"step\"", "\"find\"", "\"path\"", "\"frames\"",
+                                  "-1", "1e308", "null", "[", "]", ",", "\"#99\"", "\"a/b[2]\"", "true"};
+    for (int i = 0; i < 300; ++i) {
+        std::string line;
+        const int n = 1 + static_cast<int>(rng() % 12);
+        for (int k = 0; k < n; ++k) line += pieces[rng() % std::size(pieces)];
+        const json a = Ask(line);
+        EXPECT_TRUE(a.contains("ok")) << line;
+    }
+}
+
+}  // namespace
+}  // namespace rf
