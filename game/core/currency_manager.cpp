@@ -1,11 +1,13 @@
 // CurrencyManager: balance changes and the amount and countdown texts.
 #include "game/core/currency_manager.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/store/device_clock.h"
 #include "game/core/number_text.h"
 #include "game/core/player_pref_save.h"
 
@@ -68,6 +70,20 @@ std::string CurrencyManager::Convert(double amount) {
     const std::string text = WithComma(GeneralNumberText(amount / kUnit[29]));
     Debug::Log("offline: " + text);
     return text;
+}
+
+int CurrencyManager::Offline(const std::string& dateTime) {
+    if (dateTime.empty()) return 0;
+    const std::optional<DeviceClock::TimePoint> then = DeviceClock::Parse(dateTime);
+    if (!then) {
+        Debug::LogError(fmt::format("saved date-time \"{}\" cannot be read; counting it as long ago", dateTime));
+        return kUnreadableElapsed;
+    }
+    const double seconds = std::chrono::duration<double>(DeviceClock::Now() - *then).count();
+    const double rounded = std::nearbyint(seconds);  // ties to even
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(rounded);
 }
 
 std::string CurrencyManager::ConvertTime(int seconds) {

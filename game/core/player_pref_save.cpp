@@ -2,6 +2,7 @@
 #include "game/core/player_pref_save.h"
 
 #include <cmath>
+#include <optional>
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -15,7 +16,7 @@ namespace {
 // A corrupt amount is read every frame by the counters; say so once per bad text, not per read.
 struct AmountKey {
     const char* key;
-    std::string lastBadText;
+    std::optional<std::string> lastBadText;
     // The last text parsed and its value: a read of the same stored text skips the parse.
     std::string cachedText;
     double cachedValue = 0;
@@ -33,7 +34,7 @@ double ReadAmount(AmountKey& k) {
         k.cached = true;
         return *v;
     }
-    if (text != k.lastBadText) {
+    if (k.lastBadText != text) {
         Debug::LogError(fmt::format("saved {} \"{}\" is not a number; reading 0", k.key, text));
         k.lastBadText = std::move(text);
     }

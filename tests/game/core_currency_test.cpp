@@ -1,8 +1,10 @@
 // Currency: the abbreviated amount text, balance changes floored at 0, countdown texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "engine/store/device_clock.h"
 #include "game/core/currency_manager.h"
 #include "game/core/player_pref_save.h"
 #include "tests/game/core_fixture.h"
@@ -61,6 +63,39 @@ TEST_F(CoreCurrencyTest, ConvertTimeKeepsTheTrailingSpaceOfADroppedPart) {
         {90000, "1d 1h"}, {172800, "2d "},  {0, "0s"},           {86399, "23h 59m"}, {-5, "-5s"},
     };
     for (const auto& c : cases) EXPECT_EQ(CurrencyManager::ConvertTime(c.seconds), c.text) << c.seconds;
+}
+
+class CoreOfflineTest : public CoreTest {
+protected:
+    // A fixed "now" on a whole second, so texts with milliseconds land exactly.
+    CoreOfflineTest() { DeviceClock::SetSource([this] { return now; }); }
+    ~CoreOfflineTest() override { DeviceClock::SetSource({}); }
+    std::string Ago(double seconds) const {
+        return DeviceClock::ToText(now - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::duration<double>(seconds)));
+    }
+    DeviceClock::TimePoint now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+};
+
+TEST_F(CoreOfflineTest, WholeSecondsSinceASavedTimeRoundHalfToEven) {
+    const struct {
+        double ago;
+        int expected;
+    } cases[] = {{599.5, 600}, {600.5, 600}, {0, 0}, {1.5, 2}, {-30, -30}, {86400 * 3, 259200}};
+    EXPECT_EQ(CurrencyManager::Offline(""), 0);
+    for (const auto& c : cases) EXPECT_EQ(CurrencyManager::Offline(Ago(c.ago)), c.expected) << c.ago;
+}
+
+TEST_F(CoreOfflineTest, TheWheelTimeWrittenNowReadsBackAsZero) {
+    PlayerPrefSave::SetTimeSpinWheel(DeviceClock::NowText());
+    EXPECT_EQ(CurrencyManager::Offline(PlayerPrefSave::TimeSpinWheel()), 0);
+}
+
+TEST_F(CoreOfflineTest, UnreadableTimeCountsAsLongAgoSoTheFreeSpinOpens) {
+    const uint64_t since = Debug::NextSeq();
+    EXPECT_EQ(CurrencyManager::Offline("yesterday-ish"), CurrencyManager::kUnreadableElapsed);
+    EXPECT_GT(CurrencyManager::kUnreadableElapsed, 600);  // above the default free-spin period
+    EXPECT_TRUE(Debug::Contains("cannot be read", since));
 }
 
 }  // namespace
