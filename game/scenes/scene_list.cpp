@@ -1,15 +1,17 @@
-// Scene registration. Each scene is assembled from templates and content by its builder.
+// Scene registration: each build index and the builder that assembles it.
 #include "game/scenes/scene_list.h"
 
 #include "engine/core/scene.h"
-#include "engine/core/scene_object.h"
+#include "game/scenes/gym_scene.h"
+#include "game/scenes/loading_scene.h"
+#include "game/scenes/run_fight_placeholder.h"
 
 namespace rf {
 
 void RegisterGameScenes() {
-    SceneManager::Register(0, "Loading", [](Scene&) { SceneObject::Create("Loading"); });
-    SceneManager::Register(1, "Gym", [](Scene&) { SceneObject::Create("Gym"); });
-    SceneManager::Register(2, "RunFight", [](Scene&) { SceneObject::Create("RunFight"); });
+    SceneManager::Register(0, "Loading", &BuildLoadingScene);
+    SceneManager::Register(1, "Gym", &BuildGymScene);
+    SceneManager::Register(2, "RunFight", &BuildRunFightPlaceholder);
 }
 
 }  // namespace rf
