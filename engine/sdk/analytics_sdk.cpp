@@ -69,7 +69,9 @@ void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameter, s
         Report(fmt::format("Analytics: parameter name \"{}\" of event \"{}\" is not valid; the event is dropped", parameter, name));
         return;
     }
-    Record(name, {{std::string(parameter), std::string(value)}});
+    // Keep only valid UTF-8 in memory too, so every later dump of the event succeeds.
+    nlohmann::json text = nlohmann::json::parse(Dump(std::string(value)));
+    Record(name, {{std::string(parameter), std::move(text)}});
 }
 
 void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameter, int32_t value) {

@@ -244,11 +244,15 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     }
 
     void DestroyAd(uint64_t id) {
+        // The record holds the game's reward callback, which may own the last handle of this
+        // very ad: let it go only after the lock is released.
+        std::optional<AdRecord> released;
         std::lock_guard lock(mutex);
         auto it = ads.find(id);
         if (it == ads.end()) return;
         if (it->second.endTimer) timers.erase(*it->second.endTimer);
         if (showing == id) showing.reset();
+        released = std::move(it->second);
         ads.erase(it);
     }
 
@@ -504,9 +508,13 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     }
     core_->wake.notify_all();
     if (thread_.joinable()) thread_.join();
-    // Timer actions hold the game's callbacks; drop them here, on the main thread.
-    std::lock_guard lock(core_->mutex);
-    core_->timers.clear();
+    // Timer actions hold the game's callbacks; drop them here, on the main thread, and
+    // outside the lock (their captures may release ads, which lock it).
+    std::map<TimerKey, std::function<void()>> dropped;
+    {
+        std::lock_guard lock(core_->mutex);
+        dropped.swap(core_->timers);
+    }
 }
 
 void SimulatedAdNetwork::Initialize(std::function<void(const InitializationStatus&)> onComplete) {

@@ -237,6 +237,17 @@ TEST_F(SdkAdsTest, DestroyingTheShownAdEndsTheShow) {
     Frames(1);
     ad.reset();  // the last handle goes: the ad is released
     EXPECT_FALSE(net().CurrentlyShowing());
+
+    // A reward callback that keeps its own ad alive: destroying the ad releases the last
+    // handle from inside the network's bookkeeping, which must not lock up.
+    auto again = LoadRewarded();
+    ASSERT_TRUE(again);
+    RewardedAd* raw = again.get();
+    raw->Show([keep = again](const Reward&) {});
+    again.reset();
+    raw->Destroy();
+    EXPECT_FALSE(net().CurrentlyShowing());
+    EXPECT_TRUE(net().LoadedFormats().empty());
 }
 
 TEST_F(SdkAdsTest, InitializeCompletesThroughTheDispatcher) {

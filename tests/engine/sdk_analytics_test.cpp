@@ -2,9 +2,9 @@
 // written, names it refuses, and the dependency check's task thread.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +35,14 @@ protected:
         for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
         return out;
     }
+    /// "2026-01-02T03:04:05.678Z": digits where the pattern has 'd', the rest literal.
+    static bool IsUtcIso(const std::string& t) {
+        const std::string pattern = "dddd-dd-ddTdd:dd:dd.dddZ";
+        if (t.size() != pattern.size()) return false;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != pattern[i]) return false;
+        return true;
+    }
     size_t LinesContaining(const std::string& text, uint64_t since) const {
         size_t n = 0;
         for (const auto& l : Debug::Lines(since))
@@ -58,12 +66,11 @@ TEST_F(SdkAnalyticsTest, EventsGoToTheFileAndToMemoryInOrder) {
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<nlohmann::json> params = {nlohmann::json::object(), {{"total_join", ""}}, {{"level", 12}}};
     const std::vector<std::string> names = {"open_shop", "Init_Insights", "win_level"};
-    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(lines[i]["seq"], i);
         EXPECT_EQ(lines[i]["name"], names[i]);
         EXPECT_EQ(lines[i]["params"], params[i]);
-        EXPECT_TRUE(std::regex_match(lines[i]["time"].get<std::string>(), iso)) << lines[i]["time"];
+        EXPECT_TRUE(IsUtcIso(lines[i]["time"].get<std::string>())) << lines[i]["time"];
     }
     EXPECT_TRUE(lines[2]["params"]["level"].is_number_integer());
 
@@ -99,6 +106,14 @@ TEST_F(SdkAnalyticsTest, UnwritableFolderIsLoggedOnceAndEventsStayInMemory) {
     sdk.LogEvent("open_shop");
     ASSERT_EQ(FileLines().size(), 1u);
     EXPECT_EQ(FileLines()[0]["seq"], 5);
+}
+
+TEST_F(SdkAnalyticsTest, TextThatIsNotUtf8IsRepairedNotThrown) {
+    AnalyticsSdk sdk(dispatcher);
+    sdk.LogEvent("Init_x", "total_join", std::string("a\xff", 2));
+    ASSERT_EQ(sdk.Events().size(), 1u);
+    EXPECT_NO_THROW(sdk.Events()[0].ToJson().dump());
+    EXPECT_EQ(FileLines().size(), 1u);
 }
 
 TEST_F(SdkAnalyticsTest, InvalidNamesAreRefusedAndLogged) {
