@@ -21,12 +21,12 @@
 #include "game/core/data_manager.h"
 #include "game/core/player_state_manager.h"
 #include "game/game_session.h"
+#include "game/meta/audio_manager.h"
 #include "game/meta/meta_builders.h"
 #include "game/meta/ui_base.h"
 #include "game/scenes/gym_models.h"
 #include "game/scenes/scene_audio.h"
 #include "game/scenes/ui_build.h"
-#include "game/services/audio_manager.h"
 #include "game/services/game_manager.h"
 #include "game/training/effect_manager.h"
 #include "game/training/player_action.h"
@@ -239,10 +239,6 @@ struct Hud {
     UIIngame* ui = nullptr;
     Button* tapArea = nullptr;
     Button* power = nullptr;
-    SceneObject* interShowAds = nullptr;
-    Image* interAdsFill = nullptr;
-    SceneObject* interPerMin = nullptr;
-    Image* interPerMinFill = nullptr;
     SceneObject* settings = nullptr;
 };
 
@@ -329,16 +325,6 @@ Hud BuildHud(AudioManager* audio) {
 
     Button* fight = ButtonBox("BtnFight", hud, {{0.5f, 0}, {0, 150}, {540, 170}}, Color::Hex(0xFF5722), ui, "BtnFight");
     Label("Label", fight->transform(), {{0.5f, 0.5f}, {0, 0}, {520, 150}}, "FIGHT", 80, Color::White(), true);
-
-    // The interstitial countdown widgets the pacing keeps hidden.
-    h.interShowAds = ImageBox("InterShowAds", hud, {{1, 0.5f}, {-120, 300}, {180, 60}}, kPanel);
-    h.interAdsFill = ImageBox("Fill", h.interShowAds->transform(), {{0.5f, 0.5f}, {0, 0}, {170, 50}}, kGold)->GetComponent<Image>();
-    h.interAdsFill->fillMethod = FillMethod::Horizontal;
-    h.interShowAds->SetActive(false);
-    h.interPerMin = ImageBox("InterPerMin", hud, {{1, 0.5f}, {-120, 220}, {180, 60}}, kPanel);
-    h.interPerMinFill = ImageBox("Fill", h.interPerMin->transform(), {{0.5f, 0.5f}, {0, 0}, {170, 50}}, kBlue)->GetComponent<Image>();
-    h.interPerMinFill->fillMethod = FillMethod::Horizontal;
-    h.interPerMin->SetActive(false);
 
     // Settings: a panel over the HUD with the two volume toggles.
     SceneObject* panel = Stretch("SettingsPanel", root);
@@ -447,10 +433,7 @@ void BuildGymScene(Scene&) {
     auto gmObj = SceneObject::CreateDetached("GameManager");
     auto* gm = gmObj->AddComponent<GameManager>();
     gm->uiIngame = hud.ui;
-    gm->interShowAds = hud.interShowAds;
-    gm->interAdsFilledBar = hud.interAdsFill;
-    gm->interPerMinObj = hud.interPerMin;
-    gm->interPerMinFilledBar = hud.interPerMinFill;
+    BuildInterPacingWidgets(*gm, hud.ui->transform());
     SceneObject::Place(std::move(gmObj), nullptr);
 
     SceneObject* bag = BuildBag(layout.bagModels);

@@ -45,12 +45,7 @@ void ShowChild(Transform* holder, int index, bool on) {
     if (o->ActiveSelf() != on) o->SetActive(on);
 }
 
-void Notice(const char* text) {
-    if (NotiManager* n = NotiManager::instance.Get())
-        n->ShowNoti(text);
-    else
-        Debug::Error("no notice banner for \"{}\"", text);
-}
+void Notice(const char* text) { NotiManager::Notify(text); }
 }  // namespace
 
 struct UIIngame::Upgrade {
