@@ -7,6 +7,9 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/sdk/sdk_services.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "game/content/game_content.h"
 #include "game/scenes/scene_list.h"
@@ -28,6 +31,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                           (ec ? ec.message() : std::string("not a folder")));
         return;
     }
+    Debug::Restart();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
     Application::ClearQuit();
@@ -48,14 +52,38 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         if (errors_.empty()) errors_.push_back("cannot load the content in " + options_.contentDir.string());
         return;
     }
+    // Ad network: shipped defaults, then the player's data folder, then the command line.
+    AdSettings ads;
+    LoadAdSettingsFile(options_.contentDir / "ads.json", ads);
+    LoadAdSettingsFile(options_.dataDir / "ads.json", ads);
+    for (const auto& [flag, value] : options_.adOptions) {
+        const std::string error = ApplyAdOption(flag, value, ads);
+        if (!error.empty()) {
+            errors_.push_back(error);
+            return;
+        }
+    }
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
+    DeviceClock::ResetOffset();
+    if (options_.deterministic) {
+        // Scripted runs see the same dates every time: the clock starts at a fixed moment and
+        // moves with the game's unscaled time (and the driver's clock offsets).
+        static const DeviceClock::TimePoint start =
+            DeviceClock::Parse("2026-06-01T12:00:00.000").value_or(DeviceClock::TimePoint{});
+        DeviceClock::SetSource([] {
+            return start + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(
+                               std::chrono::duration<double>(Time::UnscaledTimePrecise()));
+        });
+    }
     engine_ = std::make_unique<Engine>();
     Application::ClearPauseHooks();
     Application::AddPauseHook([](bool paused) {
         if (paused) PlayerPrefs::Store().Checkpoint();
     });
+    SdkServices::Get().UseSimulatedAds(options_.deterministic ? AdClockMode::Engine : AdClockMode::Real, ads);
+
     RegisterGameScenes();
     engine_->LoadSceneNow(0);
 }
@@ -67,6 +95,8 @@ GameSession::~GameSession() {
     // The next session (tests start several in one process) opens its own store and content.
     PlayerPrefs::Install(nullptr);
     GameContent::Install(nullptr);
+    DeviceClock::SetSource({});
+    DeviceClock::ResetOffset();
 }
 
 void GameSession::Step(float dt) {

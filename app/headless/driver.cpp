@@ -6,11 +6,14 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/sdk/sdk_services.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
 
@@ -446,10 +449,51 @@ json Driver::Dispatch(const json& req) {
             lines.push_back({{"seq", l.seq}, {"level", ToString(l.level)}, {"text", l.text}});
         return {{"ok", true}, {"lines", lines}, {"next", Debug::NextSeq()}};
     }
+    if (cmd == "events") {
+        const uint64_t since = SeqArg(req);
+        json events = json::array();
+        for (const auto& e : SdkServices::Get().Analytics().Events(since)) events.push_back(e.ToJson());
+        return {{"ok", true}, {"events", events}, {"next", SdkServices::Get().Analytics().NextSeq()}};
+    }
+    if (cmd == "ads") {
+        AdSettings settings = SdkServices::Get().AdConfiguration();
+        json changes = req;
+        changes.erase("cmd");
+        changes.erase("id");
+        const std::vector<std::string> errors = ApplyAdSettingsJson(changes, settings, "ads");
+        if (!errors.empty()) return Fail(errors.front());
+        SdkServices::Get().SetAdConfiguration(settings);
+        return {{"ok", true}, {"settings", settings.ToJson()}};
+    }
+    if (cmd == "ad" || cmd == "adclose") {
+        SimulatedAdNetwork* network = SdkServices::Get().SimulatedAds();
+        if (!network) return Fail("the ad network is not the simulated one");
+        if (cmd == "adclose") {
+            if (!network->CloseCurrentAd()) return Fail("no ad is showing");
+            return ok;
+        }
+        json loaded = json::array();
+        for (AdFormat f : network->LoadedFormats()) loaded.push_back(ToString(f));
+        const auto showing = network->CurrentlyShowing();
+        return {{"ok", true}, {"showing", showing ? json(ToString(*showing)) : json(nullptr)}, {"loaded", loaded},
+                {"secondsLeft", network->ShowSecondsLeft()}};
+    }
+    if (cmd == "sounds") {
+        const uint64_t since = SeqArg(req);
+        NullMixer* recorder = AudioSystem::Get().Recorder();
+        if (!recorder) return Fail("sounds are going to a device, not recorded");
+        return {{"ok", true}, {"sounds", recorder->SoundsJson(since)}, {"next", recorder->NextSeq()}};
+    }
     if (cmd == "pause" || cmd == "resume") {
         session_->SetPaused(cmd == "pause");
         Frames(1, kDefaultDt);
         return ok;
+    }
+    if (cmd == "clock") {
+        const double offset = NumberArg(req, "offset", 0);
+        if (std::abs(offset) > 100.0 * 365 * 24 * 3600) return Fail("\"offset\" is more than a hundred years");
+        DeviceClock::AddOffset(offset);
+        return {{"ok", true}, {"now", DeviceClock::NowText()}};
     }
     if (cmd == "screenshot") {
         const std::string file = StringArg(req, "file");
