@@ -30,6 +30,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                           (ec ? ec.message() : std::string("not a folder")));
         return;
     }
+    Debug::Restart();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
     Application::ClearQuit();

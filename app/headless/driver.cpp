@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -446,6 +447,12 @@ json Driver::Dispatch(const json& req) {
         for (const auto& l : Debug::Lines(since))
             lines.push_back({{"seq", l.seq}, {"level", ToString(l.level)}, {"text", l.text}});
         return {{"ok", true}, {"lines", lines}, {"next", Debug::NextSeq()}};
+    }
+    if (cmd == "sounds") {
+        const uint64_t since = SeqArg(req);
+        NullMixer* recorder = AudioSystem::Get().Recorder();
+        if (!recorder) return Fail("sounds are going to a device, not recorded");
+        return {{"ok", true}, {"sounds", recorder->SoundsJson(since)}, {"next", recorder->NextSeq()}};
     }
     if (cmd == "pause" || cmd == "resume") {
         session_->SetPaused(cmd == "pause");

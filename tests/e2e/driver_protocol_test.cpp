@@ -107,6 +107,29 @@ TEST_F(DriverProtocolTest, RunAnswersOneLinePerRequestAndStopsAtQuit) {
     EXPECT_EQ(n, 2);
 }
 
+TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
+    Debug::SetConsole(false);
+    const std::vector<std::string> script = {
+        R"({"cmd":"hello"})", R"({"cmd":"step","frames":90})", R"({"cmd":"list"})",
+        R"({"cmd":"advance","seconds":3})", R"({"cmd":"scene"})", R"({"cmd":"prefs"})",
+        R"({"cmd":"clock","offset":60})", R"({"cmd":"log","since":0})",
+    };
+    auto play = [&](const std::string& name) {
+        SessionOptions o;
+        o.dataDir = TempDataDir(name);
+        o.fresh = true;
+        o.seed = 42;
+        std::vector<std::string> answers;
+        {
+            Driver driver(o);
+            for (const auto& line : script) answers.push_back(driver.Handle(line).dump());
+        }
+        std::filesystem::remove_all(o.dataDir);
+        return answers;
+    };
+    EXPECT_EQ(play("det-a"), play("det-b"));
+}
+
 // Random request lines never crash the driver and always get a JSON answer with "ok".
 TEST_F(DriverProtocolTest, GarbledRequestsAlwaysGetAnAnswer) {
     std::mt19937 rng(7);
