@@ -9,9 +9,8 @@ void MovingUpDown::Describe(Description<MovingUpDown>& d) { d.Field("movePos", &
 
 void MovingUpDown::OnEnable() {
     bob_.tween.Kill();
-    bob_.tween = Tween::LocalMoveY(transform(), movePos, kHalfCycleSeconds)
-                     .SetEase(Ease::Linear)
-                     .SetLoops(-1, LoopType::Yoyo);
+    bob_.tween =
+        Tween::LocalMoveY(transform(), movePos, kHalfCycleSeconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
 }
 
 }  // namespace rf

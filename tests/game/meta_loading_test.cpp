@@ -106,7 +106,8 @@ TEST_F(MetaLoading, BarFillsInLoadSpeedSecondsWhateverTheTimeScaleWas) {
         Time::SetTimeScale(previousScale);
         SceneObject* canvas = SceneManager::GetActiveScene().FindRoot("LoadingCanvas");
         ASSERT_NE(canvas, nullptr);
-        Ref<Image> bar(canvas->transform()->Find("LoadingScreen/LoadingBarFrame/LoadingBar")->gameObject()->GetComponent<Image>());
+        Ref<Image> bar(
+            canvas->transform()->Find("LoadingScreen/LoadingBarFrame/LoadingBar")->gameObject()->GetComponent<Image>());
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->fillMethod, FillMethod::Horizontal);
         engine.Run(61, kDt);
@@ -244,9 +245,9 @@ TEST_F(MetaLoading, LinkPressOpensOnlyKnownSafeLinks) {
     } cases[] = {
         {0, {"https://ringforge.example/privacy"}},
         {1, {"mailto:support@ringforge.example"}},
-        {7, {}},   // not in the dictionary
-        {-1, {}},  // not in the dictionary
-        {2, {}},   // refused by the opener's check
+        {7, {}},                                 // not in the dictionary
+        {-1, {}},                                // not in the dictionary
+        {2, {}},                                 // refused by the opener's check
         {3, {"https://x.example/a; rm -rf ~"}},  // one argument to the opener, never a shell
     };
     for (const auto& c : cases) {
