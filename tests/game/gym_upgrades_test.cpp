@@ -1,0 +1,201 @@
+// The HUD's upgrades, booster ads, level strip and fight button on the built gym scene, with
+// the simulated ad network behind the facade that scene 0 made.
+#include "tests/game/gym_fixture.h"
+
+#include "game/core/data_manager.h"
+#include "engine/ui/button.h"
+#include "game/core/currency_manager.h"
+#include "game/meta/noti_manager.h"
+#include "game/training/float_text.h"
+
+namespace rf::gymtest {
+namespace {
+
+class GymUpgradesTest : public GymFixture {
+protected:
+    const DataUpgrade& Row(int level) { return DataManager::instance->dataGame->DataUpgrade[static_cast<std::size_t>(level)]; }
+    /// Waits until the facade holds a rewarded ad (or its load failed).
+    void WaitForRewardedLoad() {
+        ASSERT_TRUE(RunUntil([] {
+            return Debug::Contains("Rewarded ad loaded") || Debug::Contains("Rewarded ad failed to load");
+        }));
+    }
+    SimulatedAdNetwork& Net() { return *SdkServices::Get().SimulatedAds(); }
+};
+
+struct UpgradeCase {
+    const char* name;
+    const char* button;
+    void (UIIngame::*press)();
+    int (*level)();
+    int DataUpgrade::*price;
+    std::function<double()> stat;
+    std::function<double(const DataUpgrade&)> rowStat;
+    const char* paidEvent;
+};
+
+const UpgradeCase kUpgrades[] = {
+    {"health", "Canvas/Hud/BtnHp", &UIIngame::BtnHpUpgrade, &PlayerPrefSave::HpLevel, &DataUpgrade::hpPrice,
+     [] { return PlayerPrefSave::Hp(); }, [](const DataUpgrade& r) { return r.hp; }, "upgrade_health"},
+    {"attack", "Canvas/Hud/BtnAtk", &UIIngame::BtnAtkUpgrade, &PlayerPrefSave::AttackLevel, &DataUpgrade::attackPrice,
+     [] { return PlayerPrefSave::Attack(); }, [](const DataUpgrade& r) { return r.attack; }, "upgrade_attack"},
+    {"income", "Canvas/Hud/BtnIncome", &UIIngame::BtnIncomeUpgrade, &PlayerPrefSave::IncomeLevel, &DataUpgrade::incomePrice,
+     [] { return PlayerPrefSave::Income(); }, [](const DataUpgrade& r) { return r.income; }, "upgrade_income"},
+};
+
+TEST_F(GymUpgradesTest, MoneyEqualToThePriceBuysEachUpgradeAndLeavesNothing) {
+    EnterGym();
+    for (const UpgradeCase& c : kUpgrades) {
+        SCOPED_TRACE(c.name);
+        const int price = Row(0).*c.price;
+        PlayerPrefSave::SetMoney(price);
+        Frames(1);
+        EXPECT_EQ(TextOf(std::string(c.button) + "/TxtLv"), "Lvl: 1");
+        EXPECT_EQ(TextOf(std::string(c.button) + "/TxtPrice"), CurrencyManager::Convert(price));
+        EXPECT_TRUE(Shown(std::string(c.button) + "/Icon/Coin"));
+        EXPECT_FALSE(Shown(std::string(c.button) + "/Icon/Ad"));
+
+        const uint64_t since = NextEventSeq();
+        PlayerPrefSave::SetMoney(price);  // exactly the price, whatever the last frame's punches paid
+        (Hud()->*c.press)();
+        EXPECT_EQ(PlayerPrefSave::Money(), 0.0);
+        EXPECT_EQ(c.level(), 1);
+        EXPECT_FLOAT_EQ(static_cast<float>(c.stat()), static_cast<float>(c.rowStat(Row(1))));
+        EXPECT_TRUE(HasEvent(c.paidEvent, since));
+        Frames(1);
+        EXPECT_EQ(TextOf(std::string(c.button) + "/TxtLv"), "Lvl: 2");
+    }
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtStat"), CurrencyManager::Convert(Row(1).hp));
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnIncome/TxtStat"), FloatText(Row(1).income));
+}
+
+TEST_F(GymUpgradesTest, TheFirstLevelCapsUpgradesAtTwoAndThenShowsMax) {
+    EnterGym();
+    ASSERT_EQ(DataManager::instance->EnemyRowForLevel(0).levelRequired, 3);
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtStat"), "20");
+    PlayerPrefSave::SetMoney(1e6);
+    Hud()->BtnHpUpgrade();
+    Hud()->BtnHpUpgrade();
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtLv"), "Lvl: 3");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "MAX");
+    EXPECT_TRUE(Shown("Canvas/Hud/BtnHp/Icon/Coin"));
+    EXPECT_FALSE(Shown("Canvas/Hud/BtnHp/Icon/Ad"));
+
+    const double money = PlayerPrefSave::Money();
+    Hud()->BtnHpUpgrade();
+    EXPECT_EQ(PlayerPrefSave::HpLevel(), 2);
+    EXPECT_EQ(PlayerPrefSave::Money(), money);
+}
+
+TEST_F(GymUpgradesTest, ShortOfMoneyACompletedAdGrantsTheUpgradeForFree) {
+    EnterGym();
+    WaitForRewardedLoad();
+    const int price = Row(0).hpPrice;
+    PlayerPrefSave::SetMoney(price - 1);
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "FREE");
+    EXPECT_FALSE(Shown("Canvas/Hud/BtnHp/Icon/Coin"));
+    EXPECT_TRUE(Shown("Canvas/Hud/BtnHp/Icon/Ad"));
+
+    const uint64_t since = NextEventSeq();
+    PlayerPrefSave::SetMoney(price - 1);  // the boxer keeps earning: short again right at the press
+    Hud()->BtnHpUpgrade();
+    // The upgrade effect plays on the boxer at once, before the ad has done anything.
+    EXPECT_NE(Find("Player/Form1/UpgradeHpVFX"), nullptr);
+    Frames(2);
+    ASSERT_EQ(Net().CurrentlyShowing(), AdFormat::Rewarded);
+    EXPECT_EQ(PlayerPrefSave::HpLevel(), 0);
+    ASSERT_TRUE(Net().CloseCurrentAd());
+    Seconds(0.5f);
+    EXPECT_EQ(PlayerPrefSave::HpLevel(), 1);
+    EXPECT_EQ(PlayerPrefSave::Hp(), Row(1).hp);
+    // Nothing was taken (the boxer earned a little meanwhile).
+    EXPECT_GE(PlayerPrefSave::Money(), price - 1.0);
+    EXPECT_TRUE(HasEvent("reward_upgrade_hp", since));
+    EXPECT_FALSE(HasEvent("upgrade_health", since));
+}
+
+TEST_F(GymUpgradesTest, AFailedAdGrantsNothingAndSaysSo) {
+    SetAdFill(AdFill::Kind::Never);
+    EnterGym();
+    WaitForRewardedLoad();
+    Hud()->BtnAtkUpgrade();
+    EXPECT_EQ(PlayerPrefSave::AttackLevel(), 0);
+    ASSERT_NE(NotiManager::instance.Get(), nullptr);
+    EXPECT_EQ(NotiManager::instance->txtDes->text, "Oopsie something went wrong");
+    EXPECT_TRUE(NotiManager::instance->isShowNoti);
+    Seconds(1);
+    EXPECT_EQ(PlayerPrefSave::AttackLevel(), 0);
+}
+
+TEST_F(GymUpgradesTest, ABoosterAdStartsTheBoosterHalfASecondAfterItsReward) {
+    EnterGym();
+    WaitForRewardedLoad();
+    const uint64_t since = NextEventSeq();
+    Hud()->BtnDoubleIncome();
+    Frames(2);
+    ASSERT_EQ(Net().CurrentlyShowing(), AdFormat::Rewarded);
+    ASSERT_TRUE(Net().CloseCurrentAd());
+    Seconds(0.5f);  // the reward 0.3 s after the close
+    EXPECT_EQ(PlayerBoxing::doubleIncome, 1);
+    EXPECT_TRUE(HasEvent("reward_money", since));
+    Seconds(0.5f);
+    EXPECT_EQ(PlayerBoxing::doubleIncome, 2);
+}
+
+TEST_F(GymUpgradesTest, AFailedBoosterAdStartsNothing) {
+    SetAdFill(AdFill::Kind::Never);
+    EnterGym();
+    WaitForRewardedLoad();
+    Hud()->BtnAutoTap();
+    Seconds(2);
+    EXPECT_FALSE(PlayerBoxing::autoTap);
+    EXPECT_EQ(NotiManager::instance->txtDes->text, "Oopsie something went wrong");
+}
+
+TEST_F(GymUpgradesTest, TheLevelStripMovesOnByFivePastItsLastEntry) {
+    PlayerPrefSave::SetLevelCurrent(6);
+    PlayerPrefSave::SetLevelMin(0);
+    PlayerPrefSave::SetLevelMax(5);
+    EnterGym();
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/Hud/TxtLevelNo"), "LEVEL 7");
+    EXPECT_EQ(PlayerPrefSave::LevelMin(), 5);
+    EXPECT_EQ(PlayerPrefSave::LevelMax(), 10);
+    EXPECT_TRUE(Shown("Canvas/Hud/LevelDisplay/Entry0/Done"));
+    EXPECT_FALSE(Shown("Canvas/Hud/LevelDisplay/Entry0/Current"));
+    EXPECT_TRUE(Shown("Canvas/Hud/LevelDisplay/Entry1/Current"));
+    EXPECT_FALSE(Shown("Canvas/Hud/LevelDisplay/Entry1/Done"));
+    EXPECT_FALSE(Shown("Canvas/Hud/LevelDisplay/Entry2/Current"));
+}
+
+TEST_F(GymUpgradesTest, AnOfferAppearsFiveSecondsIntoTheGymAndDecliningItBringsAnotherLater) {
+    EnterGym();
+    auto offerShown = [&] { return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome"); };
+    Seconds(4.9f);
+    EXPECT_FALSE(offerShown());
+    Seconds(0.2f);
+    ASSERT_TRUE(offerShown());
+    const std::string which = Shown("Canvas/Hud/BtnBooster/AutoTap") ? "AutoTap" : "DoubleIncome";
+    Find("Canvas/Hud/BtnBooster/" + which + "/BtnClose")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(offerShown());
+    Seconds(14.9f);
+    EXPECT_FALSE(offerShown());
+    Seconds(0.2f);
+    EXPECT_TRUE(offerShown());
+}
+
+TEST_F(GymUpgradesTest, TheFightButtonOpensTheNextSceneWhichLeadsBack) {
+    EnterGym();
+    Find("Canvas/Hud/BtnFight")->GetComponent<Button>()->Press();
+    Frames(1);
+    EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 2);
+    Find("Canvas/RunFight/BtnBack")->GetComponent<Button>()->Press();
+    Frames(2);
+    EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 1);
+    EXPECT_EQ(State(), PlayerState::Boxing);
+}
+
+}  // namespace
+}  // namespace rf::gymtest
