@@ -207,13 +207,19 @@ TEST(AudioSoundTable, ErrorsNameTheFileThePointerAndWhat) {
     const std::vector<Case> cases = {
         {"{", "", "not valid JSON"},
         {"[]", "", "expected an object"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + R"(], "extra": 1})", "/extra", "unknown key"},
-        {R"({"effects": )" + effects(22, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + "]}", "/effects", "23 clips are needed"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a"], "clips": [)" + clip + "]}", "/music", "expected 2 tracks"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "b"], "clips": [)" + clip + "]}", "/music/1", "no clip named \"b\""},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", 3], "clips": [)" + clip + "]}", "/music/1", "expected a clip name"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + R"(], "extra": 1})",
+         "/extra", "unknown key"},
+        {R"({"effects": )" + effects(22, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + "]}", "/effects",
+         "23 clips are needed"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a"], "clips": [)" + clip + "]}", "/music",
+         "expected 2 tracks"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "b"], "clips": [)" + clip + "]}", "/music/1",
+         "no clip named \"b\""},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", 3], "clips": [)" + clip + "]}", "/music/1",
+         "expected a clip name"},
         {R"({"music": ["a", "a"], "clips": [)" + clip + "]}", "/effects", "is missing"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [{"name": "a", "layers": [{"wave": "piano", "frequency": 440, "duration": 0.1}]}]})",
+        {R"({"effects": )" + effects(23, "a") +
+             R"(, "music": ["a", "a"], "clips": [{"name": "a", "layers": [{"wave": "piano", "frequency": 440, "duration": 0.1}]}]})",
          "/clips/0/layers/0/wave", "must be one of"},
     };
     for (const Case& c : cases) {
@@ -221,7 +227,8 @@ TEST(AudioSoundTable, ErrorsNameTheFileThePointerAndWhat) {
         ParseSoundTable(c.text, errors);
         bool found = false;
         for (const ContentError& e : errors.All())
-            if (e.file == "sounds.json" && e.pointer == c.pointer && e.message.find(c.what) != std::string::npos) found = true;
+            if (e.file == "sounds.json" && e.pointer == c.pointer && e.message.find(c.what) != std::string::npos)
+                found = true;
         EXPECT_TRUE(found) << c.pointer << " / " << c.what;
     }
     // A broken clip is reported once, not again by every list that names it.

@@ -16,12 +16,13 @@ TEST_F(AdsTest, RewardedWithNoAdReadyFailsBeforeReturningThenDoesTheBookkeeping)
     const uint64_t since = sdk.Analytics().NextSeq();
 
     std::vector<std::string> seen;
-    ads->ShowReward([&] { seen.push_back("complete"); },
-                    [&] {
-                        // The caller's action runs before the facade's bookkeeping.
-                        seen.push_back(fmt::format("fail ready={} back={}", PlayerPrefSave::InterReady(), ads->maxBackFromAds));
-                    },
-                    "UI Revive");
+    ads->ShowReward(
+        [&] { seen.push_back("complete"); },
+        [&] {
+            // The caller's action runs before the facade's bookkeeping.
+            seen.push_back(fmt::format("fail ready={} back={}", PlayerPrefSave::InterReady(), ads->maxBackFromAds));
+        },
+        "UI Revive");
 
     EXPECT_EQ(seen, (std::vector<std::string>{"fail ready=1 back=false"}));
     EXPECT_EQ(PlayerPrefSave::InterReady(), 0);
@@ -69,7 +70,8 @@ TEST_F(AdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterT
 
     double closedAt = -1;
     ASSERT_TRUE(RunUntil([&] {
-        if (closedAt < 0 && Debug::Contains("Rewarded ad full screen content closed.")) closedAt = Time::TimeSinceStartPrecise();
+        if (closedAt < 0 && Debug::Contains("Rewarded ad full screen content closed."))
+            closedAt = Time::TimeSinceStartPrecise();
         return completedAt >= 0;
     }));
     ASSERT_GE(closedAt, 0);
@@ -205,7 +207,8 @@ TEST_F(AdsTest, AFailedLoadIsLoggedAndNotRetried) {
     EXPECT_EQ(loading, 1);
     bool errorLine = false;
     for (const LogLine& l : Debug::Lines())
-        if (l.level == LogLevel::Error && l.text.rfind("Rewarded ad failed to load an ad with error : Code: ", 0) == 0) errorLine = true;
+        if (l.level == LogLevel::Error && l.text.rfind("Rewarded ad failed to load an ad with error : Code: ", 0) == 0)
+            errorLine = true;
     EXPECT_TRUE(errorLine);
     EXPECT_FALSE(ads->networkAds->rewardAd);
 }

@@ -101,7 +101,12 @@ TEST_F(AnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
     const uint64_t since = sdk.Analytics().NextSeq();
 
     bool done = false;
-    ads->ShowReward([&] { AnalyticManager::LogEventRewardRevive(); done = true; }, {}, "UI Revive");
+    ads->ShowReward(
+        [&] {
+            AnalyticManager::LogEventRewardRevive();
+            done = true;
+        },
+        {}, "UI Revive");
     ASSERT_TRUE(RunUntil([&] { return done; }, 64 * 10));
     Frames(2);
     EXPECT_EQ(EventNames(since), (std::vector<std::string>{"reward_ads", "reward_revive", "reward_ads_success"}));
@@ -115,7 +120,8 @@ TEST_F(AnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
     PlayerPrefSave::SetInterReady(0);
     ads->ShowInter({}, {}, "UI collection");
     EXPECT_TRUE(EventNames(later).empty());
-    ads->ShowInterUnbound({}, [] { AnalyticManager::LogEventAdsAddMoneyResult(); }, "Win level");
+    ads->ShowInterUnbound(
+        {}, [] { AnalyticManager::LogEventAdsAddMoneyResult(); }, "Win level");
     Seconds(1);
     EXPECT_EQ(EventNames(later), (std::vector<std::string>{"inter_ads", "ads_add_money_result"}));
 }

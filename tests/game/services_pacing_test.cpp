@@ -126,7 +126,8 @@ TEST_F(PacingTest, NoSecondCountInTheSameGymVisit) {
     Seconds(32);
     ASSERT_EQ(PlayerPrefSave::InterReady(), 1);
     int failed = 0;
-    ads->ShowInter({}, [&] { ++failed; }, "UI setting");  // shown (here: failed) once ready
+    ads->ShowInter(
+        {}, [&] { ++failed; }, "UI setting");  // shown (here: failed) once ready
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(PlayerPrefSave::InterReady(), 0);
     for (int i = 0; i < 20; ++i) {
