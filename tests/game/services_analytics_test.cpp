@@ -6,9 +6,9 @@
 namespace rf::services_test {
 namespace {
 
-using AnalyticsTest = ServicesFixture;
+using ServicesAnalyticsTest = ServicesFixture;
 
-TEST_F(AnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
+TEST_F(ServicesAnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
     struct Case {
         std::function<void()> call;
         const char* name;
@@ -67,7 +67,7 @@ TEST_F(AnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
     }
 }
 
-TEST_F(AnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
+TEST_F(ServicesAnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
     SceneObject* o = SceneObject::Create("Analytics");
     AnalyticManager* a = o->AddComponent<AnalyticManager>();
     AnalyticManager::LogEventOpenShop();  // before the answer: still sent
@@ -77,7 +77,7 @@ TEST_F(AnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_shop", "Init_" + AnalyticsSdk::ProductName()}));
 }
 
-TEST_F(AnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) {
+TEST_F(ServicesAnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) {
     sdk.Analytics().SetDependencyStatus(DependencyStatus::UnavailableMissing);
     SceneObject* o = SceneObject::Create("Analytics");
     AnalyticManager* a = o->AddComponent<AnalyticManager>();
@@ -96,7 +96,7 @@ TEST_F(AnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) 
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_armory"}));
 }
 
-TEST_F(AnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
+TEST_F(ServicesAnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
     AdManager* ads = StartedFacade();
     const uint64_t since = sdk.Analytics().NextSeq();
 
