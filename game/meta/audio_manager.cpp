@@ -70,7 +70,8 @@ void AudioManager::Start() {
 
 void AudioManager::PlaySound(int id) {
     if (id < 0 || id >= static_cast<int>(audioClips.size())) {
-        Debug::LogError(fmt::format("AudioManager: no effect clip {} (the list holds {})", id, audioClips.size()), this);
+        Debug::LogError(fmt::format("AudioManager: no effect clip {} (the list holds {})", id, audioClips.size()),
+                        this);
         return;
     }
     AudioSource* s = sound.Get();
@@ -177,7 +178,8 @@ SoundTable ParseSoundTable(const std::string& text, ContentErrors& errors) {
                    fmt::format("the game plays effects up to index {}: {} clips are needed, {} are listed",
                                SoundTable::kMinEffects - 1, SoundTable::kMinEffects, doc["effects"].size()));
     if (doc.contains("music") && doc["music"].is_array() && doc["music"].size() != 2)
-        errors.Add(file, "/music", fmt::format("expected 2 tracks (merge phase, fight phase), found {}", doc["music"].size()));
+        errors.Add(file, "/music",
+                   fmt::format("expected 2 tracks (merge phase, fight phase), found {}", doc["music"].size()));
 
     // Every name listed must be described; a clip that failed to parse was reported already.
     std::set<std::string> described;
@@ -185,7 +187,8 @@ SoundTable ParseSoundTable(const std::string& text, ContentErrors& errors) {
     std::set<std::string> broken;
     if (doc.contains("clips") && doc["clips"].is_array())
         for (const Json& c : doc["clips"])
-            if (c.is_object() && c.contains("name") && c["name"].is_string()) broken.insert(c["name"].get<std::string>());
+            if (c.is_object() && c.contains("name") && c["name"].is_string())
+                broken.insert(c["name"].get<std::string>());
     auto check = [&](const std::vector<std::string>& names, const char* key) {
         const Json& list = doc[key];
         for (std::size_t i = 0, n = 0; i < list.size() && n < names.size(); ++i) {

@@ -44,7 +44,8 @@ void BackgroundMusic::SwapMusic(const EventParam& /*payload*/) {
     }
     s->Stop();
     const PlayerFightStateManager* machine = pfsm.Get();
-    const bool merging = machine && machine->CurrentState() && machine->CurrentState()->StateKey() == PlayerState::Merge;
+    const bool merging =
+        machine && machine->CurrentState() && machine->CurrentState()->StateKey() == PlayerState::Merge;
     const std::size_t track = merging ? 0 : 1;
     if (track >= clips.size()) {
         Debug::LogError(fmt::format("BackgroundMusic: no track {} in the clip list", track), this);

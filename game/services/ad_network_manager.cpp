@@ -40,7 +40,9 @@ std::string ErrorText(const std::optional<AdError>& error) { return error ? erro
 // The informational reports every full-screen ad makes; `name` starts each line.
 void SubscribeInfoReports(FullScreenAd& ad, const Link& self, const std::string& name) {
     ad.onAdPaid = [self, name](const AdValue& v) {
-        Post(self, [name, v](AdNetworkManager&) { Debug::Log(fmt::format("{} paid {} {}.", name, v.valueMicros, v.currencyCode)); });
+        Post(self, [name, v](AdNetworkManager&) {
+            Debug::Log(fmt::format("{} paid {} {}.", name, v.valueMicros, v.currencyCode));
+        });
     };
     ad.onAdImpressionRecorded = [self, name] {
         Post(self, [name](AdNetworkManager&) { Debug::Log(name + " recorded an impression."); });
@@ -108,14 +110,16 @@ void AdNetworkManager::Describe(Description<AdNetworkManager>& d) {
     // By name the show operations take only the placement; their actions stay empty.
     d.Op("ShowInterstitialAd", 1, [](AdNetworkManager& m, const std::vector<Json>& args) {
         std::string placement;
-        if (args.size() != 1 || !FromJson(args[0], placement)) return OpResult{false, nullptr, "expects a placement text"};
+        if (args.size() != 1 || !FromJson(args[0], placement))
+            return OpResult{false, nullptr, "expects a placement text"};
         m.ShowInterstitialAd({}, {}, placement);
         return OpResult{};
     });
     d.Op("LoadRewardedAd", &AdNetworkManager::LoadRewardedAd);
     d.Op("ShowRewardedAd", 1, [](AdNetworkManager& m, const std::vector<Json>& args) {
         std::string placement;
-        if (args.size() != 1 || !FromJson(args[0], placement)) return OpResult{false, nullptr, "expects a placement text"};
+        if (args.size() != 1 || !FromJson(args[0], placement))
+            return OpResult{false, nullptr, "expects a placement text"};
         m.ShowRewardedAd({}, {}, placement);
         return OpResult{};
     });
@@ -170,8 +174,11 @@ void AdNetworkManager::LoadOpenAd() {
     if (adTest) Open_ID = Ads().TestUnitId(AdFormat::AppOpen);
     const Link self = MakeLink(this);
     Ads().LoadAppOpenAd(Open_ID, request, [self](std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
-        Post(self, [ad, error](AdNetworkManager& m) { m.OnOpenAdLoaded(ad, error); },
-             [ad] { if (ad) ad->Destroy(); });
+        Post(
+            self, [ad, error](AdNetworkManager& m) { m.OnOpenAdLoaded(ad, error); },
+            [ad] {
+                if (ad) ad->Destroy();
+            });
     });
 }
 
@@ -225,10 +232,14 @@ void AdNetworkManager::LoadInterstitialAd() {
     AdRequest request;
     if (adTest) Inter_ID = Ads().TestUnitId(AdFormat::Interstitial);
     const Link self = MakeLink(this);
-    Ads().LoadInterstitialAd(Inter_ID, request, [self](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
-        Post(self, [ad, error](AdNetworkManager& m) { m.OnInterAdLoaded(ad, error); },
-             [ad] { if (ad) ad->Destroy(); });
-    });
+    Ads().LoadInterstitialAd(Inter_ID, request,
+                             [self](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+                                 Post(
+                                     self, [ad, error](AdNetworkManager& m) { m.OnInterAdLoaded(ad, error); },
+                                     [ad] {
+                                         if (ad) ad->Destroy();
+                                     });
+                             });
 }
 
 void AdNetworkManager::OnInterAdLoaded(std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
@@ -283,8 +294,11 @@ void AdNetworkManager::LoadRewardedAd() {
     if (adTest) Reward_ID = Ads().TestUnitId(AdFormat::Rewarded);
     const Link self = MakeLink(this);
     Ads().LoadRewardedAd(Reward_ID, request, [self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
-        Post(self, [ad, error](AdNetworkManager& m) { m.OnRewardAdLoaded(ad, error); },
-             [ad] { if (ad) ad->Destroy(); });
+        Post(
+            self, [ad, error](AdNetworkManager& m) { m.OnRewardAdLoaded(ad, error); },
+            [ad] {
+                if (ad) ad->Destroy();
+            });
     });
 }
 
@@ -318,7 +332,8 @@ void AdNetworkManager::ShowRewardedAd(AdAction complete, AdAction fail, const st
         // The reward itself grants nothing here: the completion runs after the close.
         rewardAd->Show([self](const Reward& reward) {
             Post(self, [reward](AdNetworkManager&) {
-                Debug::Log(fmt::format("Rewarded ad rewarded the user. Type: {}, amount: {}.", reward.type, reward.amount));
+                Debug::Log(
+                    fmt::format("Rewarded ad rewarded the user. Type: {}, amount: {}.", reward.type, reward.amount));
             });
         });
         return;
@@ -379,16 +394,23 @@ void AdNetworkManager::SubscribeBanner(BannerView& view) {
     view.onBannerAdLoaded = [self, weak] {
         Post(self, [weak](AdNetworkManager&) {
             const std::shared_ptr<BannerView> v = weak.lock();
-            Debug::Log("Banner view loaded an ad with response : " + (v ? v->GetResponseInfo().ToString() : std::string()));
+            Debug::Log("Banner view loaded an ad with response : " +
+                       (v ? v->GetResponseInfo().ToString() : std::string()));
         });
     };
     view.onBannerAdLoadFailed = [self](const AdError& error) {
-        Post(self, [error](AdNetworkManager&) { Debug::LogError("Banner view failed to load an ad with error : " + error.ToString()); });
+        Post(self, [error](AdNetworkManager&) {
+            Debug::LogError("Banner view failed to load an ad with error : " + error.ToString());
+        });
     };
     view.onAdPaid = [self](const AdValue& v) {
-        Post(self, [v](AdNetworkManager&) { Debug::Log(fmt::format("Banner view paid {} {}.", v.valueMicros, v.currencyCode)); });
+        Post(self, [v](AdNetworkManager&) {
+            Debug::Log(fmt::format("Banner view paid {} {}.", v.valueMicros, v.currencyCode));
+        });
     };
-    view.onAdImpressionRecorded = [self] { Post(self, [](AdNetworkManager&) { Debug::Log("Banner view recorded an impression."); }); };
+    view.onAdImpressionRecorded = [self] {
+        Post(self, [](AdNetworkManager&) { Debug::Log("Banner view recorded an impression."); });
+    };
     view.onAdClicked = [self] { Post(self, [](AdNetworkManager&) { Debug::Log("Banner view was clicked."); }); };
     view.onAdFullScreenContentOpened = [self] {
         Post(self, [](AdNetworkManager&) { Debug::Log("Banner view full screen content opened."); });

@@ -128,8 +128,7 @@ void AnalyticManager::LogEventAdsOpen() {
     // An app-open event is best effort: whatever the SDK raises, the resume goes on.
     try {
         Send("open_ads");
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 void AnalyticManager::LogEventAdsInter() { Send("inter_ads"); }
 void AnalyticManager::LogEventAdsInterSuccess() { Send("inter_ads_success"); }

@@ -28,7 +28,7 @@ SoundTable ShippedTable() {
     return t;
 }
 
-class AudioTest : public ::testing::Test {
+class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::Install(nullptr);
@@ -68,7 +68,7 @@ protected:
     uint64_t since = 0;
 };
 
-TEST_F(AudioTest, SavedSoundVolumeSetsTheSourceTheToggleAndEveryEffect) {
+TEST_F(AudioManagerTest, SavedSoundVolumeSetsTheSourceTheToggleAndEveryEffect) {
     struct Case {
         float saved;
         float played;  // source volume x volume scale
@@ -94,7 +94,7 @@ TEST_F(AudioTest, SavedSoundVolumeSetsTheSourceTheToggleAndEveryEffect) {
     }
 }
 
-TEST_F(AudioTest, MusicVolumeIsAppliedAndSavedAgain) {
+TEST_F(AudioManagerTest, MusicVolumeIsAppliedAndSavedAgain) {
     PlayerPrefSave::SetMusic(0.5f);
     AudioManager* m = MakeManager();
     engine.Step(1.0f / 60);
@@ -107,7 +107,7 @@ TEST_F(AudioTest, MusicVolumeIsAppliedAndSavedAgain) {
     EXPECT_TRUE(m->btnMusic->Children()[0]->ActiveSelf()) << "the looks are set only at start";
 }
 
-TEST_F(AudioTest, ANewSceneManagerUnmutes) {
+TEST_F(AudioManagerTest, ANewSceneManagerUnmutes) {
     AudioManager* old = MakeManager();
     engine.Step(1.0f / 60);
     old->PauseAllSound();
@@ -120,7 +120,7 @@ TEST_F(AudioTest, ANewSceneManagerUnmutes) {
     EXPECT_FALSE(next->music->mute);
 }
 
-TEST_F(AudioTest, RandomSoundPicksFromTheListAndBadIndicesPlayNothing) {
+TEST_F(AudioManagerTest, RandomSoundPicksFromTheListAndBadIndicesPlayNothing) {
     AudioManager* m = MakeManager();
     engine.Step(1.0f / 60);
     Mark();
@@ -138,7 +138,7 @@ TEST_F(AudioTest, RandomSoundPicksFromTheListAndBadIndicesPlayNothing) {
     EXPECT_TRUE(Debug::Contains("no effect clip", logSince));
 }
 
-TEST_F(AudioTest, StopSoundEndsEffectsInFlight) {
+TEST_F(AudioManagerTest, StopSoundEndsEffectsInFlight) {
     AudioManager* m = MakeManager();
     engine.Step(1.0f / 60);
     m->PlaySound(10);
@@ -147,7 +147,7 @@ TEST_F(AudioTest, StopSoundEndsEffectsInFlight) {
     EXPECT_FALSE(m->sound->IsPlaying());
 }
 
-TEST_F(AudioTest, BackgroundMusicPlaysTheTrackOfThePhase) {
+TEST_F(AudioManagerTest, BackgroundMusicPlaysTheTrackOfThePhase) {
     SceneObject* player = SceneObject::Create("Player");
     auto* pfsm = player->AddComponent<PlayerFightStateManager>();
     SceneObject* bgo = SceneObject::Create("BackgroundMusic");
@@ -207,13 +207,19 @@ TEST(AudioSoundTable, ErrorsNameTheFileThePointerAndWhat) {
     const std::vector<Case> cases = {
         {"{", "", "not valid JSON"},
         {"[]", "", "expected an object"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + R"(], "extra": 1})", "/extra", "unknown key"},
-        {R"({"effects": )" + effects(22, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + "]}", "/effects", "23 clips are needed"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a"], "clips": [)" + clip + "]}", "/music", "expected 2 tracks"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "b"], "clips": [)" + clip + "]}", "/music/1", "no clip named \"b\""},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", 3], "clips": [)" + clip + "]}", "/music/1", "expected a clip name"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + R"(], "extra": 1})",
+         "/extra", "unknown key"},
+        {R"({"effects": )" + effects(22, "a") + R"(, "music": ["a", "a"], "clips": [)" + clip + "]}", "/effects",
+         "23 clips are needed"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a"], "clips": [)" + clip + "]}", "/music",
+         "expected 2 tracks"},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "b"], "clips": [)" + clip + "]}", "/music/1",
+         "no clip named \"b\""},
+        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", 3], "clips": [)" + clip + "]}", "/music/1",
+         "expected a clip name"},
         {R"({"music": ["a", "a"], "clips": [)" + clip + "]}", "/effects", "is missing"},
-        {R"({"effects": )" + effects(23, "a") + R"(, "music": ["a", "a"], "clips": [{"name": "a", "layers": [{"wave": "piano", "frequency": 440, "duration": 0.1}]}]})",
+        {R"({"effects": )" + effects(23, "a") +
+             R"(, "music": ["a", "a"], "clips": [{"name": "a", "layers": [{"wave": "piano", "frequency": 440, "duration": 0.1}]}]})",
          "/clips/0/layers/0/wave", "must be one of"},
     };
     for (const Case& c : cases) {
@@ -221,7 +227,8 @@ TEST(AudioSoundTable, ErrorsNameTheFileThePointerAndWhat) {
         ParseSoundTable(c.text, errors);
         bool found = false;
         for (const ContentError& e : errors.All())
-            if (e.file == "sounds.json" && e.pointer == c.pointer && e.message.find(c.what) != std::string::npos) found = true;
+            if (e.file == "sounds.json" && e.pointer == c.pointer && e.message.find(c.what) != std::string::npos)
+                found = true;
         EXPECT_TRUE(found) << c.pointer << " / " << c.what;
     }
     // A broken clip is reported once, not again by every list that names it.

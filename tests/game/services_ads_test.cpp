@@ -6,9 +6,9 @@
 namespace rf::services_test {
 namespace {
 
-using AdsTest = ServicesFixture;
+using ServicesAdsTest = ServicesFixture;
 
-TEST_F(AdsTest, RewardedWithNoAdReadyFailsBeforeReturningThenDoesTheBookkeeping) {
+TEST_F(ServicesAdsTest, RewardedWithNoAdReadyFailsBeforeReturningThenDoesTheBookkeeping) {
     SetFill(AdFill::Kind::Never);
     AdManager* ads = StartedFacade();
     PlayerPrefSave::SetInterReady(1);
@@ -16,12 +16,13 @@ TEST_F(AdsTest, RewardedWithNoAdReadyFailsBeforeReturningThenDoesTheBookkeeping)
     const uint64_t since = sdk.Analytics().NextSeq();
 
     std::vector<std::string> seen;
-    ads->ShowReward([&] { seen.push_back("complete"); },
-                    [&] {
-                        // The caller's action runs before the facade's bookkeeping.
-                        seen.push_back(fmt::format("fail ready={} back={}", PlayerPrefSave::InterReady(), ads->maxBackFromAds));
-                    },
-                    "UI Revive");
+    ads->ShowReward(
+        [&] { seen.push_back("complete"); },
+        [&] {
+            // The caller's action runs before the facade's bookkeeping.
+            seen.push_back(fmt::format("fail ready={} back={}", PlayerPrefSave::InterReady(), ads->maxBackFromAds));
+        },
+        "UI Revive");
 
     EXPECT_EQ(seen, (std::vector<std::string>{"fail ready=1 back=false"}));
     EXPECT_EQ(PlayerPrefSave::InterReady(), 0);
@@ -38,7 +39,7 @@ TEST_F(AdsTest, RewardedWithNoAdReadyFailsBeforeReturningThenDoesTheBookkeeping)
     EXPECT_EQ(seen.size(), 1u) << "no completion ever follows a failure";
 }
 
-TEST_F(AdsTest, PacedInterstitialNotReadyDoesNothingAtAll) {
+TEST_F(ServicesAdsTest, PacedInterstitialNotReadyDoesNothingAtAll) {
     AdManager* ads = StartedFacade();
     PlayerPrefSave::SetInterReady(0);
     PlayerPrefSave::SetInterInterval(7);
@@ -58,7 +59,7 @@ TEST_F(AdsTest, PacedInterstitialNotReadyDoesNothingAtAll) {
     EXPECT_FALSE(Debug::Contains("Interstitial ad", logSince));
 }
 
-TEST_F(AdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterTheClose) {
+TEST_F(ServicesAdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterTheClose) {
     AdManager* ads = StartedFacade();
     double completedAt = -1;
     int failed = 0;
@@ -69,7 +70,8 @@ TEST_F(AdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterT
 
     double closedAt = -1;
     ASSERT_TRUE(RunUntil([&] {
-        if (closedAt < 0 && Debug::Contains("Rewarded ad full screen content closed.")) closedAt = Time::TimeSinceStartPrecise();
+        if (closedAt < 0 && Debug::Contains("Rewarded ad full screen content closed."))
+            closedAt = Time::TimeSinceStartPrecise();
         return completedAt >= 0;
     }));
     ASSERT_GE(closedAt, 0);
@@ -83,7 +85,7 @@ TEST_F(AdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterT
     EXPECT_TRUE(RunUntil([&] { return Debug::Contains("Loading the rewarded ad.", 0) && ads->networkAds->rewardAd; }));
 }
 
-TEST_F(AdsTest, RewardedWatchedToTheEndLogsTheRewardAndCompletesOnce) {
+TEST_F(ServicesAdsTest, RewardedWatchedToTheEndLogsTheRewardAndCompletesOnce) {
     AdManager* ads = StartedFacade();
     int completed = 0;
     ads->ShowReward([&] { ++completed; }, {}, "Auto Tap");
@@ -93,7 +95,7 @@ TEST_F(AdsTest, RewardedWatchedToTheEndLogsTheRewardAndCompletesOnce) {
     EXPECT_EQ(completed, 1);
 }
 
-TEST_F(AdsTest, TwoRewardedRequestsBeforeTheFirstClosesRunOnlyTheSecondRequestsActions) {
+TEST_F(ServicesAdsTest, TwoRewardedRequestsBeforeTheFirstClosesRunOnlyTheSecondRequestsActions) {
     AdManager* ads = StartedFacade();
     std::vector<std::string> seen;
     ads->ShowReward([&] { seen.push_back("first complete"); }, [&] { seen.push_back("first fail"); }, "HpUpgrade");
@@ -106,7 +108,7 @@ TEST_F(AdsTest, TwoRewardedRequestsBeforeTheFirstClosesRunOnlyTheSecondRequestsA
     EXPECT_EQ(seen, (std::vector<std::string>{"second fail", "second complete"}));
 }
 
-TEST_F(AdsTest, InterstitialCompletionRunsAtTheCloseAndLoadsTheNext) {
+TEST_F(ServicesAdsTest, InterstitialCompletionRunsAtTheCloseAndLoadsTheNext) {
     AdManager* ads = StartedFacade();
     int completed = 0, failed = 0;
     ads->ShowInterUnbound([&] { ++completed; }, [&] { ++failed; }, "Win level");
@@ -120,7 +122,7 @@ TEST_F(AdsTest, InterstitialCompletionRunsAtTheCloseAndLoadsTheNext) {
     EXPECT_TRUE(ads->networkAds->interAd->CanShowAd());
 }
 
-TEST_F(AdsTest, ResumingJustAfterAFullScreenAdShowsNoAppOpenAd) {
+TEST_F(ServicesAdsTest, ResumingJustAfterAFullScreenAdShowsNoAppOpenAd) {
     AdManager* ads = StartedFacade();
     bool completed = false;
     ads->ShowInterUnbound([&] { completed = true; }, {}, "Lose level");
@@ -139,7 +141,7 @@ TEST_F(AdsTest, ResumingJustAfterAFullScreenAdShowsNoAppOpenAd) {
     EXPECT_EQ(net().CurrentlyShowing(), AdFormat::AppOpen);
 }
 
-TEST_F(AdsTest, AppOpenAdsAfterTheFirstShowOnlyWhileFresh) {
+TEST_F(ServicesAdsTest, AppOpenAdsAfterTheFirstShowOnlyWhileFresh) {
     AdManager* ads = StartedFacade();
     AdNetworkManager& n = *ads->networkAds;
     // The first show of the run ignores freshness, even for a stale ad.
@@ -171,7 +173,7 @@ TEST_F(AdsTest, AppOpenAdsAfterTheFirstShowOnlyWhileFresh) {
     }
 }
 
-TEST_F(AdsTest, TestModeLoadsWithThePublicTestIdsAndStoresThem) {
+TEST_F(ServicesAdsTest, TestModeLoadsWithThePublicTestIdsAndStoresThem) {
     AdManager* ads = StartedFacade(/*adTest=*/true);
     const AdNetworkManager& n = *ads->networkAds;
     EXPECT_EQ(n.Open_ID, net().TestUnitId(AdFormat::AppOpen));
@@ -183,7 +185,7 @@ TEST_F(AdsTest, TestModeLoadsWithThePublicTestIdsAndStoresThem) {
     EXPECT_TRUE(n.openAd && n.interAd && n.rewardAd);
 }
 
-TEST_F(AdsTest, ReleaseIdsComeFromTheAdSettings) {
+TEST_F(ServicesAdsTest, ReleaseIdsComeFromTheAdSettings) {
     AdSettings s = sdk.AdConfiguration();
     s.releaseUnitIds = {"rel/open", "rel/inter", "rel/reward", "rel/banner"};
     sdk.SetAdConfiguration(s);
@@ -195,7 +197,7 @@ TEST_F(AdsTest, ReleaseIdsComeFromTheAdSettings) {
     EXPECT_EQ(n.Banner_ID, "rel/banner");
 }
 
-TEST_F(AdsTest, AFailedLoadIsLoggedAndNotRetried) {
+TEST_F(ServicesAdsTest, AFailedLoadIsLoggedAndNotRetried) {
     SetFill(AdFill::Kind::Never);
     AdManager* ads = StartedFacade();
     Seconds(3);
@@ -205,12 +207,13 @@ TEST_F(AdsTest, AFailedLoadIsLoggedAndNotRetried) {
     EXPECT_EQ(loading, 1);
     bool errorLine = false;
     for (const LogLine& l : Debug::Lines())
-        if (l.level == LogLevel::Error && l.text.rfind("Rewarded ad failed to load an ad with error : Code: ", 0) == 0) errorLine = true;
+        if (l.level == LogLevel::Error && l.text.rfind("Rewarded ad failed to load an ad with error : Code: ", 0) == 0)
+            errorLine = true;
     EXPECT_TRUE(errorLine);
     EXPECT_FALSE(ads->networkAds->rewardAd);
 }
 
-TEST_F(AdsTest, CollapsibleBannerAtStartUpStaysForTheRun) {
+TEST_F(ServicesAdsTest, CollapsibleBannerAtStartUpStaysForTheRun) {
     MakeFacade(false, /*collapsible=*/true);
     ASSERT_TRUE(RunUntil([] { return Debug::Contains("Banner view loaded an ad with response : "); }));
     ASSERT_EQ(net().Banners().size(), 1u);
@@ -218,7 +221,7 @@ TEST_F(AdsTest, CollapsibleBannerAtStartUpStaysForTheRun) {
     EXPECT_EQ(net().Banners()[0].position, AdPosition::Bottom);
 }
 
-TEST_F(AdsTest, ConsentErrorIsLoggedAndAdsStartRegardless) {
+TEST_F(ServicesAdsTest, ConsentErrorIsLoggedAndAdsStartRegardless) {
     AdSettings s = sdk.AdConfiguration();
     s.consent = ConsentMode::UpdateError;
     sdk.SetAdConfiguration(s);
@@ -230,7 +233,7 @@ TEST_F(AdsTest, ConsentErrorIsLoggedAndAdsStartRegardless) {
     EXPECT_TRUE(ads->networkAds->rewardAd);
 }
 
-TEST_F(AdsTest, TheFacadeSurvivesSceneLoadsAndASecondOneRemovesItself) {
+TEST_F(ServicesAdsTest, TheFacadeSurvivesSceneLoadsAndASecondOneRemovesItself) {
     SceneManager::Register(1, "gym", [this](Scene&) { MakeFacade(); });
     SceneManager::Register(2, "fight", [](Scene&) {});
     AdManager* first = MakeFacade();

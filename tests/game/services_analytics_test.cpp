@@ -6,9 +6,9 @@
 namespace rf::services_test {
 namespace {
 
-using AnalyticsTest = ServicesFixture;
+using ServicesAnalyticsTest = ServicesFixture;
 
-TEST_F(AnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
+TEST_F(ServicesAnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
     struct Case {
         std::function<void()> call;
         const char* name;
@@ -67,7 +67,7 @@ TEST_F(AnalyticsTest, EveryFunctionSendsItsOwnEventWithItsParameter) {
     }
 }
 
-TEST_F(AnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
+TEST_F(ServicesAnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
     SceneObject* o = SceneObject::Create("Analytics");
     AnalyticManager* a = o->AddComponent<AnalyticManager>();
     AnalyticManager::LogEventOpenShop();  // before the answer: still sent
@@ -77,7 +77,7 @@ TEST_F(AnalyticsTest, StartUpEventFollowsASuccessfulCheckOnly) {
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_shop", "Init_" + AnalyticsSdk::ProductName()}));
 }
 
-TEST_F(AnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) {
+TEST_F(ServicesAnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) {
     sdk.Analytics().SetDependencyStatus(DependencyStatus::UnavailableMissing);
     SceneObject* o = SceneObject::Create("Analytics");
     AnalyticManager* a = o->AddComponent<AnalyticManager>();
@@ -96,12 +96,17 @@ TEST_F(AnalyticsTest, FailedCheckIsLoggedOnTheMainThreadAndSendsNoStartUpEvent) 
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_armory"}));
 }
 
-TEST_F(AnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
+TEST_F(ServicesAnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
     AdManager* ads = StartedFacade();
     const uint64_t since = sdk.Analytics().NextSeq();
 
     bool done = false;
-    ads->ShowReward([&] { AnalyticManager::LogEventRewardRevive(); done = true; }, {}, "UI Revive");
+    ads->ShowReward(
+        [&] {
+            AnalyticManager::LogEventRewardRevive();
+            done = true;
+        },
+        {}, "UI Revive");
     ASSERT_TRUE(RunUntil([&] { return done; }, 64 * 10));
     Frames(2);
     EXPECT_EQ(EventNames(since), (std::vector<std::string>{"reward_ads", "reward_revive", "reward_ads_success"}));
@@ -115,7 +120,8 @@ TEST_F(AnalyticsTest, AdEventsAroundTheCallersOwnEvent) {
     PlayerPrefSave::SetInterReady(0);
     ads->ShowInter({}, {}, "UI collection");
     EXPECT_TRUE(EventNames(later).empty());
-    ads->ShowInterUnbound({}, [] { AnalyticManager::LogEventAdsAddMoneyResult(); }, "Win level");
+    ads->ShowInterUnbound(
+        {}, [] { AnalyticManager::LogEventAdsAddMoneyResult(); }, "Win level");
     Seconds(1);
     EXPECT_EQ(EventNames(later), (std::vector<std::string>{"inter_ads", "ads_add_money_result"}));
 }

@@ -9,7 +9,7 @@
 namespace rf::services_test {
 namespace {
 
-class PacingTest : public ServicesFixture {
+class ServicesPacingTest : public ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
@@ -44,7 +44,7 @@ protected:
     Ref<GameManager> gym;
 };
 
-TEST_F(PacingTest, FirstGymOfTheRunMakesAnInterstitialReadyAndLaterGymsDoNot) {
+TEST_F(ServicesPacingTest, FirstGymOfTheRunMakesAnInterstitialReadyAndLaterGymsDoNot) {
     PlayerPrefSave::SetInterReady(0);
     PlayerPrefSave::SetInterInterval(20);
     PlayerPrefSave::SetInterCounter(9);
@@ -64,7 +64,7 @@ TEST_F(PacingTest, FirstGymOfTheRunMakesAnInterstitialReadyAndLaterGymsDoNot) {
     EXPECT_EQ(PlayerPrefSave::InterInterval(), 20);
 }
 
-TEST_F(PacingTest, ThirtyOneSecondsOfGymTimeAfterAnAdMakeTheNextReady) {
+TEST_F(ServicesPacingTest, ThirtyOneSecondsOfGymTimeAfterAnAdMakeTheNextReady) {
     EnterGym();
     AdOutcome();
     Seconds(5);
@@ -85,7 +85,7 @@ TEST_F(PacingTest, ThirtyOneSecondsOfGymTimeAfterAnAdMakeTheNextReady) {
     EXPECT_TRUE(gym->oneTimeCheck);
 }
 
-TEST_F(PacingTest, AnAdOutcomeStopsTheCountWhichResumesFromItsOwnValueAtTheNextTouch) {
+TEST_F(ServicesPacingTest, AnAdOutcomeStopsTheCountWhichResumesFromItsOwnValueAtTheNextTouch) {
     EnterGym();
     AdOutcome();
     Touch();
@@ -109,7 +109,7 @@ TEST_F(PacingTest, AnAdOutcomeStopsTheCountWhichResumesFromItsOwnValueAtTheNextT
     EXPECT_EQ(PlayerPrefSave::InterReady(), 1);
 }
 
-TEST_F(PacingTest, AnOutcomeInTheLastSecondStillEndsReady) {
+TEST_F(ServicesPacingTest, AnOutcomeInTheLastSecondStillEndsReady) {
     EnterGym();
     AdOutcome();
     Touch();
@@ -119,14 +119,15 @@ TEST_F(PacingTest, AnOutcomeInTheLastSecondStillEndsReady) {
     EXPECT_EQ(PlayerPrefSave::InterReady(), 1);
 }
 
-TEST_F(PacingTest, NoSecondCountInTheSameGymVisit) {
+TEST_F(ServicesPacingTest, NoSecondCountInTheSameGymVisit) {
     EnterGym();
     AdOutcome();
     Touch();
     Seconds(32);
     ASSERT_EQ(PlayerPrefSave::InterReady(), 1);
     int failed = 0;
-    ads->ShowInter({}, [&] { ++failed; }, "UI setting");  // shown (here: failed) once ready
+    ads->ShowInter(
+        {}, [&] { ++failed; }, "UI setting");  // shown (here: failed) once ready
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(PlayerPrefSave::InterReady(), 0);
     for (int i = 0; i < 20; ++i) {
@@ -142,7 +143,7 @@ TEST_F(PacingTest, NoSecondCountInTheSameGymVisit) {
     EXPECT_EQ(PlayerPrefSave::InterReady(), 1);
 }
 
-TEST_F(PacingTest, TimeOutsideTheGymDoesNotCountAndTheStoredCountCarriesOver) {
+TEST_F(ServicesPacingTest, TimeOutsideTheGymDoesNotCountAndTheStoredCountCarriesOver) {
     EnterGym();
     AdOutcome();
     Touch();
@@ -160,7 +161,7 @@ TEST_F(PacingTest, TimeOutsideTheGymDoesNotCountAndTheStoredCountCarriesOver) {
     EXPECT_EQ(PlayerPrefSave::InterReady(), 1);
 }
 
-TEST_F(PacingTest, WidgetsAreHiddenAndRefilledNeverShown) {
+TEST_F(ServicesPacingTest, WidgetsAreHiddenAndRefilledNeverShown) {
     engine.LoadSceneNow(1);
     Scene& scene = engine.ActiveScene();
     SceneObject* canvas = scene.FindRoot("Canvas");

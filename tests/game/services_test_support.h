@@ -84,7 +84,8 @@ protected:
     /// Starts the facade and waits until every full-screen format has answered its load.
     AdManager* StartedFacade(bool adTest = false) {
         AdManager* a = MakeFacade(adTest);
-        EXPECT_TRUE(RunUntil([] { return Debug::Contains("Rewarded ad loaded") || Debug::Contains("Rewarded ad failed to load"); }));
+        EXPECT_TRUE(RunUntil(
+            [] { return Debug::Contains("Rewarded ad loaded") || Debug::Contains("Rewarded ad failed to load"); }));
         Frames(2);
         return a;
     }
