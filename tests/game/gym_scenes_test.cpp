@@ -20,12 +20,6 @@ namespace {
 
 using GymScenesTest = GymFixture;
 
-int SceneAfterLoading(GymFixture& f, std::function<void()> step) {
-    (void)f;
-    for (int i = 0; i < kFps * 5; ++i) step();
-    return SceneManager::ActiveSceneIndex();
-}
-
 TEST_F(GymScenesTest, AFreshInstallLoadsTheRunSceneAndALaterStartTheGym) {
     EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 0);
     Seconds(1.9f);
@@ -38,7 +32,8 @@ TEST_F(GymScenesTest, AFreshInstallLoadsTheRunSceneAndALaterStartTheGym) {
 
     PlayerPrefSave::SetLevelCurrent(1);
     Start(false);
-    EXPECT_EQ(SceneAfterLoading(*this, [&] { Frames(1); }), 1);
+    Seconds(2.2f);
+    EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 1);
 }
 
 TEST_F(GymScenesTest, TheGymsControllersLoadWithTheirImpactsAndTheComboEnd) {
@@ -71,8 +66,9 @@ void ExpectUniqueNames(Transform* t) {
     for (int i = 0; i < t->ChildCount(); ++i) {
         Transform* c = t->GetChild(i);
         // Flying numbers are short-lived copies, not controls.
-        if (c->gameObject()->Name() != "IncomeNumber")
+        if (c->gameObject()->Name() != "IncomeNumber") {
             EXPECT_TRUE(seen.insert(c->gameObject()->Name()).second) << "two children named " << PathOf(c->gameObject());
+        }
         ExpectUniqueNames(c);
     }
 }
