@@ -1,0 +1,102 @@
+// One frame of the gym's game logic (everything a frame runs but drawing) on the built scene
+// of a fresh install, after it has settled; and how much a gym frame allocates. This file
+// also replaces the global operator new of the benchmark program with one that only counts,
+// on the thread that asks for it, and otherwise allocates exactly as before.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/core/player_pref_save.h"
+#include "game/game_session.h"
+#include "game/services/game_manager.h"
+
+namespace {
+thread_local bool t_counting = false;
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    if (void* p = std::malloc(size)) return p;
+    throw std::bad_alloc();
+}
+// The counting new above hands out malloc'd memory, so free is the matching release; the
+// compiler cannot see that pairing through the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+/// A fresh install's gym, settled: the first offer has appeared and the hint is showing.
+struct Gym {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rf_gym_bench";
+    std::unique_ptr<rf::GameSession> session;
+
+    Gym() {
+        std::filesystem::remove_all(dir);
+        rf::Debug::SetConsole(false);
+        rf::GameManager::firstTime = true;
+        rf::SessionOptions o;
+        o.dataDir = dir;
+        o.fresh = true;
+        o.deterministic = true;
+        session = std::make_unique<rf::GameSession>(o);
+        session->Step(kDt);
+        session->GetEngine().LoadSceneNow(1);
+        for (int i = 0; i < 60 * 8; ++i) session->Step(kDt);
+    }
+    ~Gym() {
+        session.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_GymFrame(benchmark::State& state) {
+    Gym gym;
+    for (auto _ : state) gym.session->Step(kDt);
+    state.SetLabel("scene " + std::to_string(rf::SceneManager::ActiveSceneIndex()));
+}
+BENCHMARK(BM_GymFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// Allocations per frame over 20 s of gym play, split into frames where a punch landed
+/// (the money changed: a spark and a flying number are copied from their templates) and
+/// the frames between them, which should allocate nothing.
+void BM_GymFrameAllocations(benchmark::State& state) {
+    Gym gym;
+    uint64_t quietFrames = 0, quietAllocs = 0, impactFrames = 0, impactAllocs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60 * 20; ++i) {
+            const double before = rf::PlayerPrefSave::Money();
+            const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+            t_counting = true;
+            gym.session->Step(kDt);
+            t_counting = false;
+            const uint64_t n = g_allocations.load(std::memory_order_relaxed) - a0;
+            if (rf::PlayerPrefSave::Money() != before) {
+                ++impactFrames;
+                impactAllocs += n;
+            } else {
+                ++quietFrames;
+                quietAllocs += n;
+            }
+        }
+    }
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_per_quiet_frame"] = quietFrames ? static_cast<double>(quietAllocs) / quietFrames : 0;
+    state.counters["allocs_per_impact_frame"] = impactFrames ? static_cast<double>(impactAllocs) / impactFrames : 0;
+}
+BENCHMARK(BM_GymFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
