@@ -19,10 +19,7 @@
 #include "engine/core/random.h"
 #include "app/headless/driver.h"
 
-#if __has_include("game/content/check_data.h")
 #include "game/content/check_data.h"
-#define RINGFORGE_HAS_CHECK_DATA 1
-#endif
 
 namespace rf {
 namespace {
@@ -39,13 +36,11 @@ struct Subcommand {
     CommandRunner (*setup)(CLI::App& sub);
 };
 
-#if RINGFORGE_HAS_CHECK_DATA
 CommandRunner SetupCheckData(CLI::App& sub) {
     auto dir = std::make_shared<std::string>(RINGFORGE_DEFAULT_DATA_DIR);
     sub.add_option("DIR", *dir, "Content folder to check (default: the folder this build plays)")->type_name("");
     return [dir](const CliContext& ctx) { return CheckDataCommand(std::filesystem::path(*dir), *ctx.out, *ctx.err); };
 }
-#endif
 
 RenderHooks& Hooks() {
     static RenderHooks hooks;
@@ -104,10 +99,8 @@ CommandRunner SetupBenchRender(CLI::App& sub) {
 
 // Every subcommand of ringforge, in the order --help lists them.
 const std::vector<Subcommand> kSubcommands = {
-#if RINGFORGE_HAS_CHECK_DATA
     {"check-data", "Validate the authored content and print every error with its file and place", false,
      &SetupCheckData},
-#endif
     {"drive", "Play headless for scripts and tests: one JSON request per line in, one answer per line out", true,
      &SetupDrive},
     {"bench-render", "Render the game offscreen and print the median and 99th-percentile frame times and peak memory",

@@ -7,7 +7,10 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
+#include "game/content/game_content.h"
 #include "game/scenes/scene_list.h"
 
 namespace rf {
@@ -27,6 +30,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                           (ec ? ec.message() : std::string("not a folder")));
         return;
     }
+    Debug::Restart();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
     Application::ClearQuit();
@@ -39,8 +43,28 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         std::filesystem::remove(prefsFile.string() + "-wal", ec);
         std::filesystem::remove(prefsFile.string() + "-shm", ec);
     }
-    PlayerPrefs::Install(SettingsStore::OpenInMemory());
 
+    ContentErrors contentErrors;
+    std::unique_ptr<GameContent> content = GameContent::Load(options_.contentDir, contentErrors);
+    if (!content) {
+        for (const auto& e : contentErrors.All()) errors_.push_back(e.Text());
+        if (errors_.empty()) errors_.push_back("cannot load the content in " + options_.contentDir.string());
+        return;
+    }
+    GameContent::Install(std::move(content));
+    PlayerPrefs::Install(SettingsStore::Open(prefsFile));
+
+    DeviceClock::ResetOffset();
+    if (options_.deterministic) {
+        // Scripted runs see the same dates every time: the clock starts at a fixed moment and
+        // moves with the game's unscaled time (and the driver's clock offsets).
+        static const DeviceClock::TimePoint start =
+            DeviceClock::Parse("2026-06-01T12:00:00.000").value_or(DeviceClock::TimePoint{});
+        DeviceClock::SetSource([] {
+            return start + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(
+                               std::chrono::duration<double>(Time::UnscaledTimePrecise()));
+        });
+    }
     engine_ = std::make_unique<Engine>();
     Application::ClearPauseHooks();
     Application::AddPauseHook([](bool paused) {
@@ -54,6 +78,11 @@ GameSession::~GameSession() {
     Shutdown();
     engine_.reset();
     Application::ClearPauseHooks();
+    // The next session (tests start several in one process) opens its own store and content.
+    PlayerPrefs::Install(nullptr);
+    GameContent::Install(nullptr);
+    DeviceClock::SetSource({});
+    DeviceClock::ResetOffset();
 }
 
 void GameSession::Step(float dt) {

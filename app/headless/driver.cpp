@@ -6,12 +6,15 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/rect_transform.h"
 
 namespace rf {
 namespace {
@@ -148,9 +151,15 @@ void ListBelow(const SceneObject& o, json& out) {
 
 /// Where a pointer must go to touch the object, in screen pixels.
 bool ScreenCentre(SceneObject& o, Vector2& out, std::string& error) {
-    (void)o;
-    (void)out;
-    error = "object has no screen position";
+    if (!o.ActiveInHierarchy()) {
+        error = PathOf(&o) + " is not active";
+        return false;
+    }
+    if (auto* rect = dynamic_cast<RectTransform*>(o.transform())) {
+        out = rect->ScreenRect().Center();
+        return true;
+    }
+    error = PathOf(&o) + " is not a UI element";
     return false;
 }
 
@@ -439,10 +448,22 @@ json Driver::Dispatch(const json& req) {
             lines.push_back({{"seq", l.seq}, {"level", ToString(l.level)}, {"text", l.text}});
         return {{"ok", true}, {"lines", lines}, {"next", Debug::NextSeq()}};
     }
+    if (cmd == "sounds") {
+        const uint64_t since = SeqArg(req);
+        NullMixer* recorder = AudioSystem::Get().Recorder();
+        if (!recorder) return Fail("sounds are going to a device, not recorded");
+        return {{"ok", true}, {"sounds", recorder->SoundsJson(since)}, {"next", recorder->NextSeq()}};
+    }
     if (cmd == "pause" || cmd == "resume") {
         session_->SetPaused(cmd == "pause");
         Frames(1, kDefaultDt);
         return ok;
+    }
+    if (cmd == "clock") {
+        const double offset = NumberArg(req, "offset", 0);
+        if (std::abs(offset) > 100.0 * 365 * 24 * 3600) return Fail("\"offset\" is more than a hundred years");
+        DeviceClock::AddOffset(offset);
+        return {{"ok", true}, {"now", DeviceClock::NowText()}};
     }
     if (cmd == "screenshot") {
         const std::string file = StringArg(req, "file");

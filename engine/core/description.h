@@ -87,7 +87,9 @@ struct IsVectorLike<std::array<V, N>> : std::true_type {};
 
 template <class V>
 Json ToJson(const V& v) {
-    if constexpr (std::is_same_v<V, bool>) {
+    if constexpr (std::is_same_v<V, Json>) {
+        return v;
+    } else if constexpr (std::is_same_v<V, bool>) {
         return v;
     } else if constexpr (std::is_enum_v<V>) {
         return static_cast<long long>(v);

@@ -105,4 +105,9 @@ void Debug::SetConsole(bool on) { State().consoleOn = on; }
 
 void Debug::ClearBuffer() { State().lines.clear(); }
 
+void Debug::Restart() {
+    State().lines.clear();
+    State().nextSeq = 0;
+}
+
 }  // namespace rf

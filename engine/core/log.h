@@ -47,6 +47,8 @@ public:
     static void SetConsole(bool on);
     /// Drops the buffer (tests). Sequence numbers keep counting.
     static void ClearBuffer();
+    /// Drops the buffer and numbers lines from 0 again: a new game session in this process.
+    static void Restart();
 };
 
 }  // namespace rf

@@ -3,16 +3,6 @@
 
 namespace rf {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stands for "none"
-    return slots;
-}
-
-std::vector<uint32_t>& ObjectRegistry::FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-
 uint64_t ObjectRegistry::NextId() {
     static uint64_t next = 0;
     return ++next;

@@ -30,8 +30,15 @@ public:
 
 private:
     friend class Object;
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    // Defined here so that handle look-ups inline into their callers.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots(1);  // slot 0 stands for "none"
+        return slots;
+    }
+    static std::vector<uint32_t>& FreeSlots() {
+        static std::vector<uint32_t> free;
+        return free;
+    }
     static uint64_t NextId();
 };
 

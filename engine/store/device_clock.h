@@ -17,15 +17,20 @@ public:
 
     /// Now, from the source (the system clock unless replaced), plus the offset.
     static TimePoint Now();
+    /// Local time, milliseconds floored. Years 0 to 9999 only read back through Parse.
     static std::string ToText(TimePoint t);
     static std::string NowText() { return ToText(Now()); }
+    /// Accepts exactly "YYYY-MM-DDTHH:MM:SS" with or without ".mmm"; anything else (bad digits,
+    /// month 13, February 30, trailing text, empty) is std::nullopt. A local time in the hour
+    /// that repeats when summer time ends names two moments; the zone rules pick one of them.
     static std::optional<TimePoint> Parse(std::string_view text);
 
     /// Moves the clock on (negative: back) by `seconds`, as a player changing the date would.
+    /// Offsets add up; a non-finite or absurd (beyond ~3000 years) offset is logged and ignored.
     static void AddOffset(double seconds);
     static void ResetOffset();
     /// Replaces where "now" comes from (a virtual clock for deterministic headless runs);
-    /// an empty function restores the system clock.
+    /// an empty function restores the system clock. The source must not call Now() itself.
     static void SetSource(std::function<TimePoint()> source);
 };
 

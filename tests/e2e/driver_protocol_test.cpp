@@ -81,6 +81,13 @@ TEST_F(DriverProtocolTest, IdIsEchoedAndStepAdvancesTime) {
     EXPECT_NEAR(b["time"].get<double>(), 1.5, 1e-4);
 }
 
+TEST_F(DriverProtocolTest, ClockIsVirtualAndMovesWithOffsets) {
+    EXPECT_EQ(Ask(R"({"cmd":"clock"})")["now"], "2026-06-01T12:00:00.000");
+    Ask(R"({"cmd":"advance","seconds":2})");
+    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":3600})")["now"], "2026-06-01T13:00:02.000");
+    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":"x"})")["ok"], false);
+}
+
 TEST_F(DriverProtocolTest, PrefsRoundTripThroughSetpref) {
     EXPECT_EQ(Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})")["ok"], true);
     EXPECT_EQ(Ask(R"({"cmd":"prefs"})")["prefs"]["Probe"], (json{{"type", "int"}, {"value", 7}}));
@@ -98,6 +105,29 @@ TEST_F(DriverProtocolTest, RunAnswersOneLinePerRequestAndStopsAtQuit) {
         ++n;
     }
     EXPECT_EQ(n, 2);
+}
+
+TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
+    Debug::SetConsole(false);
+    const std::vector<std::string> script = {
+        R"({"cmd":"hello"})", R"({"cmd":"step","frames":90})", R"({"cmd":"list"})",
+        R"({"cmd":"advance","seconds":3})", R"({"cmd":"scene"})", R"({"cmd":"prefs"})",
+        R"({"cmd":"clock","offset":60})", R"({"cmd":"log","since":0})",
+    };
+    auto play = [&](const std::string& name) {
+        SessionOptions o;
+        o.dataDir = TempDataDir(name);
+        o.fresh = true;
+        o.seed = 42;
+        std::vector<std::string> answers;
+        {
+            Driver driver(o);
+            for (const auto& line : script) answers.push_back(driver.Handle(line).dump());
+        }
+        std::filesystem::remove_all(o.dataDir);
+        return answers;
+    };
+    EXPECT_EQ(play("det-a"), play("det-b"));
 }
 
 // Random request lines never crash the driver and always get a JSON answer with "ok".

@@ -1,0 +1,110 @@
+// Loading the content and turning level definitions into level rows of templates.
+#include "game/content/game_content.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "game/core/data_manager.h"
+
+namespace rf {
+
+namespace {
+
+std::unique_ptr<GameContent>& Installed() {
+    static std::unique_ptr<GameContent> content;
+    return content;
+}
+
+}  // namespace
+
+std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir, ContentErrors& errors,
+                                               const TemplateLibrary::Hooks& hooks) {
+    if (!std::filesystem::is_directory(dir)) {
+        errors.Add(dir.string(), "", "no such content folder");
+        return nullptr;
+    }
+    return FromTexts(ReadContentDir(dir, errors), errors, hooks);
+}
+
+std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, ContentErrors& errors,
+                                                    const TemplateLibrary::Hooks& hooks) {
+    ContentDefs defs = ParseContent(texts, errors);
+    if (!errors.Empty()) return nullptr;
+    std::unique_ptr<GameContent> content(new GameContent());
+    content->defs_ = std::move(defs);
+    content->Build(hooks);
+    return content;
+}
+
+GameContent* GameContent::Current() { return Installed().get(); }
+
+void GameContent::Install(std::unique_ptr<GameContent> content) { Installed() = std::move(content); }
+
+void GameContent::Build(const TemplateLibrary::Hooks& hooks) {
+    library_.Build(defs_, hooks);
+    auto game = std::make_shared<DataGame>();
+    game->DataUpgrade = defs_.upgrades;
+    game->DataEnemy = defs_.enemies;
+    game_ = std::move(game);
+
+    levels_.reserve(defs_.levels.size());
+    for (const LevelDef& def : defs_.levels) {
+        Level row;
+        for (EncounterKind k : def.dataSpawn) row.dataSpawn.push_back(library_.Encounter(k));
+        for (int id : def.dataItem) row.dataItem.push_back(library_.Item(id));
+        row.materialPerRound = def.materialPerRound;
+        for (const auto& offer : def.listReward) {
+            RewardPerRound r;
+            for (int id : offer) r.reward.push_back(library_.Item(id));
+            row.listReward.push_back(std::move(r));
+        }
+        row.enemyLevel = def.enemyLevel;
+        row.moneyReward = def.moneyReward;
+        row.hasBoss = def.hasBoss;
+        levels_.push_back(std::move(row));
+    }
+}
+
+void GameContent::LoadInto(DataManager& manager) const { manager.Load(game_, levels_); }
+
+std::vector<Ref<SceneObject>> GameContent::UltimateWeapons(int levelCurrent) const {
+    std::vector<Ref<SceneObject>> out;
+    if (defs_.levels.empty()) return out;
+    const LevelDef& def = defs_.levels[static_cast<std::size_t>(ResolveLevelIndex(levelCurrent, static_cast<int>(defs_.levels.size())))];
+    for (int id : def.ultiWeaponPerLevel) out.push_back(library_.Item(id));
+    return out;
+}
+
+const CollectionEntry& GameContent::Collection(int id) const {
+    static const CollectionEntry none;
+    if (id < 0 || id >= static_cast<int>(defs_.collection.size())) {
+        Debug::Error("no collection entry for item {}", id);
+        return none;
+    }
+    return defs_.collection[static_cast<std::size_t>(id)];
+}
+
+std::string GameContent::Summary() const {
+    int base = 0, ultimate = 0, healing = 0;
+    for (const ItemDef& it : defs_.items) {
+        if (!it.isWeapon) ++healing;
+        switch (defs_.ClassOf(it.id)) {
+            case ItemClass::BaseTier: ++base; break;
+            case ItemClass::Ultimate: ++ultimate; break;
+            case ItemClass::Regular: break;
+        }
+    }
+    int bosses = 0, chests = 0, enemies = 0;
+    for (const LevelDef& l : defs_.levels) {
+        bosses += l.hasBoss ? 1 : 0;
+        for (EncounterKind k : l.dataSpawn) (k == EncounterKind::Chest ? chests : enemies)++;
+    }
+    return fmt::format(
+        "{} items ({} base-tier, {} ultimate, {} healing), {} weapons, {} enemy weapons, {} levels ({} enemies, {} "
+        "bosses, {} chests), {} upgrade rows, {} enemy rows, {} collection entries",
+        defs_.items.size(), base, ultimate, healing, defs_.weapons.size(), defs_.enemyWeapons.size(),
+        defs_.levels.size(), enemies, bosses, chests, defs_.upgrades.size(), defs_.enemies.size(),
+        defs_.collection.size());
+}
+
+}  // namespace rf

@@ -1,0 +1,64 @@
+// The loaded content of the game: the validated definitions, the template library made from
+// them, the shared balance asset and the authored (pristine) level rows. Loaded once at start;
+// each scene load gives its DataManager a fresh copy of the levels through LoadInto().
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/content/content_defs.h"
+#include "game/content/content_error.h"
+#include "game/content/content_loader.h"
+#include "game/content/template_library.h"
+#include "game/core/data_game.h"
+#include "game/core/data_level.h"
+
+namespace rf {
+
+class DataManager;
+
+class GameContent {
+public:
+    /// Reads, validates and builds the content of `dir`. Null, with every problem in `errors`,
+    /// when anything is wrong: the game does not start on invalid content.
+    static std::unique_ptr<GameContent> Load(const std::filesystem::path& dir, ContentErrors& errors,
+                                             const TemplateLibrary::Hooks& hooks = {});
+    static std::unique_ptr<GameContent> FromTexts(const ContentTexts& texts, ContentErrors& errors,
+                                                  const TemplateLibrary::Hooks& hooks = {});
+
+    /// The content the running game uses (set once the start-up load succeeded), or null.
+    static GameContent* Current();
+    static void Install(std::unique_ptr<GameContent> content);
+
+    const ContentDefs& Defs() const { return defs_; }
+    const SceneLayout& Layout() const { return defs_.layout; }
+    TemplateLibrary& Templates() { return library_; }
+    const TemplateLibrary& Templates() const { return library_; }
+    std::shared_ptr<const DataGame> Game() const { return game_; }
+    /// The authored level rows; never consumed (scenes consume their copies).
+    const std::vector<Level>& AuthoredLevels() const { return levels_; }
+
+    /// Gives a scene's data manager the shared asset and its own full copy of the levels.
+    void LoadInto(DataManager& manager) const;
+
+    /// Ultimate weapon templates the booster may grant at level number `levelCurrent`.
+    std::vector<Ref<SceneObject>> UltimateWeapons(int levelCurrent) const;
+    /// Title, description and formulas of an item id for the collection.
+    const CollectionEntry& Collection(int id) const;
+    ItemClass ClassOf(int id) const { return defs_.ClassOf(id); }
+
+    /// "40 items (3 base-tier, 13 ultimate, 4 healing), 36 weapons, ..." for check-data.
+    std::string Summary() const;
+
+private:
+    void Build(const TemplateLibrary::Hooks& hooks);
+
+    ContentDefs defs_;
+    TemplateLibrary library_;
+    std::shared_ptr<const DataGame> game_;
+    std::vector<Level> levels_;
+};
+
+}  // namespace rf

@@ -1,0 +1,83 @@
+// The scene's data manager and the past-the-end level rule.
+#include "game/core/data_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(DataManager)
+
+int ResolveLevelIndex(int levelCurrent, int authoredLevels) {
+    if (authoredLevels <= 0) return 0;
+    if (levelCurrent < 0) return 0;
+    if (levelCurrent < authoredLevels) return levelCurrent;
+    const int window = std::min(kReplayedLevels, authoredLevels);
+    const int first = authoredLevels - window;
+    return first + (levelCurrent - authoredLevels) % window;
+}
+
+void DataManager::Describe(Description<DataManager>& d) {
+    d.Passive();
+    d.Field("dataLevel", [](const DataManager& m) {
+        // Inspector view: what is left of each level's queues in this scene.
+        std::vector<std::string> rows;
+        rows.reserve(m.dataLevel.size());
+        for (std::size_t i = 0; i < m.dataLevel.size(); ++i) {
+            const Level& l = m.dataLevel[i];
+            rows.push_back(fmt::format("{}: {} encounters, {} enemies left, {} chest offers, {} items", i,
+                                       l.dataSpawn.size(), l.enemyLevel.size(), l.listReward.size(),
+                                       l.dataItem.size()));
+        }
+        return rows;
+    });
+    d.Field("upgradeRows", [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataUpgrade.size()) : 0; });
+    d.Field("enemyRows", [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataEnemy.size()) : 0; });
+}
+
+void DataManager::Awake() { instance = this; }
+
+void DataManager::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void DataManager::Load(std::shared_ptr<const DataGame> game, const std::vector<Level>& authoredLevels) {
+    dataGame = std::move(game);
+    dataLevel = authoredLevels;
+}
+
+int DataManager::LevelIndex(int levelCurrent) const {
+    if (levelCurrent < 0) Debug::Error("level number {} is negative; playing level 1", levelCurrent);
+    return ResolveLevelIndex(levelCurrent, static_cast<int>(dataLevel.size()));
+}
+
+Level& DataManager::LevelRow(int levelCurrent) {
+    if (dataLevel.empty()) {
+        // Content is validated before the game starts; this only guards a scene built without it.
+        static Level empty;
+        Debug::Error("DataManager has no levels; level {} is empty", levelCurrent);
+        empty = Level{};
+        return empty;
+    }
+    return dataLevel[static_cast<std::size_t>(LevelIndex(levelCurrent))];
+}
+
+const DataGame& DataManager::Game() const {
+    static const DataGame none;
+    if (!dataGame) {
+        Debug::Error("DataManager has no game data");
+        return none;
+    }
+    return *dataGame;
+}
+
+const DataEnemy& DataManager::EnemyRowForLevel(int levelCurrent) const {
+    return Game().EnemyRow(LevelIndex(levelCurrent));
+}
+
+const DataEnemy& DataManager::EnemyRow(int enemyLevel) const { return Game().EnemyRow(enemyLevel); }
+
+const DataUpgrade& DataManager::UpgradeRow(int upgradeLevel) const { return Game().UpgradeRow(upgradeLevel); }
+
+}  // namespace rf

@@ -1,0 +1,23 @@
+// The 3D weapon's stats and its sizing by the holder's form.
+#include "game/run/weapon_stat.h"
+
+#include "engine/core/transform.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(WeaponStat)
+
+void WeaponStat::Describe(Description<WeaponStat>& d) {
+    d.Field("powerStat", &WeaponStat::powerStat);
+    d.Field("heavy", &WeaponStat::heavy);
+    d.Field("currentForm", &WeaponStat::currentForm);
+    d.Op("ApplyForm", &WeaponStat::ApplyForm);
+}
+
+void WeaponStat::ApplyForm(int formIndex) {
+    currentForm = formIndex;
+    const float grow = static_cast<float>(formIndex) * kScalePerForm;
+    transform()->SetLocalScale(transform()->LocalScale() + Vector3(grow, grow, grow));
+}
+
+}  // namespace rf

@@ -1,0 +1,211 @@
+// The content loader: broken files are rejected with the file, the JSON pointer and the reason,
+// every error is collected, and check-data reports the same messages.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/content/check_data.h"
+#include "game/content/content_loader.h"
+#include "game/content/game_content.h"
+
+namespace rf {
+namespace {
+
+using Json = nlohmann::json;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const ContentTexts& ShippedTexts() {
+    static const ContentTexts texts = [] {
+        ContentErrors errors;
+        ContentTexts t = ReadContentDir(RINGFORGE_DEFAULT_DATA_DIR, errors);
+        EXPECT_TRUE(errors.Empty());
+        return t;
+    }();
+    return texts;
+}
+
+std::vector<std::string> ErrorLines(const ContentErrors& errors) {
+    std::vector<std::string> lines;
+    for (const auto& e : errors.All()) lines.push_back(e.Text());
+    return lines;
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    const char* pointer;   // value to replace (or remove, or the whole file when empty)
+    const char* snippet;   // the new JSON value; null removes it
+    const char* expected;  // one of the reported lines
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+ContentTexts Apply(const BrokenCase& c) {
+    ContentTexts texts = ShippedTexts();
+    if (std::string(c.pointer).empty()) {
+        texts[c.file] = c.snippet;
+        return texts;
+    }
+    Json doc = Json::parse(texts.at(c.file));
+    const Json::json_pointer ptr(c.pointer);
+    if (c.snippet) {
+        doc[ptr] = Json::parse(c.snippet);
+    } else {
+        doc[ptr.parent_pointer()].erase(doc[ptr.parent_pointer()].is_array()
+                                            ? doc[ptr.parent_pointer()].begin() + std::stoi(ptr.back())
+                                            : doc[ptr.parent_pointer()].find(ptr.back()));
+    }
+    texts[c.file] = doc.dump();
+    return texts;
+}
+
+class ContentLoaderBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ContentLoaderBroken, ReportsFilePointerAndReason) {
+    const BrokenCase& c = GetParam();
+    ContentErrors errors;
+    auto content = GameContent::FromTexts(Apply(c), errors);
+    EXPECT_EQ(content, nullptr);
+    EXPECT_THAT(ErrorLines(errors), Contains(::testing::StartsWith(c.expected)));
+}
+
+const BrokenCase kBroken[] = {
+    {"UnknownEnemyLevel", "levels.json", "/levels/3/enemyLevel/1", "120",
+     "levels.json:/levels/3/enemyLevel/1: enemy level 120 has no row in enemies.json"},
+    {"FormBeyondModels", "upgrades.json", "/upgrades/0/form", "6",
+     "upgrades.json:/upgrades/0/form: form 6 is outside the 5 form models of the scene (1..5)"},
+    {"BagModelBeyondModels", "upgrades.json", "/upgrades/4/model", "0",
+     "upgrades.json:/upgrades/4/model: model 0 is outside the 5 bag models of the scene (1..5)"},
+    {"WrongType", "upgrades.json", "/upgrades/2/hp", "\"lots\"",
+     "upgrades.json:/upgrades/2/hp: expected an integer, found a string"},
+    {"FractionWhereIntegerExpected", "levels.json", "/levels/0/moneyReward", "1.5",
+     "levels.json:/levels/0/moneyReward: expected an integer, found a number with a fraction"},
+    {"MissingField", "enemies.json", "/enemies/0/hp", nullptr, "enemies.json:/enemies/0: missing field \"hp\""},
+    {"MisspeltField", "upgrades.json", "/upgrades/1/hpPirce", "10",
+     "upgrades.json:/upgrades/1/hpPirce: unknown field \"hpPirce\""},
+    {"MergeMakesUnknownItem", "items.json", "/items/5/merges/0/makes", "40",
+     "items.json:/items/5/merges/0/makes: makes 40 is out of range (0..39)"},
+    {"MergeWithUnknownItem", "items.json", "/items/3/merges/0/with", "-1",
+     "items.json:/items/3/merges/0/with: with -1 is out of range (0..39)"},
+    {"TierBeyondFrames", "items.json", "/items/3/tier", "6", "items.json:/items/3/tier: tier 6 is out of range (0..5)"},
+    {"IdNotItsPosition", "items.json", "/items/7/id", "8",
+     "items.json:/items/7/id: id 8 must equal its position 7 in the list (ids number the items)"},
+    {"ChestWithoutReward", "levels.json", "/levels/2/listReward", "[]",
+     "levels.json:/levels/2/dataSpawn/1: chest 1 has no reward entry in listReward (0 entries)"},
+    {"ChestOfferNotThree", "levels.json", "/levels/2/listReward/0", "[0, 5]",
+     "levels.json:/levels/2/listReward/0: a chest offers 3 items, found 2"},
+    {"MaterialDoesNotCoverRounds", "levels.json", "/levels/0/materialPerRound", "[]",
+     "levels.json:/levels/0/materialPerRound: has 0 entries but the level has 1 rounds"},
+    {"ItemsDoNotCoverMaterial", "levels.json", "/levels/0/dataItem", "[3]",
+     "levels.json:/levels/0/dataItem: holds 1 items but materialPerRound hands out up to 2"},
+    {"EndsWithChest", "levels.json", "/levels/1/dataSpawn", "[\"enemy\", \"chest\"]",
+     "levels.json:/levels/1/dataSpawn/1: the last encounter must be an enemy (a chest after the last enemy would "
+     "return after every pick)"},
+    {"UnknownEncounter", "levels.json", "/levels/1/dataSpawn/0", "\"dragon\"",
+     "levels.json:/levels/1/dataSpawn/0: unknown encounter \"dragon\" (enemy, boss or chest)"},
+    {"EnemyQueueShort", "levels.json", "/levels/1/enemyLevel", "[1]",
+     "levels.json:/levels/1/enemyLevel: names 1 enemies but dataSpawn has 2"},
+    {"BossFlagWithoutBoss", "levels.json", "/levels/4/hasBoss", "false",
+     "levels.json:/levels/4/hasBoss: the last encounter is a boss but hasBoss is false"},
+    {"EnemyWeaponMissing", "enemies.json", "/enemies/4/weapon", "9",
+     "enemies.json:/enemies/4/weapon: weapon 9 has no entry in weapons.json /enemyWeapons (6 entries)"},
+    {"LevelRequiredBeyondUpgrades", "enemies.json", "/enemies/29/levelRequired", "99",
+     "enemies.json:/enemies/29/levelRequired: levelRequired 99 lets upgrades reach level 98, but upgrades.json has "
+     "rows 0..60"},
+    {"WeaponItemWithout3DWeapon", "weapons.json", "/weapons/0", nullptr,
+     "weapons.json:/weapons: weapon item 3 has no 3D weapon"},
+    {"FormulaNotInMergeTable", "collection.json", "/collection/9/formulas/0", "[5, 7]",
+     "collection.json:/collection/9/formulas/0: items.json has no merge of item 5 dropped on item 7 making item 9"},
+    {"RegularItemWithoutFormula", "collection.json", "/collection/13/formulas", "[]",
+     "collection.json:/collection/13/formulas: item 13 is a regular item and needs at least one formula"},
+    {"BaseTierWithFormula", "collection.json", "/collection/4/formulas", "[[3, 4]]",
+     "collection.json:/collection/4/formulas: item 4 is a base-tier weapon and shows no formula"},
+    {"BoosterOffersRegularItem", "levels.json", "/levels/5/ultiWeaponPerLevel/0", "5",
+     "levels.json:/levels/5/ultiWeaponPerLevel/0: item 5 is not an ultimate weapon"},
+    {"UltimateFlagWrong", "items.json", "/items/30/ultimate", "false",
+     "items.json:/items/30/ultimate: item 30 must have ultimate true (ultimate ids start at 27 in collection.json)"},
+    {"NotJson", "levels.json", "", "{\"levels\": [",
+     "levels.json: not valid JSON (byte 13): "},
+    {"RootNotObject", "scene.json", "", "[1, 2]", "scene.json: expected an object, found a list"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentLoaderBroken, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentLoader, ShippedContentIsValid) {
+    ContentErrors errors;
+    auto content = GameContent::FromTexts(ShippedTexts(), errors);
+    EXPECT_THAT(ErrorLines(errors), ::testing::IsEmpty());
+    EXPECT_NE(content, nullptr);
+}
+
+TEST(ContentLoader, CollectsEveryErrorNotJustTheFirst) {
+    ContentTexts texts = ShippedTexts();
+    Json levels = Json::parse(texts["levels.json"]);
+    levels["levels"][3]["enemyLevel"][1] = 120;
+    levels["levels"][7]["moneyReward"] = "much";
+    Json upgrades = Json::parse(texts["upgrades.json"]);
+    upgrades["upgrades"][0]["form"] = 9;
+    texts["levels.json"] = levels.dump();
+    texts["upgrades.json"] = upgrades.dump();
+    texts.erase("scene.json");
+    ContentErrors errors;
+    EXPECT_EQ(GameContent::FromTexts(texts, errors), nullptr);
+    EXPECT_THAT(ErrorLines(errors),
+                ::testing::IsSupersetOf({"scene.json: missing file",
+                                         "levels.json:/levels/3/enemyLevel/1: enemy level 120 has no row in enemies.json",
+                                         "levels.json:/levels/7/moneyReward: expected an integer, found a string",
+                                         "upgrades.json:/upgrades/0/form: form 9 is outside the 5 form models of the "
+                                         "scene (1..5)"}));
+}
+
+class ContentCheckData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ringforge_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        for (const auto& [name, text] : ShippedTexts()) Write(name, text);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(ContentCheckData, ValidFolderPrintsOneSummaryLine) {
+    EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 0);
+    EXPECT_EQ(err_.str(), "");
+    const std::string out = out_.str();
+    EXPECT_THAT(out, HasSubstr("content ok: 40 items (3 base-tier, 13 ultimate, 4 healing)"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+}
+
+TEST_F(ContentCheckData, BrokenFolderPrintsEveryErrorAndFails) {
+    Json enemies = Json::parse(ShippedTexts().at("enemies.json"));
+    enemies["enemies"][0].erase("hp");
+    enemies["enemies"][1]["form"] = 0;
+    Write("enemies.json", enemies.dump());
+    std::filesystem::remove(dir_ / "collection.json");
+    EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_THAT(err_.str(), HasSubstr("enemies.json:/enemies/0: missing field \"hp\"\n"));
+    EXPECT_THAT(err_.str(), HasSubstr("enemies.json:/enemies/1/form: form 0 is outside the 5 form models"));
+    EXPECT_THAT(err_.str(), HasSubstr("collection.json: cannot read"));
+    EXPECT_THAT(err_.str(), HasSubstr("3 errors in"));
+}
+
+TEST_F(ContentCheckData, MissingFolderFails) {
+    EXPECT_EQ(CheckDataCommand(dir_ / "nowhere", out_, err_), 1);
+    EXPECT_THAT(err_.str(), HasSubstr("no such content folder"));
+}
+
+}  // namespace
+}  // namespace rf
