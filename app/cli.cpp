@@ -160,9 +160,8 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     PlayOptions playOptions;
     app.add_flag("--offscreen", playOptions.offscreen,
                  "Play without a display: render offscreen (with --frames and --screenshot)");
-    app.add_option("--frames", playOptions.frames, "Stop playing after N frames")
-        ->type_name("N")
-        ->check(CLI::Range(1, 100000000));
+    app.add_option("--frames", playOptions.frames, "Stop playing after N frames (offscreen default: 120)")
+        ->type_name("N");
     app.add_option("--screenshot", playOptions.screenshot, "Write a PNG of the last frame (with --frames)")
         ->type_name("FILE");
 
@@ -184,6 +183,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
+    }
+
+    if (playOptions.frames < 0) {
+        err << "ringforge: --frames must be a positive number of frames\n";
+        return kExitUsage;
     }
 
     const Registered* chosen = nullptr;

@@ -1,6 +1,7 @@
 // Screenshot writing. libstb already holds the stb implementations; only the header is used.
 #include "app/desktop/png_writer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>

@@ -111,8 +111,6 @@ void main() {
 }
 )";
 
-Color Mul(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 // The box of a rect transform on screen, from its laid-out corners.

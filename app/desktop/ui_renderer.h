@@ -73,6 +73,7 @@ public:
     void End();
 
     TextCache& Texts() { return texts_; }
+    const TextCache& Texts() const { return texts_; }
     GLuint IconTexture(const std::string& id);
     std::size_t IconCount() const { return icons_.size(); }
     uint64_t BufferAllocations() const { return bufferAllocations_; }
