@@ -72,6 +72,9 @@ void main() {
     // A faint rim keeps silhouettes readable against the walls.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
     vec3 c = uColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + vec3(rim) + uEmissive;
+    // A soft shoulder instead of a hard clip: bright lights on pale colours keep some shape.
+    vec3 over = max(c - vec3(0.82), vec3(0.0));
+    c = min(c, vec3(0.82)) + over / (vec3(1.0) + over / 0.18);
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFog, fog * 0.6), uColor.a);
 }
