@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "app/headless/driver.h"
+#include "engine/sdk/ad_settings.h"
 
 #include "game/content/check_data.h"
 
@@ -67,6 +68,7 @@ CommandRunner SetupDrive(CLI::App& sub) {
         o.contentDir = args->content;
         o.fresh = args->fresh;
         o.dev = ctx.dev;
+        o.adOptions = ctx.adOptions;
         o.seed = ctx.seedGiven ? ctx.seed : 1;  // scripted runs replay by default
         DriverRenderer renderer;
         if (args->render) {
@@ -164,6 +166,12 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
         ->type_name("N");
     app.add_option("--screenshot", playOptions.screenshot, "Write a PNG of the last frame (with --frames)")
         ->type_name("FILE");
+    std::string adFill, adLatency, adShowSeconds;
+    app.add_option("--ad-fill", adFill, "Simulated ad network fill: always, never or a probability 0..1")
+        ->type_name("F");
+    app.add_option("--ad-latency", adLatency, "Simulated ad load latency in seconds (default 0.5)")->type_name("S");
+    app.add_option("--ad-show-seconds", adShowSeconds, "How long a shown simulated ad lasts (default 5)")
+        ->type_name("S");
 
     struct Registered {
         CLI::App* app;
@@ -203,6 +211,17 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     Application::SetDevMode(dev);
     Random::InitState(ctx.seed);
+    for (const auto& [flag, value] : {std::pair<const char*, const std::string&>{"--ad-fill", adFill},
+                                      {"--ad-latency", adLatency},
+                                      {"--ad-show-seconds", adShowSeconds}}) {
+        if (value.empty()) continue;
+        AdSettings probe;
+        if (std::string error = ApplyAdOption(flag, value, probe); !error.empty()) {
+            err << "ringforge: " << error << "\n";
+            return kExitUsage;
+        }
+        ctx.adOptions.emplace_back(flag, value);
+    }
 
     if (!chosen || chosen->entry->needsDataFolder) {
         const std::filesystem::path dir =

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rf {
 
@@ -31,6 +33,8 @@ struct CliContext {
     bool seedGiven = false;
     bool dev = false;
     PlayOptions play;
+    /// Simulated ad network options (--ad-fill, --ad-latency, --ad-show-seconds) as given.
+    std::vector<std::pair<std::string, std::string>> adOptions;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
 };

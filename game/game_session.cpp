@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "game/content/game_content.h"
@@ -51,6 +52,17 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         if (errors_.empty()) errors_.push_back("cannot load the content in " + options_.contentDir.string());
         return;
     }
+    // Ad network: shipped defaults, then the player's data folder, then the command line.
+    AdSettings ads;
+    LoadAdSettingsFile(options_.contentDir / "ads.json", ads);
+    LoadAdSettingsFile(options_.dataDir / "ads.json", ads);
+    for (const auto& [flag, value] : options_.adOptions) {
+        const std::string error = ApplyAdOption(flag, value, ads);
+        if (!error.empty()) {
+            errors_.push_back(error);
+            return;
+        }
+    }
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
@@ -70,6 +82,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     Application::AddPauseHook([](bool paused) {
         if (paused) PlayerPrefs::Store().Checkpoint();
     });
+    SdkServices::Get().UseSimulatedAds(options_.deterministic ? AdClockMode::Engine : AdClockMode::Real, ads);
+
     RegisterGameScenes();
     engine_->LoadSceneNow(0);
 }

@@ -20,6 +20,8 @@ struct SessionOptions {
     bool fresh = false;          // start from an empty store (a fresh install)
     bool deterministic = false;  // headless: virtual clocks, ad network on engine time
     bool dev = false;            // development controls
+    /// Ad network options as given on the command line ("--ad-fill", value), applied last.
+    std::vector<std::pair<std::string, std::string>> adOptions;
 };
 
 class GameSession {

@@ -57,6 +57,7 @@ SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
     o.seed = ctx.seed;
     o.dev = ctx.dev;
     o.deterministic = deterministic;
+    o.adOptions = ctx.adOptions;
     return o;
 }
 

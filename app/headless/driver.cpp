@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
@@ -447,6 +448,35 @@ json Driver::Dispatch(const json& req) {
         for (const auto& l : Debug::Lines(since))
             lines.push_back({{"seq", l.seq}, {"level", ToString(l.level)}, {"text", l.text}});
         return {{"ok", true}, {"lines", lines}, {"next", Debug::NextSeq()}};
+    }
+    if (cmd == "events") {
+        const uint64_t since = SeqArg(req);
+        json events = json::array();
+        for (const auto& e : SdkServices::Get().Analytics().Events(since)) events.push_back(e.ToJson());
+        return {{"ok", true}, {"events", events}, {"next", SdkServices::Get().Analytics().NextSeq()}};
+    }
+    if (cmd == "ads") {
+        AdSettings settings = SdkServices::Get().AdConfiguration();
+        json changes = req;
+        changes.erase("cmd");
+        changes.erase("id");
+        const std::vector<std::string> errors = ApplyAdSettingsJson(changes, settings, "ads");
+        if (!errors.empty()) return Fail(errors.front());
+        SdkServices::Get().SetAdConfiguration(settings);
+        return {{"ok", true}, {"settings", settings.ToJson()}};
+    }
+    if (cmd == "ad" || cmd == "adclose") {
+        SimulatedAdNetwork* network = SdkServices::Get().SimulatedAds();
+        if (!network) return Fail("the ad network is not the simulated one");
+        if (cmd == "adclose") {
+            if (!network->CloseCurrentAd()) return Fail("no ad is showing");
+            return ok;
+        }
+        json loaded = json::array();
+        for (AdFormat f : network->LoadedFormats()) loaded.push_back(ToString(f));
+        const auto showing = network->CurrentlyShowing();
+        return {{"ok", true}, {"showing", showing ? json(ToString(*showing)) : json(nullptr)}, {"loaded", loaded},
+                {"secondsLeft", network->ShowSecondsLeft()}};
     }
     if (cmd == "sounds") {
         const uint64_t since = SeqArg(req);

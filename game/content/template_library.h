@@ -47,6 +47,8 @@ public:
     SceneObject& Add(const std::string& key, std::unique_ptr<SceneObject> tmpl);
     Ref<SceneObject> Find(const std::string& key) const;
     std::size_t Count() const { return owned_.size(); }
+    /// Every template the library owns, in the order they were made.
+    const std::vector<std::unique_ptr<SceneObject>>& All() const { return owned_; }
 
 private:
     SceneObject& Keep(std::unique_ptr<SceneObject> tmpl);

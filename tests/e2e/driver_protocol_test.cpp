@@ -61,6 +61,10 @@ TEST_F(DriverProtocolTest, BadRequestsAnswerAnErrorAndChangeNothing) {
         {R"({"cmd":"log","since":-1})", "since"},
         {R"({"cmd":"screenshot","file":"a.png"})", "no renderer"},
         {R"({"cmd":"load","index":99})", "no scene"},
+        {R"({"cmd":"ads","fill":7})", "fill"},
+        {R"({"cmd":"ads","colour":"red"})", "colour"},
+        {R"({"cmd":"adclose"})", "no ad is showing"},
+        {R"({"cmd":"clock","offset":1e12})", "hundred years"},
     };
     const json before = Ask(R"({"cmd":"hello"})");
     for (const auto& [request, message] : cases) {
