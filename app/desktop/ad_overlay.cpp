@@ -6,15 +6,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
-#if __has_include("engine/sdk/sdk_services.h")
 #include "engine/sdk/sdk_services.h"
-#define RF_DESKTOP_HAS_SDK 1
-#endif
 
 namespace rf {
 namespace {
 
-#if RF_DESKTOP_HAS_SDK
 SimulatedAdNetwork* Network() {
     if (!Engine::HasCurrent()) return nullptr;
     return SdkServices::Get().SimulatedAds();
@@ -35,21 +31,15 @@ FormatLook LookOf(AdFormat f) {
     }
     return {"Advertisement", "", Color::Hex(0x9AA3B5)};
 }
-#endif
 
 }  // namespace
 
 bool AdOverlay::Showing() const {
-#if RF_DESKTOP_HAS_SDK
     SimulatedAdNetwork* n = Network();
     return n && n->CurrentlyShowing().has_value();
-#else
-    return false;
-#endif
 }
 
-bool AdOverlay::Click([[maybe_unused]] Vector2 p) {
-#if RF_DESKTOP_HAS_SDK
+bool AdOverlay::Click(Vector2 p) {
     SimulatedAdNetwork* n = Network();
     if (!n || !n->CurrentlyShowing()) return false;
     const float x0 = std::min(close_.bl.x, close_.br.x), x1 = std::max(close_.bl.x, close_.br.x);
@@ -57,14 +47,10 @@ bool AdOverlay::Click([[maybe_unused]] Vector2 p) {
     if (hasClose_ && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) n->CloseCurrentAd();
     else n->ClickCurrentAd();
     return true;
-#else
-    return false;
-#endif
 }
 
-void AdOverlay::Draw([[maybe_unused]] UiRenderer& ui, [[maybe_unused]] int width, [[maybe_unused]] int height) {
+void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
     hasClose_ = false;
-#if RF_DESKTOP_HAS_SDK
     SimulatedAdNetwork* n = Network();
     if (!n) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -125,7 +111,6 @@ void AdOverlay::Draw([[maybe_unused]] UiRenderer& ui, [[maybe_unused]] int width
     close_ = ScreenBox::Axis(cx + cw - bs * 0.75f, cy - bs * 0.25f, bs, bs);
     hasClose_ = true;
     ui.Icon("close", close_, Color::White());
-#endif
 }
 
 }  // namespace rf

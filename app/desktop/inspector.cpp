@@ -12,10 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/store/settings_store.h"
-#if __has_include("engine/sdk/sdk_services.h")
 #include "engine/sdk/sdk_services.h"
-#define RF_DESKTOP_HAS_SDK 1
-#endif
 
 namespace rf {
 
@@ -187,7 +184,6 @@ void Inspector::DrawPrefs() {
 }
 
 void Inspector::DrawAnalytics() {
-#if RF_DESKTOP_HAS_SDK
     const auto events = SdkServices::Get().Analytics().Events();
     ImGui::Text("%zu events", events.size());
     ImGui::BeginChild("events", {0, 0}, true);
@@ -195,13 +191,9 @@ void Inspector::DrawAnalytics() {
         ImGui::TextWrapped("#%llu %s %s", static_cast<unsigned long long>(it->seq), it->name.c_str(),
                            it->params.dump().c_str());
     ImGui::EndChild();
-#else
-    ImGui::TextDisabled("No analytics in this build");
-#endif
 }
 
 void Inspector::DrawAds() {
-#if RF_DESKTOP_HAS_SDK
     SimulatedAdNetwork* net = SdkServices::Get().SimulatedAds();
     if (!net) {
         ImGui::TextDisabled("A real ad network is in use");
@@ -229,9 +221,6 @@ void Inspector::DrawAds() {
         net->SetSettings(s);
     }
     if (showing && ImGui::Button("Close the ad")) net->CloseCurrentAd();
-#else
-    ImGui::TextDisabled("No ad network in this build");
-#endif
 }
 
 }  // namespace rf

@@ -13,10 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#if __has_include("engine/fx/ui_particle.h")
 #include "engine/fx/ui_particle.h"
-#define RF_DESKTOP_HAS_FX 1
-#endif
 
 namespace rf {
 namespace {
@@ -294,9 +291,7 @@ void UiRenderer::DrawObject(SceneObject& obj) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<Image*>(c.get())) DrawImage(*img);
         else if (auto* text = dynamic_cast<Text*>(c.get())) DrawText(*text);
-#if RF_DESKTOP_HAS_FX
         else if (auto* up = dynamic_cast<UIParticle*>(c.get())) DrawUiParticles(*up);
-#endif
     }
     for (const auto& child : obj.Children()) DrawObject(*child);
 }
@@ -372,8 +367,7 @@ void UiRenderer::DrawText(Text& text) {
     Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment));
 }
 
-void UiRenderer::DrawUiParticles([[maybe_unused]] UIParticle& up) {
-#if RF_DESKTOP_HAS_FX
+void UiRenderer::DrawUiParticles(UIParticle& up) {
     const Transform* t = up.transform();
     if (!t) return;
     const Matrix4 uiToScreen = t->LocalToWorldMatrix();
@@ -393,7 +387,6 @@ void UiRenderer::DrawUiParticles([[maybe_unused]] UIParticle& up) {
             Quad(q);
         }
     }
-#endif
 }
 
 void UiRenderer::End() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/desktop/ad_overlay.h"
 #include "app/desktop/icon_painter.h"
 #include "app/desktop/offscreen_renderer.h"
 #include "engine/core/application.h"
@@ -17,6 +18,7 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/screen_capture.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/sdk/sdk_services.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
@@ -249,6 +251,34 @@ TEST_F(DesktopRenderTest, CaptureRequestsAreWrittenAfterTheFrame) {
     const uint64_t bad = ScreenCapture::CaptureScreenshot("/proc/no/such/folder/shot.png");
     Draw();
     EXPECT_EQ(ScreenCapture::Status(bad), CaptureStatus::Failed);
+}
+
+TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
+    Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f), {3, 3, 3});
+    AdOverlay ads;
+    renderer_->Frame().overlay = [&ads](UiRenderer& ui, int w, int h) { ads.Draw(ui, w, h); };
+    MobileAds& network = SdkServices::Get().Ads();
+    std::shared_ptr<InterstitialAd> loaded;
+    network.LoadInterstitialAd(network.TestUnitId(AdFormat::Interstitial), {},
+                               [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { loaded = ad; });
+    for (int i = 0; i < 120 && !loaded; ++i) engine_.Step(1.0f / 60);
+    ASSERT_TRUE(loaded) << "the simulated network fills test loads";
+    loaded->Show();
+    for (int i = 0; i < 5 && !ads.Showing(); ++i) engine_.Step(1.0f / 60);
+    ASSERT_TRUE(ads.Showing());
+    Draw();
+    renderer_->Frame().overlay = nullptr;
+    EXPECT_GT(At(kW / 2, kH / 2 + 120).r, 230) << "the white card over the red box";
+    EXPECT_GT(At(kW / 2, kH / 2 + 120).g, 230);
+    EXPECT_LT(At(5, kH / 2).r, 80) << "the game dimmed around the card";
+    const ScreenBox& close = ads.CloseBox();
+    const Vector2 centre = (close.tl + close.br) * 0.5f;
+    const Pixel button = At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_GT(button.r, 180) << "the close button is drawn where it is clicked";
+    EXPECT_FALSE(ads.Click({5, 5}) && !ads.Showing()) << "a click beside the button does not close the ad";
+    EXPECT_TRUE(ads.Showing());
+    EXPECT_TRUE(ads.Click(centre));
+    EXPECT_FALSE(ads.Showing());
 }
 
 TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
