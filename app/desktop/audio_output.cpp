@@ -41,8 +41,8 @@ std::size_t VoiceMix::PlayingCount() {
 void VoiceMix::Mix(float* out, int count) {
     std::fill(out, out + count, 0.0f);
     std::lock_guard<std::mutex> lock(mutex_);
-    // About 5 ms to reach a new volume at 44.1 kHz.
-    constexpr float kGlide = 1.0f / 220.0f;
+    // About 1.5 ms to reach a new volume at 44.1 kHz: fast, but without a click.
+    constexpr float kGlide = 1.0f / 64.0f;
     for (auto& v : voices_) {
         const auto& s = v.clip->Samples();
         const std::size_t n = s.size();
@@ -51,15 +51,15 @@ void VoiceMix::Mix(float* out, int count) {
                 if (!v.loop) break;
                 v.position = 0;
             }
-            v.current += (v.volume - v.current) * kGlide * 8;
+            v.current += (v.volume - v.current) * kGlide;
             out[i] += s[v.position++] * v.current;
         }
     }
     std::erase_if(voices_, [](const Playing& v) { return !v.loop && v.position >= v.clip->Samples().size(); });
     // A soft limiter: loud moments (many hits at once) bend instead of clipping harshly.
     for (int i = 0; i < count; ++i) {
-        const float x = out[i];
-        out[i] = std::abs(x) < 0.8f ? x : std::tanh(x);
+        const float x = out[i], a = std::abs(x);
+        if (a > 0.8f) out[i] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
     }
 }
 
@@ -70,6 +70,12 @@ AudioOutput::AudioOutput() {
             return;
         }
         ownsSubsystem_ = true;
+    }
+    // Without any output device, opening the default one only makes the sound library print
+    // its own complaints: say it once and play silently.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        Debug::Log("no audio device, playing silently");
+        return;
     }
     SDL_AudioSpec want{};
     want.freq = AudioClip::kSampleRate;
