@@ -22,7 +22,15 @@ std::string GeneralNumberText(double value) {
     int n = 0;
     for (; p < res.ptr && *p != 'e'; ++p)
         if (*p != '.') digits[n++] = *p;
-    const int exponent = std::atoi(p + 1);  // to_chars writes "e+15" / "e-05"
+    // to_chars writes "e+15" / "e-05" and no terminating zero: read only up to res.ptr.
+    int exponent = 0;
+    if (p < res.ptr) {
+        const char* e = p + 1;
+        const bool negativeExponent = e < res.ptr && *e == '-';
+        if (e < res.ptr && (*e == '+' || *e == '-')) ++e;
+        std::from_chars(e, res.ptr, exponent);
+        if (negativeExponent) exponent = -exponent;
+    }
     while (n > 1 && digits[n - 1] == '0') --n;
 
     std::string out;

@@ -1,0 +1,64 @@
+// The notice banner's flight and fade, and its single survivor across scene loads.
+#include "game/meta/noti_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/tween/tween.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(NotiManager)
+
+void NotiManager::Describe(Description<NotiManager>& d) {
+    d.Ref("txtDes", &NotiManager::txtDes);
+    d.Ref("posFrom", &NotiManager::posFrom);
+    d.Ref("posTo", &NotiManager::posTo);
+    d.Field("isShowNoti", &NotiManager::isShowNoti);
+    d.Op("ShowNoti", &NotiManager::ShowNoti);
+}
+
+void NotiManager::Start() {
+    if (NotiManager* live = instance.Get(); live && live != this) {
+        Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    DontDestroyOnLoad(gameObject());
+}
+
+void NotiManager::ShowNoti(const std::string& _noti) {
+    Text* text = txtDes.Get();
+    if (!text) {
+        Debug::LogError(fmt::format("notice \"{}\" has no text to show it in", _noti), this);
+        return;
+    }
+    text->text = _noti;
+    if (isShowNoti) return;
+    Transform* from = posFrom.Get();
+    Transform* to = posTo.Get();
+    if (!from || !to) {
+        Debug::LogError("the notice banner lacks its start or end position; the notice does not fly", this);
+        return;
+    }
+    isShowNoti = true;
+    text->color = Color::White();
+    Transform* t = text->transform();
+    t->SetPosition(from->Position());
+    Ref<NotiManager> self(this);
+    Tween::Move(t, to->Position(), kFlightSeconds).OnComplete([self] {
+        if (NotiManager* me = self.Get()) me->isShowNoti = false;
+    });
+    Tween::ToColor(text, Color(1, 1, 1, 0), kFadeSeconds).SetDelay(kFadeDelaySeconds);
+}
+
+void NotiManager::Notify(const std::string& text) {
+    if (NotiManager* banner = instance.Get()) {
+        banner->ShowNoti(text);
+        return;
+    }
+    Debug::Log(fmt::format("notice without a banner: {}", text));
+}
+
+}  // namespace rf

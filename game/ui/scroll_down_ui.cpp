@@ -1,0 +1,27 @@
+// The unroll as a y-scale tween.
+#include "game/ui/scroll_down_ui.h"
+
+#include "engine/core/log.h"
+#include "engine/tween/tween.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(ScrollDownUI)
+
+void ScrollDownUI::Describe(Description<ScrollDownUI>& d) { d.Ref("rect", &ScrollDownUI::rect); }
+
+void ScrollDownUI::OnEnable() {
+    rect = AsRect(transform());
+    if (!rect) {
+        Debug::LogError("ScrollDownUI sits on an object without a rect transform; nothing unrolls", this);
+        return;
+    }
+    rect->SetLocalScale(Vector3(1, 0, 1));
+    Tween::ScaleY(rect.Get(), 1.0f, kUnrollSeconds).SetEase(Ease::OutBack).SetUpdate(true);
+}
+
+void ScrollDownUI::OnDisable() {
+    if (RectTransform* r = rect.Get()) Tween::Kill(r);
+}
+
+}  // namespace rf
