@@ -4,11 +4,34 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include "engine/core/log.h"
 
 namespace rf {
+namespace {
+
+// Closing the last window unloads the GL driver (Mesa, its LLVM). Keeping the driver mapped
+// for the life of the process costs nothing and lets leak checkers name the driver's own
+// allocations (and so suppress them) instead of reporting them from an unknown module.
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const char* name = info->dlpi_name;
+            if (name && *name &&
+                (std::strstr(name, "_dri.so") || std::strstr(name, "gallium") || std::strstr(name, "libLLVM") ||
+                 std::strstr(name, "EGL_mesa") || std::strstr(name, "GLX_mesa"))) {
+                if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 bool GlWindow::DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -66,6 +89,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
         return nullptr;
     }
     if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    PinGlDriver();
     Debug::Log(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
