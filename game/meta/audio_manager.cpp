@@ -1,0 +1,222 @@
+// AudioManager: effects by index on one source, the saved volumes, mute; and the sound table.
+#include "game/meta/audio_manager.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "game/core/player_pref_save.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(AudioManager)
+
+void AudioManager::Describe(Description<AudioManager>& d) {
+    d.Field("Instance", [](const AudioManager&) { return Instance; });
+    d.Ref("music", &AudioManager::music);
+    d.Ref("sound", &AudioManager::sound);
+    d.Field("audioClips", &AudioManager::audioClips);
+    d.Ref("btnMusic", &AudioManager::btnMusic);
+    d.Ref("btnSound", &AudioManager::btnSound);
+    d.Op("PlaySound", &AudioManager::PlaySound);
+    d.Op("PlayRandomSound", 1, [](AudioManager& m, const std::vector<Json>& args) {
+        if (args.size() != 1 || !args[0].is_array()) return OpResult{false, nullptr, "expects a list of indices"};
+        std::vector<int> list;
+        for (const Json& e : args[0]) {
+            int v = 0;
+            if (!FromJson(e, v)) return OpResult{false, nullptr, "expects whole-number indices"};
+            list.push_back(v);
+        }
+        m.PlayRandomSound(list);
+        return OpResult{};
+    });
+    d.Op("OnChangeVolumeMusic", &AudioManager::OnChangeVolumeMusic);
+    d.Op("OnChangeVolumeSound", &AudioManager::OnChangeVolumeSound);
+    d.Op("PauseAllSound", &AudioManager::PauseAllSound);
+    d.Op("ContinueAllSound", &AudioManager::ContinueAllSound);
+    d.Op("StopSound", &AudioManager::StopSound);
+}
+
+void AudioManager::Awake() { Instance = this; }
+
+namespace {
+
+// Child i of a toggle shows iff the volume's whole-number part is i (1 on, 0 off).
+void ShowToggleLook(const Ref<SceneObject>& toggle, float volume) {
+    SceneObject* t = toggle.Get();
+    if (!t) return;
+    const auto& children = t->Children();
+    const double whole = std::trunc(static_cast<double>(volume));
+    for (int i = 0; i < 2 && i < static_cast<int>(children.size()); ++i) children[i]->SetActive(whole == i);
+}
+
+}  // namespace
+
+void AudioManager::Start() {
+    ContinueAllSound();
+    ShowToggleLook(btnSound, PlayerPrefSave::Sound());
+    OnChangeVolumeSound(PlayerPrefSave::Sound());
+    ShowToggleLook(btnMusic, PlayerPrefSave::Music());
+    OnChangeVolumeMusic(PlayerPrefSave::Music());
+}
+
+void AudioManager::PlaySound(int id) {
+    if (id < 0 || id >= static_cast<int>(audioClips.size())) {
+        Debug::LogError(fmt::format("AudioManager: no effect clip {} (the list holds {})", id, audioClips.size()),
+                        this);
+        return;
+    }
+    AudioSource* s = sound.Get();
+    if (!s) {
+        Debug::LogError("AudioManager: no effect source is set", this);
+        return;
+    }
+    s->PlayOneShot(audioClips[static_cast<std::size_t>(id)], PlayerPrefSave::Sound());
+}
+
+void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
+    if (listRdSound.empty()) {
+        Debug::LogError("AudioManager: PlayRandomSound was given no clips to choose from", this);
+        return;
+    }
+    PlaySound(listRdSound[static_cast<std::size_t>(Random::Range(0, static_cast<int>(listRdSound.size())))]);
+}
+
+void AudioManager::OnChangeVolumeMusic(float volume) {
+    if (!std::isfinite(volume)) {
+        Debug::LogError("AudioManager: a music volume that is not a number is ignored", this);
+        return;
+    }
+    if (AudioSource* m = music.Get()) m->volume = volume;
+    PlayerPrefSave::SetMusic(volume);
+}
+
+void AudioManager::OnChangeVolumeSound(float volume) {
+    if (!std::isfinite(volume)) {
+        Debug::LogError("AudioManager: a sound volume that is not a number is ignored", this);
+        return;
+    }
+    if (AudioSource* s = sound.Get()) s->volume = volume;
+    PlayerPrefSave::SetSound(volume);
+}
+
+void AudioManager::PauseAllSound() {
+    if (AudioSource* m = music.Get()) m->mute = true;
+    if (AudioSource* s = sound.Get()) s->mute = true;
+}
+
+void AudioManager::ContinueAllSound() {
+    if (AudioSource* m = music.Get()) m->mute = false;
+    if (AudioSource* s = sound.Get()) s->mute = false;
+}
+
+void AudioManager::StopSound() {
+    if (AudioSource* s = sound.Get()) s->Stop();
+}
+
+// ---- the sound table ------------------------------------------------------------------------
+
+namespace {
+
+void ReadNameList(const Json& doc, const char* key, std::vector<std::string>& out, ContentErrors& errors) {
+    const std::string file = SoundTable::kFileName;
+    const std::string pointer = std::string("/") + key;
+    if (!doc.contains(key)) {
+        errors.Add(file, pointer, fmt::format("the list \"{}\" is missing", key));
+        return;
+    }
+    const Json& list = doc[key];
+    if (!list.is_array()) {
+        errors.Add(file, pointer, "expected a list of clip names");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string() || list[i].get<std::string>().empty()) {
+            errors.Add(file, fmt::format("{}/{}", pointer, i), "expected a clip name (a non-empty text)");
+            continue;
+        }
+        out.push_back(list[i].get<std::string>());
+    }
+}
+
+}  // namespace
+
+SoundTable ParseSoundTable(const std::string& text, ContentErrors& errors) {
+    const std::string file = SoundTable::kFileName;
+    SoundTable table;
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        errors.Add(file, "", "not valid JSON");
+        return table;
+    }
+    if (!doc.is_object()) {
+        errors.Add(file, "", "expected an object with \"effects\", \"music\" and \"clips\"");
+        return table;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        (void)value;
+        if (key != "effects" && key != "music" && key != "clips")
+            errors.Add(file, "/" + key, fmt::format("unknown key \"{}\"", key));
+    }
+    ReadNameList(doc, "effects", table.effects, errors);
+    ReadNameList(doc, "music", table.music, errors);
+
+    SynthLoadResult synth = ParseSynthSounds(doc);
+    for (const SynthError& e : synth.errors) errors.Add(file, e.path, e.message);
+    table.clips = std::move(synth.sounds);
+
+    if (doc.contains("effects") && doc["effects"].is_array() && doc["effects"].size() < SoundTable::kMinEffects)
+        errors.Add(file, "/effects",
+                   fmt::format("the game plays effects up to index {}: {} clips are needed, {} are listed",
+                               SoundTable::kMinEffects - 1, SoundTable::kMinEffects, doc["effects"].size()));
+    if (doc.contains("music") && doc["music"].is_array() && doc["music"].size() != 2)
+        errors.Add(file, "/music",
+                   fmt::format("expected 2 tracks (merge phase, fight phase), found {}", doc["music"].size()));
+
+    // Every name listed must be described; a clip that failed to parse was reported already.
+    std::set<std::string> described;
+    for (const SynthSound& s : table.clips) described.insert(s.name);
+    std::set<std::string> broken;
+    if (doc.contains("clips") && doc["clips"].is_array())
+        for (const Json& c : doc["clips"])
+            if (c.is_object() && c.contains("name") && c["name"].is_string())
+                broken.insert(c["name"].get<std::string>());
+    auto check = [&](const std::vector<std::string>& names, const char* key) {
+        const Json& list = doc[key];
+        for (std::size_t i = 0, n = 0; i < list.size() && n < names.size(); ++i) {
+            if (!list[i].is_string() || list[i].get<std::string>().empty()) continue;
+            const std::string& name = names[n++];
+            if (!described.count(name) && !broken.count(name))
+                errors.Add(file, fmt::format("/{}/{}", key, i), fmt::format("no clip named \"{}\" in \"clips\"", name));
+        }
+    };
+    if (doc.contains("effects") && doc["effects"].is_array()) check(table.effects, "effects");
+    if (doc.contains("music") && doc["music"].is_array()) check(table.music, "music");
+    return table;
+}
+
+SoundTable LoadSoundTable(const std::filesystem::path& dir, ContentErrors& errors) {
+    const std::filesystem::path path = dir / SoundTable::kFileName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.Add(SoundTable::kFileName, "", fmt::format("cannot read {}", path.string()));
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSoundTable(text.str(), errors);
+}
+
+void RegisterSoundTable(const SoundTable& table, AudioSystem& audio) {
+    for (const SynthSound& s : table.clips) audio.AddClip(Synthesize(s));
+}
+
+}  // namespace rf

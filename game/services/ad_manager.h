@@ -1,0 +1,54 @@
+// AdManager: the one long-lived ad facade. Screens ask it for a rewarded ad, a paced or an
+// unpaced interstitial, each with a completion and a failure action and a placement label;
+// it shows an app-open ad when the app comes back, keeps the banner, runs the consent step at
+// start-up, and after every rewarded or interstitial outcome resets the interstitial pacing.
+//
+// Usage rules:
+// - Reach it through AdManager::Instance (a weak handle; null before the loading scene made it).
+// - `complete` and `fail` may be empty. Exactly one chain runs per request that passes its
+//   checks: when no ad is ready the failure chain runs before the request returns.
+// - A rewarded completion runs 0.3 s after the ad closes, earned or not.
+// - ShowInter does nothing at all unless PlayerPrefSave::InterReady() is 1.
+// - The facade survives scene loads; a second facade removes itself when it is created.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/services/ad_network_manager.h"
+
+namespace rf {
+
+class AdManager : public Component {
+    RF_COMPONENT(AdManager)
+public:
+    static void Describe(Description<AdManager>& d);
+
+    static inline Ref<AdManager> Instance;
+
+    Ref<AdNetworkManager> networkAds;
+    bool openads_available = true;
+    bool maxBackFromAds = false;
+    bool canDoInter = true;
+    bool intervalTimer = true;
+
+    void ShowReward(AdAction complete, AdAction fail, const std::string& placement);
+    void ShowInter(AdAction complete, AdAction fail, const std::string& placement);
+    void ShowInterUnbound(AdAction complete, AdAction fail, const std::string& placement);
+    void ShowOpen();
+    void ShowBanner();
+    void HideBanner();
+    void Init();
+    void InterSetup();
+    void DelayOpenAdsAvailable();
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    /// What follows every rewarded or interstitial outcome, on both paths.
+    void AfterAdOutcome();
+};
+
+}  // namespace rf
