@@ -43,9 +43,17 @@ CommandRunner SetupCheckData(CLI::App& sub) {
     return [dir](const CliContext& ctx) { return CheckDataCommand(std::filesystem::path(*dir), *ctx.out, *ctx.err); };
 }
 
+RenderHooks& Hooks() {
+    static RenderHooks hooks;
+    return hooks;
+}
+
+constexpr const char* kNoRenderer = "ringforge: this build has no renderer (it was built without the desktop front-end)\n";
+
 struct DriveArgs {
     std::string content;
     bool fresh = false;
+    bool render = false;
 };
 
 CommandRunner SetupDrive(CLI::App& sub) {
@@ -53,6 +61,7 @@ CommandRunner SetupDrive(CLI::App& sub) {
     sub.add_option("--content", args->content, "Authored content folder (default: the installed data/)")
         ->type_name("DIR");
     sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
+    sub.add_flag("--render", args->render, "Give the screenshot command a renderer (offscreen, no display needed)");
     return [args](const CliContext& ctx) {
         SessionOptions o;
         o.dataDir = ctx.dataDir;
@@ -61,12 +70,32 @@ CommandRunner SetupDrive(CLI::App& sub) {
         o.dev = ctx.dev;
         o.adOptions = ctx.adOptions;
         o.seed = ctx.seedGiven ? ctx.seed : 1;  // scripted runs replay by default
-        Driver driver(o);
+        DriverRenderer renderer;
+        if (args->render) {
+            if (!Hooks().driverScreenshot) {
+                *ctx.err << kNoRenderer;
+                return static_cast<int>(kExitFailure);
+            }
+            renderer.screenshot = Hooks().driverScreenshot(ctx);
+        }
+        Driver driver(o, renderer);
         if (!driver.Ok()) {
             *ctx.err << "ringforge: " << driver.StartError() << "\n";
             return static_cast<int>(kExitFailure);
         }
         return driver.Run(std::cin, *ctx.out);
+    };
+}
+
+CommandRunner SetupBenchRender(CLI::App& sub) {
+    auto frames = std::make_shared<int>(600);
+    sub.add_option("--frames", *frames, "Frames to render (default 600)")->type_name("N")->check(CLI::Range(1, 1000000));
+    return [frames](const CliContext& ctx) {
+        if (!Hooks().benchRender) {
+            *ctx.err << kNoRenderer;
+            return static_cast<int>(kExitFailure);
+        }
+        return Hooks().benchRender(ctx, *frames);
     };
 }
 
@@ -76,6 +105,8 @@ const std::vector<Subcommand> kSubcommands = {
      &SetupCheckData},
     {"drive", "Play headless for scripts and tests: one JSON request per line in, one answer per line out", true,
      &SetupDrive},
+    {"bench-render", "Render the game offscreen and print the median and 99th-percentile frame times and peak memory",
+     true, &SetupBenchRender},
     // {"simulate", "...", true, &SetupSimulate},
 };
 
@@ -89,6 +120,8 @@ int Play(const PlayFunction& play, const CliContext& ctx) {
 }
 
 }  // namespace
+
+void SetRenderHooks(RenderHooks hooks) { Hooks() = std::move(hooks); }
 
 bool PrepareDataFolder(const std::filesystem::path& dir, std::string& reason) {
     namespace fs = std::filesystem;
@@ -126,6 +159,13 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     CLI::Option* seedOption =
         app.add_option("--seed", seed, "Seed of the game's random generator (default: random)")->type_name("N");
     app.add_flag("--dev", dev, "Development build switches: debug-only controls and shortcuts");
+    PlayOptions playOptions;
+    app.add_flag("--offscreen", playOptions.offscreen,
+                 "Play without a display: render offscreen (with --frames and --screenshot)");
+    app.add_option("--frames", playOptions.frames, "Stop playing after N frames (offscreen default: 120)")
+        ->type_name("N");
+    app.add_option("--screenshot", playOptions.screenshot, "Write a PNG of the last frame (with --frames)")
+        ->type_name("FILE");
     std::string adFill, adLatency, adShowSeconds;
     app.add_option("--ad-fill", adFill, "Simulated ad network fill: always, never or a probability 0..1")
         ->type_name("F");
@@ -153,6 +193,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
         return app.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
     }
 
+    if (playOptions.frames < 0) {
+        err << "ringforge: --frames must be a positive number of frames\n";
+        return kExitUsage;
+    }
+
     const Registered* chosen = nullptr;
     for (const Registered& r : registered)
         if (r.app->parsed()) chosen = &r;
@@ -161,6 +206,7 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     ctx.out = &out;
     ctx.err = &err;
     ctx.dev = dev;
+    ctx.play = playOptions;
     ctx.seedGiven = seedOption->count() > 0;
     ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     Application::SetDevMode(dev);

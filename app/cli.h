@@ -19,12 +19,20 @@ enum CliExit : int {
     kExitUsage = 2,    // wrong arguments
 };
 
+/// How the play path runs: in a window (the default) or offscreen for a set number of frames.
+struct PlayOptions {
+    bool offscreen = false;  // render without a display (SDL's offscreen video driver)
+    int frames = 0;          // stop after this many frames (0: play until the window closes)
+    std::string screenshot;  // PNG written after the last frame (needs frames > 0)
+};
+
 /// What the global options resolved to, handed to the command that runs.
 struct CliContext {
     std::filesystem::path dataDir;  // the persistent data folder, created and writable
     uint64_t seed = 0;
     bool seedGiven = false;
     bool dev = false;
+    PlayOptions play;
     /// Simulated ad network options (--ad-fill, --ad-latency, --ad-show-seconds) as given.
     std::vector<std::pair<std::string, std::string>> adOptions;
     std::ostream* out = nullptr;
@@ -33,6 +41,20 @@ struct CliContext {
 
 /// Plays the game (the desktop front-end). Returns the process's exit status.
 using PlayFunction = std::function<int(const CliContext&)>;
+
+/// Renders the current frame into a PNG file; answers an error text, or empty on success.
+using ScreenshotFunction = std::function<std::string(const std::string& file)>;
+
+/// What a build with a renderer adds to the commands. The executable registers them when the
+/// desktop front-end is linked in; without them `drive --render` and `bench-render` report that
+/// this build has no renderer.
+struct RenderHooks {
+    /// `drive --render`: a renderer for the driver's screenshot command.
+    std::function<ScreenshotFunction(const CliContext&)> driverScreenshot;
+    /// `bench-render --frames N`: renders offscreen and prints frame times and peak memory.
+    std::function<int(const CliContext&, int frames)> benchRender;
+};
+void SetRenderHooks(RenderHooks hooks);
 
 /// Creates the folder if missing and checks that files can be written there. On failure
 /// returns false and puts a one-line reason into `reason`.

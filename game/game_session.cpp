@@ -11,7 +11,9 @@
 #include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
+#include "engine/audio/audio_system.h"
 #include "game/content/game_content.h"
+#include "game/meta/audio_manager.h"
 #include "game/scenes/scene_list.h"
 
 namespace rf {
@@ -63,6 +65,11 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
             return;
         }
     }
+    SoundTable sounds = LoadSoundTable(options_.contentDir, contentErrors);
+    if (!contentErrors.Empty()) {
+        for (const auto& e : contentErrors.All()) errors_.push_back(e.Text());
+        return;
+    }
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
@@ -84,6 +91,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     });
     SdkServices::Get().UseSimulatedAds(options_.deterministic ? AdClockMode::Engine : AdClockMode::Real, ads);
 
+    RegisterSoundTable(sounds, AudioSystem::Get());
+    InstallSoundTable(std::move(sounds));
+
     RegisterGameScenes();
     engine_->LoadSceneNow(0);
 }
@@ -95,6 +105,7 @@ GameSession::~GameSession() {
     // The next session (tests start several in one process) opens its own store and content.
     PlayerPrefs::Install(nullptr);
     GameContent::Install(nullptr);
+    InstallSoundTable({});
     DeviceClock::SetSource({});
     DeviceClock::ResetOffset();
 }

@@ -1,19 +1,22 @@
-// The check-data command.
+// The check-data command: the same checks the game runs before it starts.
 #include "game/content/check_data.h"
 
 #include "game/content/game_content.h"
+#include "game/meta/audio_manager.h"
 
 namespace rf {
 
 int CheckDataCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
     ContentErrors errors;
     std::unique_ptr<GameContent> content = GameContent::Load(dir, errors);
-    if (!content) {
+    const SoundTable sounds = LoadSoundTable(dir, errors);
+    if (!content || !errors.Empty()) {
         for (const ContentError& e : errors.All()) err << e.Text() << '\n';
         err << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << dir.string() << '\n';
         return 1;
     }
-    out << "content ok: " << content->Summary() << '\n';
+    out << "content ok: " << content->Summary() << ", " << sounds.effects.size() << " sound effects, "
+        << sounds.music.size() << " music tracks\n";
     return 0;
 }
 

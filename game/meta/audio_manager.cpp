@@ -219,4 +219,14 @@ void RegisterSoundTable(const SoundTable& table, AudioSystem& audio) {
     for (const SynthSound& s : table.clips) audio.AddClip(Synthesize(s));
 }
 
+namespace {
+SoundTable& Installed() {
+    static SoundTable table;
+    return table;
+}
+}  // namespace
+
+const SoundTable& InstalledSoundTable() { return Installed(); }
+void InstallSoundTable(SoundTable table) { Installed() = std::move(table); }
+
 }  // namespace rf

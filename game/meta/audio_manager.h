@@ -71,4 +71,9 @@ SoundTable LoadSoundTable(const std::filesystem::path& dir, ContentErrors& error
 /// Synthesises every clip of the table into the engine's clip library.
 void RegisterSoundTable(const SoundTable& table, AudioSystem& audio);
 
+/// The sound table of the running game (loaded and checked at start), for the scene builders
+/// that fill AudioManager.audioClips and BackgroundMusic.clips. Empty until installed.
+const SoundTable& InstalledSoundTable();
+void InstallSoundTable(SoundTable table);
+
 }  // namespace rf

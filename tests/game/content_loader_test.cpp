@@ -172,6 +172,7 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         for (const auto& [name, text] : ShippedTexts()) Write(name, text);
+        std::filesystem::copy_file(std::filesystem::path(RINGFORGE_DEFAULT_DATA_DIR) / "sounds.json", dir_ / "sounds.json");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }

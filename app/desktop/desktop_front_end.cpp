@@ -1,0 +1,347 @@
+// The play loop: events in, one game step per displayed frame with the real frame time, the
+// frame drawn, the inspector over it, then paced to the target frame rate.
+#include "app/desktop/desktop_front_end.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <iostream>
+#include <sys/resource.h>
+#include <vector>
+
+#include "app/desktop/ad_overlay.h"
+#include "app/desktop/audio_output.h"
+#include "app/desktop/frame_renderer.h"
+#include "app/desktop/gl_window.h"
+#include "app/desktop/inspector.h"
+#include "app/desktop/offscreen_renderer.h"
+#include "app/desktop/png_writer.h"
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/game_session.h"
+
+namespace rf {
+namespace {
+
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr int kDefaultOffscreenFrames = 120;
+constexpr float kOffscreenDt = 1.0f / 60.0f;
+// A frame longer than this (a stall, a dragged window) counts as this long, so the game never
+// jumps ahead by seconds at once.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+KeyCode KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_k: return KeyCode::K;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::None;
+    }
+}
+
+SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
+    SessionOptions o;
+    o.dataDir = ctx.dataDir;
+    o.seed = ctx.seed;
+    o.dev = ctx.dev;
+    o.deterministic = deterministic;
+    o.adOptions = ctx.adOptions;
+    return o;
+}
+
+int StartFailed(const CliContext& ctx, const GameSession& session) {
+    for (const std::string& e : session.Errors()) *ctx.err << "ringforge: " << e << "\n";
+    return kExitFailure;
+}
+
+double PeakMemoryMiB() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// The pointer as the game sees it: the mouse's left button or the first finger.
+struct Pointer {
+    Vector2 position{0, 0};
+    bool down = false;
+    SDL_FingerID finger = -1;
+};
+
+class Player {
+public:
+    Player(const CliContext& ctx, GlWindow& window, GameSession& session)
+        : ctx_(ctx), window_(window), session_(session) {
+        renderer_.overlay = [this](UiRenderer& ui, int w, int h) { ads_.Draw(ui, w, h); };
+        renderer_.ClaimCaptures();
+        if (!window.Offscreen()) {
+            audio_ = std::make_unique<AudioOutput>();
+            audio_->InstallInto();
+            inspector_ = std::make_unique<Inspector>(window.Sdl(), window.Context());
+        }
+    }
+
+    int Run() {
+        const int limit = ctx_.play.frames > 0 ? ctx_.play.frames : (window_.Offscreen() ? kDefaultOffscreenFrames : 0);
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 0; limit == 0 || frame < limit; ++frame) {
+            if (!PollEvents()) break;
+            int w = 0, h = 0;
+            window_.DrawableSize(w, h);
+            if (window_.Offscreen()) {
+                w = kWindowWidth;
+                h = kWindowHeight;
+            }
+            Screen::SetSize(w, h);
+            FeedPointer(w, h);
+
+            float dt = kOffscreenDt;
+            if (!window_.Offscreen()) {
+                const auto now = std::chrono::steady_clock::now();
+                dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
+                last = now;
+            }
+            session_.Step(dt);
+            if (Application::QuitRequested()) break;
+
+            const bool lastFrame = limit > 0 && frame + 1 == limit;
+            if (window_.Offscreen()) {
+                renderer_.RenderOffscreen(w, h);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                renderer_.Render(w, h);
+                if (inspector_) inspector_->Draw();
+            }
+            if (lastFrame && !ctx_.play.screenshot.empty()) {
+                const std::string error = WritePng(ctx_.play.screenshot, w, h, ReadFramebuffer(w, h));
+                if (!error.empty()) {
+                    *ctx_.err << "ringforge: " << error << "\n";
+                    return kExitFailure;
+                }
+                *ctx_.out << "screenshot written to " << ctx_.play.screenshot << "\n";
+            }
+            if (!window_.Offscreen()) {
+                window_.Swap();
+                Pace(last);
+            }
+        }
+        if (!ctx_.play.screenshot.empty() && limit == 0)
+            *ctx_.err << "ringforge: --screenshot needs --frames N (the frame to capture)\n";
+        session_.Shutdown();
+        return kExitOk;
+    }
+
+private:
+    // Without vsync the loop would spin: wait out the rest of the target frame time.
+    void Pace(std::chrono::steady_clock::time_point frameStart) {
+        const int fps = Time::TargetFrameRate();
+        if (fps <= 0) return;
+        const auto target = std::chrono::duration<double>(1.0 / fps);
+        const auto spent = std::chrono::steady_clock::now() - frameStart;
+        if (spent < target) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(target - spent).count();
+            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+        }
+    }
+
+    // Window coordinates to drawable pixels (they differ on HiDPI screens).
+    Vector2 ToPixels(float x, float y) {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_.Sdl(), &ww, &wh);
+        window_.DrawableSize(dw, dh);
+        return {x * dw / std::max(ww, 1), y * dh / std::max(wh, 1)};
+    }
+
+    bool PollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (inspector_ && inspector_->HandleEvent(e)) continue;
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F1 && inspector_) {
+                        inspector_->Toggle();
+                        break;
+                    }
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::PressKey(k);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    pointer_.position = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    pointer_.position = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    Press(e.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    // The first finger down is the pointer until it lifts.
+                    if (e.type == SDL_FINGERDOWN && pointer_.finger < 0 && !pointer_.down) pointer_.finger = e.tfinger.fingerId;
+                    if (e.tfinger.fingerId != pointer_.finger) break;
+                    int dw = 1, dh = 1;
+                    window_.DrawableSize(dw, dh);
+                    pointer_.position = {e.tfinger.x * dw, e.tfinger.y * dh};
+                    if (e.type == SDL_FINGERDOWN) Press(true);
+                    if (e.type == SDL_FINGERUP) {
+                        Press(false);
+                        pointer_.finger = -1;
+                    }
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+    void Press(bool down) {
+        // A shown ad covers the game: its presses go to the ad (the close button).
+        if (ads_.Showing() || adPress_) {
+            if (down) adPress_ = true;
+            else if (adPress_) {
+                adPress_ = false;
+                ads_.Click(pointer_.position);
+            }
+            return;
+        }
+        pointer_.down = down;
+    }
+
+    void FeedPointer(int, int) {
+        if (ads_.Showing()) pointer_.down = false;
+        Input::SetPointer(pointer_.position, pointer_.down);
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        session_.SetPaused(paused);
+    }
+
+    const CliContext& ctx_;
+    GlWindow& window_;
+    GameSession& session_;
+    FrameRenderer renderer_;
+    AdOverlay ads_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<Inspector> inspector_;
+    Pointer pointer_;
+    bool adPress_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace
+
+std::string NoDisplayMessage() {
+    return "ringforge: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+           "run it anyway with `xvfb-run ringforge`, render offscreen with "
+           "`ringforge --offscreen --frames N --screenshot FILE`, or play headless with `ringforge drive`";
+}
+
+int PlayDesktop(const CliContext& ctx) {
+    const bool offscreen = ctx.play.offscreen;
+    if (!offscreen && !GlWindow::DisplayAvailable()) {
+        *ctx.err << NoDisplayMessage() << "\n";
+        return kExitUsage;
+    }
+    WindowOptions wo;
+    wo.width = kWindowWidth;
+    wo.height = kWindowHeight;
+    wo.offscreen = offscreen;
+    std::string error;
+    auto window = GlWindow::Open(wo, error);
+    if (!window) {
+        *ctx.err << "ringforge: " << error << "\n";
+        return kExitFailure;
+    }
+    // Offscreen runs are for screenshots and checks: virtual clocks make them repeat exactly.
+    GameSession session(OptionsFor(ctx, offscreen));
+    if (!session.Ok()) return StartFailed(ctx, session);
+    Player player(ctx, *window, session);
+    return player.Run();
+}
+
+int BenchRender(const CliContext& ctx, int frames) {
+    std::string error;
+    auto renderer = OffscreenRenderer::Open(error);
+    if (!renderer) {
+        *ctx.err << "ringforge: " << error << "\n";
+        return kExitFailure;
+    }
+    GameSession session(OptionsFor(ctx, true));
+    if (!session.Ok()) return StartFailed(ctx, session);
+    renderer->Frame().overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) {
+        ads->Draw(ui, w, h);
+    };
+    Screen::SetSize(kWindowWidth, kWindowHeight);
+    // The first frames load the scenes and fill the caches; the steady state starts after.
+    const int warmup = std::min(frames / 5, 120);
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(frames));
+    uint64_t createdAtSteady = 0;
+    for (int i = 0; i < frames; ++i) {
+        if (i == warmup) createdAtSteady = renderer->Frame().CreatedResources();
+        const auto t0 = std::chrono::steady_clock::now();
+        session.Step(kOffscreenDt);
+        renderer->Frame().RenderOffscreen(kWindowWidth, kWindowHeight);
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (i >= warmup) times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    const uint64_t createdSteady = renderer->Frame().CreatedResources() - createdAtSteady;
+    std::sort(times.begin(), times.end());
+    auto pct = [&](double p) {
+        if (times.empty()) return 0.0;
+        const auto k = static_cast<size_t>(std::min<double>(times.size() - 1, p * (times.size() - 1) + 0.5));
+        return times[k];
+    };
+    *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
+                            kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
+    *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
+    *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());
+    *ctx.out << fmt::format("GPU objects created in the steady state: {} (scene meshes cached: {})\n", createdSteady,
+                            renderer->Frame().Scene().CachedMeshCount());
+    session.Shutdown();
+    return kExitOk;
+}
+
+RenderHooks DesktopRenderHooks() {
+    RenderHooks hooks;
+    hooks.benchRender = &BenchRender;
+    hooks.driverScreenshot = [](const CliContext&) -> ScreenshotFunction {
+        // Made on the first screenshot, so a driver that never asks for one opens no context.
+        auto holder = std::make_shared<std::unique_ptr<OffscreenRenderer>>();
+        return [holder](const std::string& file) -> std::string {
+            if (!*holder) {
+                std::string error;
+                *holder = OffscreenRenderer::Open(error, false);
+                if (!*holder) return error;
+            }
+            return (*holder)->Screenshot(file, Screen::Width(), Screen::Height());
+        };
+    };
+    return hooks;
+}
+
+}  // namespace rf

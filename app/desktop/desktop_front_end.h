@@ -1,0 +1,24 @@
+// The desktop front-end as the command line sees it: playing in a window (or offscreen for a
+// set number of frames), the driver's renderer and bench-render. main.cpp hands these to the
+// CLI when the desktop library is linked.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "app/cli.h"
+
+namespace rf {
+
+/// Plays the game: in a window, or with --offscreen for --frames frames. Without a display
+/// (and without --offscreen) says so in one line and answers kExitUsage.
+int PlayDesktop(const CliContext& ctx);
+/// The renderer hooks for `drive --render` and `bench-render`.
+RenderHooks DesktopRenderHooks();
+/// Renders `frames` frames offscreen at 540 × 960 and prints the frame times and peak memory.
+int BenchRender(const CliContext& ctx, int frames);
+
+/// The one-line message shown when there is no display to play on.
+std::string NoDisplayMessage();
+
+}  // namespace rf

@@ -1,0 +1,94 @@
+// A whole frame, and the screenshots taken from it.
+#include "app/desktop/frame_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include "app/desktop/png_writer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gfx/screen_capture.h"
+
+namespace rf {
+
+FrameRenderer::FrameRenderer(bool takesCaptures) : takesCaptures_(takesCaptures) {
+    if (takesCaptures_ && Engine::HasCurrent()) ScreenCapture::SetRendererPresent(true);
+}
+
+FrameRenderer::~FrameRenderer() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+}
+
+void FrameRenderer::ClaimCaptures() {
+    if (takesCaptures_ && Engine::HasCurrent()) ScreenCapture::SetRendererPresent(true);
+}
+
+uint64_t FrameRenderer::CreatedResources() const {
+    return scene_.MeshUploads() + ui_.Texts().CreatedCount() + ui_.IconCount() + ui_.BufferAllocations();
+}
+
+void FrameRenderer::Render(int width, int height) {
+    // A scene load makes no new engine, but a new session does: claim its queue each frame.
+    ClaimCaptures();
+    scene_.Draw(width, height);
+    ui_.Begin(width, height);
+    ui_.DrawCanvases();
+    if (overlay) overlay(ui_, width, height);
+    ui_.End();
+    FulfilCaptures(width, height);
+}
+
+void FrameRenderer::EnsureTarget(int width, int height) {
+    if (fbo_ && targetW_ == width && targetH_ == height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return;
+    }
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &color_);
+        glGenRenderbuffers(1, &depth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::LogError("the offscreen render target is incomplete");
+    targetW_ = width;
+    targetH_ = height;
+}
+
+void FrameRenderer::RenderOffscreen(int width, int height) {
+    EnsureTarget(std::max(width, 1), std::max(height, 1));
+    Render(targetW_, targetH_);
+}
+
+std::string FrameRenderer::Screenshot(const std::filesystem::path& file, int width, int height) {
+    RenderOffscreen(width, height);
+    const auto px = ReadFramebuffer(targetW_, targetH_);
+    std::string error = WritePng(file, targetW_, targetH_, px);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return error;
+}
+
+void FrameRenderer::FulfilCaptures(int width, int height) {
+    if (!takesCaptures_ || !Engine::HasCurrent()) return;
+    auto pending = ScreenCapture::TakePending();
+    if (pending.empty()) return;
+    const auto px = ReadFramebuffer(width, height);
+    for (const CaptureRequest& r : pending) {
+        std::string error = WritePng(r.path, width, height, px);
+        if (error.empty()) {
+            ScreenCapture::ReportDone(r.id);
+            Debug::Log("screenshot written to " + r.path.string());
+        } else {
+            ScreenCapture::ReportFailed(r.id, error);
+        }
+    }
+}
+
+}  // namespace rf

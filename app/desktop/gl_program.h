@@ -1,0 +1,40 @@
+// GlProgram: one linked GLSL 330 core program and its uniform locations, looked up once.
+// Compile and link errors are logged with the shader's log and leave the program empty, so a
+// broken shader draws nothing instead of ending the game.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/types.h"
+
+namespace rf {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    /// Compiles and links; false (logged) on failure.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+    bool Ok() const { return id_ != 0; }
+    void Use() const { glUseProgram(id_); }
+    GLuint Id() const { return id_; }
+
+    GLint Location(const char* uniform);
+    void Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
+    void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
+    void Set(const char* uniform, Vector2 v) { glUniform2f(Location(uniform), v.x, v.y); }
+    void Set(const char* uniform, Vector3 v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
+    void Set(const char* uniform, Vector4 v) { glUniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
+    void Set(const char* uniform, const Matrix4& m);
+
+private:
+    GLuint id_ = 0;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+}  // namespace rf

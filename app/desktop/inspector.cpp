@@ -1,0 +1,226 @@
+// The ImGui inspector. The SDL2 and OpenGL 3 backends come compiled into Debian's libimgui.
+#include "app/desktop/inspector.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+#include <variant>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/store/settings_store.h"
+#include "engine/sdk/sdk_services.h"
+
+namespace rf {
+
+Inspector::Inspector(SDL_Window* window, void* glContext) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the game
+    ImGui::StyleColorsDark();
+    ok_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext) && ImGui_ImplOpenGL3_Init("#version 330");
+}
+
+Inspector::~Inspector() {
+    if (ok_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+}
+
+bool Inspector::HandleEvent(const SDL_Event& e) {
+    if (!ok_ || !visible_) return false;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+        default: return false;
+    }
+}
+
+void Inspector::Draw() {
+    if (!ok_ || !visible_ || !Engine::HasCurrent()) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos({8, 8}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({380, 520}, ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Inspector (F1)")) {
+        if (ImGui::BeginTabBar("tabs")) {
+            if (ImGui::BeginTabItem("Scene")) {
+                DrawHierarchy();
+                ImGui::Separator();
+                DrawComponents();
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("Progress")) {
+                DrawPrefs();
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("Analytics")) {
+                DrawAnalytics();
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("Ads")) {
+                DrawAds();
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Inspector::DrawNode(SceneObject& obj) {
+    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+    if (obj.Children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
+    if (selected_.Get() == &obj) flags |= ImGuiTreeNodeFlags_Selected;
+    if (!obj.ActiveInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+    const bool open = ImGui::TreeNodeEx(static_cast<void*>(&obj), flags, "%s", obj.Name().c_str());
+    if (!obj.ActiveInHierarchy()) ImGui::PopStyleColor();
+    if (ImGui::IsItemClicked()) selected_ = Ref<SceneObject>(&obj);
+    if (open) {
+        for (const auto& child : obj.Children()) DrawNode(*child);
+        ImGui::TreePop();
+    }
+}
+
+void Inspector::DrawHierarchy() {
+    Engine& e = Engine::Current();
+    ImGui::Text("Scene %d: %s", e.ActiveScene().BuildIndex(), e.ActiveScene().Name().c_str());
+    ImGui::BeginChild("hierarchy", {0, 220}, true);
+    for (const auto& root : e.ActiveScene().Roots()) DrawNode(*root);
+    if (!e.PersistentScene().Roots().empty()) {
+        ImGui::TextDisabled("persistent");
+        for (const auto& root : e.PersistentScene().Roots()) DrawNode(*root);
+    }
+    ImGui::EndChild();
+}
+
+void Inspector::DrawComponents() {
+    SceneObject* obj = selected_.Get();
+    if (!obj) {
+        ImGui::TextDisabled("Select an object above");
+        return;
+    }
+    ImGui::Text("%s", PathOf(obj).c_str());
+    bool active = obj->ActiveSelf();
+    if (ImGui::Checkbox("active", &active)) obj->SetActive(active);
+    ImGui::SameLine();
+    ImGui::TextDisabled("tag %s", obj->Tag().c_str());
+    for (const auto& c : obj->Components()) {
+        const TypeInfo& type = c->Type();
+        ImGui::PushID(c.get());
+        if (ImGui::CollapsingHeader(type.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            const Json fields = type.FieldsJson(*c);
+            if (fields.is_object()) {
+                for (auto it = fields.begin(); it != fields.end(); ++it) {
+                    std::string v = it.value().dump();
+                    if (v.size() > 120) v = v.substr(0, 117) + "...";
+                    ImGui::TextWrapped("%s: %s", it.key().c_str(), v.c_str());
+                }
+            }
+            for (const OpInfo& op : type.ops) {
+                if (op.arity != 0) continue;
+                if (ImGui::SmallButton(op.name.c_str())) c->CallOp(op.name);
+                ImGui::SameLine();
+            }
+            ImGui::NewLine();
+        }
+        ImGui::PopID();
+    }
+}
+
+void Inspector::DrawPrefs() {
+    SettingsStore& store = PlayerPrefs::Store();
+    if (ImGui::BeginTable("prefs", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable,
+                          {0, 360})) {
+        ImGui::TableSetupColumn("key");
+        ImGui::TableSetupColumn("value");
+        ImGui::TableHeadersRow();
+        for (const StoreEntry& e : store.All()) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(e.key.c_str());
+            ImGui::TableNextColumn();
+            ImGui::PushID(e.key.c_str());
+            ImGui::SetNextItemWidth(-1);
+            // Edits are written when the field is left, as the game would write them.
+            if (const auto* i = std::get_if<int32_t>(&e.value)) {
+                int v = *i;
+                if (ImGui::InputInt("##v", &v, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) store.SetInt(e.key, v);
+            } else if (const auto* f = std::get_if<float>(&e.value)) {
+                float v = *f;
+                if (ImGui::InputFloat("##v", &v, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
+                    store.SetFloat(e.key, v);
+            } else if (const auto* s = std::get_if<std::string>(&e.value)) {
+                std::string v = *s;
+                if (ImGui::InputText("##v", &v, ImGuiInputTextFlags_EnterReturnsTrue)) store.SetString(e.key, v);
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::InputText("new key", &newKey_);
+    ImGui::Combo("type", &newType_, "int\0float\0text\0");
+    if (ImGui::Button("Add") && !newKey_.empty() && !store.HasKey(newKey_)) {
+        if (newType_ == 0) store.SetInt(newKey_, 0);
+        else if (newType_ == 1) store.SetFloat(newKey_, 0);
+        else store.SetString(newKey_, "");
+        newKey_.clear();
+    }
+}
+
+void Inspector::DrawAnalytics() {
+    const auto events = SdkServices::Get().Analytics().Events();
+    ImGui::Text("%zu events", events.size());
+    ImGui::BeginChild("events", {0, 0}, true);
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        ImGui::TextWrapped("#%llu %s %s", static_cast<unsigned long long>(it->seq), it->name.c_str(),
+                           it->params.dump().c_str());
+    ImGui::EndChild();
+}
+
+void Inspector::DrawAds() {
+    SimulatedAdNetwork* net = SdkServices::Get().SimulatedAds();
+    if (!net) {
+        ImGui::TextDisabled("A real ad network is in use");
+        return;
+    }
+    AdSettings s = net->Settings();
+    const auto showing = net->CurrentlyShowing();
+    ImGui::Text("showing: %s", showing ? ToString(*showing) : "none");
+    if (showing) ImGui::Text("closes in %.1f s", net->ShowSecondsLeft());
+    std::string loaded;
+    for (AdFormat f : net->LoadedFormats()) loaded += std::string(ToString(f)) + " ";
+    ImGui::Text("loaded: %s", loaded.empty() ? "none" : loaded.c_str());
+    int fill = s.fill.kind == AdFill::Kind::Always ? 0 : s.fill.kind == AdFill::Kind::Never ? 1 : 2;
+    bool changed = ImGui::Combo("fill", &fill, "always\0never\0probability\0");
+    float p = static_cast<float>(s.fill.probability);
+    if (fill == 2) changed |= ImGui::SliderFloat("probability", &p, 0, 1);
+    float latency = static_cast<float>(s.latencySeconds), show = static_cast<float>(s.showSeconds);
+    changed |= ImGui::SliderFloat("load latency (s)", &latency, 0, 10);
+    changed |= ImGui::SliderFloat("ad length (s)", &show, 0.5f, 60);
+    if (changed) {
+        s.fill.kind = fill == 0 ? AdFill::Kind::Always : fill == 1 ? AdFill::Kind::Never : AdFill::Kind::Probability;
+        s.fill.probability = fill == 0 ? 1 : fill == 1 ? 0 : p;
+        s.latencySeconds = latency;
+        s.showSeconds = show;
+        net->SetSettings(s);
+    }
+    if (showing && ImGui::Button("Close the ad")) net->CloseCurrentAd();
+}
+
+}  // namespace rf

@@ -1,0 +1,41 @@
+// Screenshot writing. libstb already holds the stb implementations; only the header is used.
+#include "app/desktop/png_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+#include <system_error>
+
+namespace rf {
+
+std::vector<uint8_t> ReadFramebuffer(int width, int height) {
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    if (px.empty()) return px;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL's first row is the bottom one.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = px.data() + row * y;
+        uint8_t* b = px.data() + row * (height - 1 - y);
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+    return px;
+}
+
+std::string WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+        return "nothing to write: the frame is empty";
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4))
+        return "cannot write " + file.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace rf

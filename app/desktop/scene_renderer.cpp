@@ -1,0 +1,485 @@
+// The 3D pass: gather what is drawable in the active and persistent scenes, then draw the
+// opaque meshes, the blob shadows, the see-through meshes back to front and the particles.
+#include "app/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/fx/particle_system.h"
+#include "engine/fx/ui_particle.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/light.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/ui/canvas.h"
+
+namespace rf {
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aBone;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform int uSkinned;
+uniform mat4 uBones[64];
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w;
+    if (uSkinned != 0) {
+        mat4 m = uBones[clamp(int(aBone + 0.5), 0, 63)];
+        w = m * vec4(aPos, 1.0);
+        vNormal = mat3(m) * aNormal;
+    } else {
+        w = uModel * vec4(aPos, 1.0);
+        vNormal = uNormalMatrix * aNormal;
+    }
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform float uRoughness;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 l = normalize(-uLightDir);
+    float diffuse = max(dot(n, l), 0.0);
+    // Sky above, floor bounce below: faces pointing up get a little more ambient light.
+    vec3 ambient = uAmbient * mix(0.7, 1.08, n.y * 0.5 + 0.5);
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(l + v);
+    float gloss = 1.0 - clamp(uRoughness, 0.0, 1.0);
+    float spec = gloss * pow(max(dot(n, h), 0.0), mix(8.0, 64.0, gloss)) * 0.6;
+    // A faint rim keeps silhouettes readable against the walls.
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + vec3(rim) + uEmissive;
+    // A soft shoulder instead of a hard clip: bright lights on pale colours keep some shape.
+    vec3 over = max(c - vec3(0.82), vec3(0.0));
+    c = min(c, vec3(0.82)) + over / (vec3(1.0) + over / 0.18);
+    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFog, fog * 0.6), uColor.a);
+}
+)";
+
+const char* kBlobVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uCentre;
+uniform float uRadius;
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner;
+    gl_Position = uViewProj * vec4(uCentre + vec3(aCorner.x, 0.0, aCorner.y) * uRadius, 1.0);
+}
+)";
+
+const char* kBlobFragment = R"(#version 330 core
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+    float d = dot(vCorner, vCorner);
+    float a = 1.0 - smoothstep(0.15, 1.0, d);
+    fragColor = vec4(0.08, 0.05, 0.15, 0.38 * a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    float a = clamp(1.0 - d, 0.0, 1.0);
+    a = a * a * (3.0 - 2.0 * a);
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+// World-space bounds of a mesh drawn with `m`.
+void GrowBounds(const Mesh& mesh, const Matrix4& m, Vector3& lo, Vector3& hi) {
+    const Vector3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 p(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z);
+        const Vector3 w = Vector3(m * Vector4(p, 1));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    meshProgram_.Build("mesh", kMeshVertex, kMeshFragment);
+    blobProgram_.Build("blob shadow", kBlobVertex, kBlobFragment);
+    particleProgram_.Build("particles", kParticleVertex, kParticleFragment);
+
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, cx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
+    glBindVertexArray(0);
+    boneMatrices_.resize(kMaxBones);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, g] : meshes_) {
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        glDeleteVertexArrays(1, &g.vao);
+    }
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &particleVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->positions.empty() || mesh->indices.empty()) return nullptr;
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) {
+        // The same address may belong to a newer mesh once the old one is gone.
+        if (!it->second.source.owner_before(mesh) && !mesh.owner_before(it->second.source)) {
+            it->second.lastUsed = frame_;
+            return &it->second;
+        }
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        glDeleteVertexArrays(1, &it->second.vao);
+        meshes_.erase(it);
+    }
+    GpuMesh g;
+    g.source = mesh;
+    g.lastUsed = frame_;
+    const std::size_t n = mesh->positions.size();
+    std::vector<float> data;
+    data.reserve(n * 7);
+    const bool skinned = mesh->boneIndices.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3 p = mesh->positions[i];
+        const Vector3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
+        int bone = skinned ? mesh->boneIndices[i] + 1 : 0;
+        if (bone < 0 || bone >= kMaxBones) bone = 0;
+        data.insert(data.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, static_cast<float>(bone)});
+    }
+    std::vector<uint32_t> indices;
+    indices.reserve(mesh->indices.size());
+    for (uint32_t idx : mesh->indices)
+        if (idx < n) indices.push_back(idx);
+    indices.resize(indices.size() / 3 * 3);
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(indices.size());
+    ++uploads_;
+    return &meshes_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+void SceneRenderer::ReleaseUnused() {
+    // Meshes not drawn for a few seconds whose owners are gone free their buffers.
+    if (frame_ % 120 != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired() && frame_ - it->second.lastUsed > 60) {
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            glDeleteVertexArrays(1, &it->second.vao);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Collect(SceneObject& obj, bool underCanvas) {
+    if (!obj.ActiveInHierarchy()) return;
+    if (!underCanvas && obj.GetComponent<Canvas>()) underCanvas = true;
+    bool fighter = false;
+    for (const auto& c : obj.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        Component* comp = c.get();
+        if (auto* up = dynamic_cast<UIParticle*>(comp)) {
+            for (const auto& ref : up->particles)
+                if (const ParticleSystem* ps = ref.Get()) uiParticles_.push_back(ps);
+            continue;
+        }
+        if (underCanvas) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) meshList_.push_back(mr);
+        else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(comp)) skinnedList_.push_back(sr);
+        else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) particleList_.push_back(ps);
+        else if (auto* light = dynamic_cast<Light*>(comp)) {
+            if (light->type == LightType::Ambient) ambient_ += Rgb(light->color, light->intensity);
+            else {
+                lightDir_ = light->Direction();
+                lightColor_ = Rgb(light->color, light->intensity);
+            }
+        }
+    }
+    if (!underCanvas && (obj.CompareTag("Player") || obj.CompareTag("Enemy"))) fighter = true;
+    if (fighter) fighters_.push_back(&obj);
+    for (const auto& child : obj.Children()) Collect(*child, underCanvas);
+}
+
+void SceneRenderer::SetMaterial(const Material& m) {
+    meshProgram_.Set("uColor", Vector4(m.color.r, m.color.g, m.color.b, m.color.a));
+    meshProgram_.Set("uEmissive", Rgb(m.emissiveColor));
+    meshProgram_.Set("uRoughness", m.roughness);
+}
+
+void SceneRenderer::DrawMesh(const MeshRenderer& r) {
+    GpuMesh* g = Upload(r.mesh);
+    if (!g) return;
+    const Matrix4 model = r.transform()->LocalToWorldMatrix();
+    meshProgram_.Set("uSkinned", 0);
+    meshProgram_.Set("uModel", model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(meshProgram_.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    SetMaterial(r.GetMaterial());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void SceneRenderer::DrawSkinned(const SkinnedMeshRenderer& r) {
+    GpuMesh* g = Upload(r.sharedMesh);
+    if (!g) return;
+    // Slot 0 is the renderer's own transform (unbound vertices); slot i + 1 is bone i.
+    boneMatrices_[0] = r.SkinMatrix(-1);
+    const int bones = std::min<int>(static_cast<int>(r.bones.size()), kMaxBones - 1);
+    for (int i = 0; i < bones; ++i) boneMatrices_[static_cast<size_t>(i) + 1] = r.SkinMatrix(i);
+    meshProgram_.Set("uSkinned", 1);
+    glUniformMatrix4fv(meshProgram_.Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
+    SetMaterial(r.GetMaterial());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
+    blobs_.clear();
+    for (SceneObject* f : fighters_) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (const MeshRenderer* m : f->GetComponentsInChildren<MeshRenderer>())
+            if (m->mesh) GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
+        for (const SkinnedMeshRenderer* s : f->GetComponentsInChildren<SkinnedMeshRenderer>())
+            if (s->sharedMesh) GrowBounds(*s->sharedMesh, s->SkinMatrix(-1), lo, hi);
+        const Vector3 p = f->transform()->Position();
+        if (lo.x > hi.x) {
+            blobs_.push_back({p + Vector3(0, 0.02f, 0), 0.6f});
+            continue;
+        }
+        const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.3f, 3.0f);
+        blobs_.push_back({{(lo.x + hi.x) * 0.5f, std::min(lo.y, p.y) + 0.02f, (lo.z + hi.z) * 0.5f}, radius});
+    }
+    if (blobs_.empty()) return;
+    blobProgram_.Use();
+    blobProgram_.Set("uViewProj", viewProj);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glBindVertexArray(quadVao_);
+    for (const Blob& b : blobs_) {
+        blobProgram_.Set("uCentre", b.centre);
+        blobProgram_.Set("uRadius", b.radius);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) {
+    particleVerts_.clear();
+    // The camera's right and up in world space: rows of the view's rotation.
+    const Vector3 right(view[0][0], view[1][0], view[2][0]);
+    const Vector3 up(view[0][1], view[1][1], view[2][1]);
+    for (const ParticleSystem* ps : particleList_) {
+        if (std::find(uiParticles_.begin(), uiParticles_.end(), ps) != uiParticles_.end()) continue;
+        if (ps->Particles().empty()) continue;
+        const Matrix4 toWorld = ps->SimulationToWorld();
+        for (const Particle& p : ps->Particles()) {
+            const Vector3 c = Vector3(toWorld * Vector4(p.position, 1));
+            const float h = std::max(0.001f, p.size * 0.5f);
+            const Vector3 rx = right * h, uy = up * h;
+            auto v = [&](Vector3 pos, float cx, float cy) {
+                particleVerts_.push_back({pos.x, pos.y, pos.z, cx, cy, p.color.r, p.color.g, p.color.b, p.color.a});
+            };
+            v(c - rx - uy, -1, -1);
+            v(c + rx - uy, 1, -1);
+            v(c + rx + uy, 1, 1);
+            v(c - rx - uy, -1, -1);
+            v(c + rx + uy, 1, 1);
+            v(c - rx + uy, -1, 1);
+        }
+    }
+    if (particleVerts_.empty() || !particleProgram_.Ok()) return;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    if (particleVerts_.size() > particleCapacity_) {
+        particleCapacity_ = std::max<std::size_t>(particleVerts_.size() * 3 / 2, 6 * 512);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * sizeof(ParticleVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
+                    particleVerts_.data());
+    particleProgram_.Use();
+    particleProgram_.Set("uViewProj", viewProj);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size()));
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Draw(int width, int height) {
+    ++frame_;
+    drawCalls_ = 0;
+    meshList_.clear();
+    skinnedList_.clear();
+    particleList_.clear();
+    uiParticles_.clear();
+    fighters_.clear();
+    transparent_.clear();
+    lightDir_ = glm::normalize(Vector3(0.35f, -1.0f, 0.55f));
+    lightColor_ = {0.9f, 0.88f, 0.82f};
+    ambient_ = {0, 0, 0};
+
+    Camera* camera = Engine::HasCurrent() ? Camera::Main() : nullptr;
+    const Color bg = camera ? camera->backgroundColor : Color::Hex(0x6FC3FF);
+    fogColor_ = Rgb(bg);
+    glViewport(0, 0, width, height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || !Ok()) return;
+
+    Engine& engine = Engine::Current();
+    for (const auto& root : engine.ActiveScene().Roots()) Collect(*root, false);
+    for (const auto& root : engine.PersistentScene().Roots()) Collect(*root, false);
+    // No ambient light in the scene: a bright sky-like fill so nothing goes black.
+    if (ambient_ == Vector3(0)) ambient_ = {0.5f, 0.5f, 0.56f};
+    if (glm::length(lightDir_) < 1e-4f) lightDir_ = {0, -1, 0};
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const Matrix4 view = camera->ViewMatrix();
+    const Matrix4 viewProj = camera->ProjectionMatrix(aspect) * view;
+    eye_ = camera->transform()->Position();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // The camera's left-handed view shows front faces clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    meshProgram_.Use();
+    meshProgram_.Set("uViewProj", viewProj);
+    meshProgram_.Set("uLightDir", glm::normalize(lightDir_));
+    meshProgram_.Set("uLightColor", lightColor_);
+    meshProgram_.Set("uAmbient", ambient_);
+    meshProgram_.Set("uEye", eye_);
+    meshProgram_.Set("uFog", fogColor_);
+    meshProgram_.Set("uFogRange", Vector2(camera->farClipPlane * 0.25f, camera->farClipPlane * 0.9f));
+    for (const MeshRenderer* m : meshList_) {
+        if (m->GetMaterial().color.a < 0.999f) {
+            transparent_.push_back({glm::length(m->transform()->Position() - eye_), m, nullptr});
+            continue;
+        }
+        DrawMesh(*m);
+    }
+    for (const SkinnedMeshRenderer* s : skinnedList_) {
+        if (s->GetMaterial().color.a < 0.999f) {
+            transparent_.push_back({glm::length(s->transform()->Position() - eye_), nullptr, s});
+            continue;
+        }
+        DrawSkinned(*s);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBlobs(viewProj);
+
+    if (!transparent_.empty()) {
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+        glEnable(GL_CULL_FACE);
+        meshProgram_.Use();
+        for (const Transparent& t : transparent_) {
+            if (t.mesh) DrawMesh(*t.mesh);
+            else DrawSkinned(*t.skinned);
+        }
+    }
+    DrawParticles(view, viewProj);
+
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    ReleaseUnused();
+}
+
+}  // namespace rf

@@ -1,0 +1,106 @@
+// SceneRenderer: the 3D pass. Draws what the main camera sees: flat-shaded meshes with their
+// materials at their objects' world transforms (so animators that move child transforms are
+// seen), skinned meshes on their bones, soft blob shadows under the fighters and particles as
+// camera-facing quads, lit by the scene's directional and ambient lights. GPU buffers are
+// made once per mesh and dropped when the mesh is gone.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/desktop/gl_program.h"
+#include "engine/core/types.h"
+
+namespace rf {
+
+struct Mesh;
+class Camera;
+class SceneObject;
+class MeshRenderer;
+class SkinnedMeshRenderer;
+class ParticleSystem;
+struct Material;
+
+class SceneRenderer {
+public:
+    static constexpr int kMaxBones = 64;
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Ok() const { return meshProgram_.Ok() && blobProgram_.Ok(); }
+    /// Clears to the camera's background and draws the scene into the bound framebuffer.
+    void Draw(int width, int height);
+
+    std::size_t CachedMeshCount() const { return meshes_.size(); }
+    uint64_t MeshUploads() const { return uploads_; }
+    int DrawCallsLastFrame() const { return drawCalls_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0;
+        GLuint vbo = 0;
+        GLuint ibo = 0;
+        GLsizei indexCount = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Blob {
+        Vector3 centre;
+        float radius;
+    };
+    struct ParticleVertex {
+        float x, y, z;
+        float cx, cy;
+        float r, g, b, a;
+    };
+    struct Transparent {
+        float depth;
+        const MeshRenderer* mesh;
+        const SkinnedMeshRenderer* skinned;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    void Collect(SceneObject& obj, bool underCanvas);
+    void DrawMesh(const MeshRenderer& r);
+    void DrawSkinned(const SkinnedMeshRenderer& r);
+    void SetMaterial(const Material& m);
+    void DrawBlobs(const Matrix4& viewProj);
+    void DrawParticles(const Matrix4& view, const Matrix4& viewProj);
+    void ReleaseUnused();
+
+    GlProgram meshProgram_;
+    GlProgram blobProgram_;
+    GlProgram particleProgram_;
+    GLuint quadVao_ = 0;
+    GLuint quadVbo_ = 0;
+    GLuint particleVao_ = 0;
+    GLuint particleVbo_ = 0;
+    std::size_t particleCapacity_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    uint64_t frame_ = 0;
+    uint64_t uploads_ = 0;
+    int drawCalls_ = 0;
+
+    // Gathered each frame (kept as members so their storage is reused).
+    std::vector<const MeshRenderer*> meshList_;
+    std::vector<const SkinnedMeshRenderer*> skinnedList_;
+    std::vector<const ParticleSystem*> particleList_;
+    std::vector<const ParticleSystem*> uiParticles_;
+    std::vector<SceneObject*> fighters_;
+    std::vector<Blob> blobs_;
+    std::vector<ParticleVertex> particleVerts_;
+    std::vector<Transparent> transparent_;
+    std::vector<Matrix4> boneMatrices_;
+    Vector3 lightDir_{0.3f, -1, 0.4f};
+    Vector3 lightColor_{1, 1, 1};
+    Vector3 ambient_{0.45f, 0.45f, 0.5f};
+    Vector3 eye_{0, 0, 0};
+    Vector3 fogColor_{0.6f, 0.8f, 1.0f};
+};
+
+}  // namespace rf

@@ -1,0 +1,418 @@
+// The UI pass: canvases in drawing order, each object's graphics in hierarchy order.
+#include "app/desktop/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/icon_painter.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/fx/ui_particle.h"
+
+namespace rf {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 3) in float aRadius;
+layout(location = 4) in float aShape;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec2 aUv;
+layout(location = 7) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vHalf;
+out float vRadius;
+flat out int vShape;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vFill;
+void main() {
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+    vLocal = aLocal; vHalf = aHalf; vRadius = aRadius; vShape = int(aShape + 0.5);
+    vColor = aColor; vUv = aUv; vFill = aFill;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vHalf;
+in float vRadius;
+flat in int vShape;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vFill;
+uniform sampler2D uTex;
+out vec4 fragColor;
+float RoundBox(vec2 p, vec2 h, float r) {
+    vec2 q = abs(p) - h + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+bool Filled() {
+    int method = int(vFill.x + 0.5);
+    float amount = vFill.y;
+    int origin = int(vFill.z + 0.5);
+    if (method == 0 || amount >= 1.0) return true;
+    if (amount <= 0.0) return false;
+    vec2 t = (vLocal + vHalf) / max(2.0 * vHalf, vec2(1e-4));
+    if (method == 1) return (origin == 0 ? t.x : 1.0 - t.x) <= amount;
+    if (method == 2) return (origin == 0 ? t.y : 1.0 - t.y) <= amount;
+    vec2 starts[4] = vec2[4](vec2(0.0, -1.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(-1.0, 0.0));
+    vec2 s = starts[clamp(origin, 0, 3)];
+    float a = atan(vLocal.y, vLocal.x);
+    float a0 = atan(s.y, s.x);
+    float d = vFill.w > 0.5 ? a0 - a : a - a0;
+    d = mod(d, 6.28318530718);
+    return d / 6.28318530718 <= amount;
+}
+void main() {
+    if (!Filled()) discard;
+    float r = min(vRadius, min(vHalf.x, vHalf.y));
+    float d = RoundBox(vLocal, vHalf, r);
+    vec4 c = vColor;
+    float cover = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape == 1) {
+        // A button: a darker lip along the bottom and a light band on top.
+        float lip = max(4.0, vHalf.y * 0.16);
+        if (vLocal.y < -vHalf.y + lip) c.rgb *= 0.74;
+        else if (vLocal.y > vHalf.y * 0.25) c.rgb = mix(c.rgb, vec3(1.0), 0.12);
+    } else if (vShape == 2) {
+        float t = max(3.0, min(vHalf.x, vHalf.y) * 0.14);
+        float inner = RoundBox(vLocal, vHalf - vec2(t), max(r - t, 0.0));
+        cover *= clamp(0.5 + inner, 0.0, 1.0);
+    } else if (vShape == 3) {
+        float e = (length(vLocal / max(vHalf, vec2(1e-4))) - 1.0) * min(vHalf.x, vHalf.y);
+        cover = clamp(0.5 - e, 0.0, 1.0);
+    } else if (vShape == 4) {
+        c *= texture(uTex, vUv);
+        cover = 1.0;
+    } else if (vShape == 5) {
+        float blur = max(vUv.x, 1.0);
+        float sd = RoundBox(vLocal, vHalf - vec2(blur), max(r, blur));
+        cover = 1.0 - smoothstep(-blur, blur, sd);
+    } else if (vShape == 6) {
+        float q = length(vLocal / max(vHalf, vec2(1e-4)));
+        cover = clamp(1.0 - q, 0.0, 1.0);
+        cover = cover * cover * (3.0 - 2.0 * cover);
+    }
+    fragColor = vec4(c.rgb, c.a * cover);
+    if (fragColor.a <= 0.002) discard;
+}
+)";
+
+float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// The box of a rect transform on screen, from its laid-out corners.
+ScreenBox BoxOf(const RectTransform& rt) {
+    const auto corners = rt.ScreenCorners();  // bottom left, top left, top right, bottom right
+    return {corners[0], corners[1], corners[3]};
+}
+
+// Screen pixels per canvas unit of this rect.
+float PixelsPerUnit(const RectTransform& rt, const ScreenBox& box) {
+    const Rect local = rt.LocalRect();
+    if (local.width > 1e-3f) return box.Width() / local.width;
+    if (local.height > 1e-3f) return box.Height() / local.height;
+    if (Canvas* c = rt.RootCanvas()) return c->ScaleFactor();
+    return 1;
+}
+
+}  // namespace
+
+Vector2 ScreenBox::At(float x, float y) const {
+    const float w = Width(), h = Height();
+    const Vector2 ux = w > 1e-6f ? (br - bl) / w : Vector2(1, 0);
+    const Vector2 uy = h > 1e-6f ? (tl - bl) / h : Vector2(0, -1);
+    return bl + ux * x + uy * y;
+}
+
+ScreenBox ScreenBox::Sub(float x, float y, float w, float h) const {
+    return {At(x, y), At(x, y + h), At(x + w, y)};
+}
+
+ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
+    return {{left, top + height}, {left, top}, {left + width, top + height}};
+}
+
+UiRenderer::UiRenderer() {
+    program_.Build("ui", kVertex, kFragment);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    auto attr = [&](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attr(0, 2, offsetof(Vertex, x));
+    attr(1, 2, offsetof(Vertex, lx));
+    attr(2, 2, offsetof(Vertex, hx));
+    attr(3, 1, offsetof(Vertex, radius));
+    attr(4, 1, offsetof(Vertex, shape));
+    attr(5, 4, offsetof(Vertex, r));
+    attr(6, 2, offsetof(Vertex, u));
+    attr(7, 4, offsetof(Vertex, fm));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    vertices_.reserve(6 * 512);
+}
+
+UiRenderer::~UiRenderer() {
+    for (auto& [k, t] : icons_) glDeleteTextures(1, &t);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+GLuint UiRenderer::IconTexture(const std::string& id) {
+    auto it = icons_.find(id);
+    if (it != icons_.end()) return it->second;
+    IconImage img = IconPainter::Paint(id);
+    if (!img.known && reportedIcons_.insert(id).second) Debug::LogWarning("no drawing for icon \"" + id + "\"");
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    icons_.emplace(id, t);
+    return t;
+}
+
+void UiRenderer::Begin(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    vertices_.clear();
+    batches_.clear();
+}
+
+void UiRenderer::Quad(const UiQuad& q) {
+    if (q.color.a <= 0.001f) return;
+    const float w = q.box.Width(), h = q.box.Height();
+    if (w < 0.01f || h < 0.01f) return;
+    const GLuint tex = q.shape == UiShape::Texture && q.texture ? q.texture : white_;
+    if (batches_.empty() || batches_.back().texture != tex)
+        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    const Vector2 tr = q.box.br + (q.box.tl - q.box.bl);
+    const float hx = w * 0.5f, hy = h * 0.5f;
+    auto v = [&](Vector2 p, float lx, float ly, float u, float vv) {
+        vertices_.push_back({p.x, p.y, lx, ly, hx, hy, q.radius, static_cast<float>(q.shape), q.color.r, q.color.g,
+                             q.color.b, q.color.a, u, vv, static_cast<float>(q.fillMethod), q.fillAmount,
+                             static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f});
+    };
+    // The shadow shape keeps its blur in the uv slot.
+    const bool blur = q.shape == UiShape::Shadow;
+    const float u0 = blur ? q.radius : 0, u1 = blur ? q.radius : 1;
+    v(q.box.bl, -hx, -hy, u0, blur ? 0 : 1);
+    v(q.box.tl, -hx, hy, u0, 0);
+    v(tr, hx, hy, u1, 0);
+    v(q.box.bl, -hx, -hy, u0, blur ? 0 : 1);
+    v(tr, hx, hy, u1, 0);
+    v(q.box.br, hx, -hy, u1, blur ? 0 : 1);
+    batches_.back().count += 6;
+}
+
+void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
+    // Icons are square: fit the largest square into the box, centred.
+    const float w = box.Width(), h = box.Height();
+    const float s = std::min(w, h);
+    UiQuad q;
+    q.box = box.Sub((w - s) * 0.5f, (h - s) * 0.5f, s, s);
+    q.shape = UiShape::Texture;
+    q.texture = IconTexture(id);
+    q.color = tint;
+    Quad(q);
+}
+
+void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
+                       int alignment, bool shadow) {
+    if (text.empty() || color.a <= 0.001f || !texts_.Ok()) return;
+    const int px = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    const float w = box.Width(), h = box.Height();
+    int wrap = 0;
+    if (w >= 8 && text.find(' ') != std::string::npos && texts_.MeasureWidth(text, px, bold) > w)
+        wrap = static_cast<int>(w);
+    if (text.find('\n') != std::string::npos && wrap == 0) wrap = std::max(8, static_cast<int>(w));
+    const TextTexture* t = texts_.Get(text, px, bold, wrap);
+    if (!t) return;
+    float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
+    // Too wide for its box: shrink to fit rather than spill over neighbouring widgets.
+    if (w >= 1 && tw > w) {
+        const float k = w / tw;
+        tw *= k;
+        th *= k;
+    }
+    const int col = alignment % 3, row = alignment / 3;  // TextAnchor order: upper, middle, lower
+    const float x = col == 0 ? 0 : col == 1 ? (w - tw) * 0.5f : w - tw;
+    const float y = row == 0 ? h - th : row == 1 ? (h - th) * 0.5f : 0;
+    UiQuad q;
+    q.shape = UiShape::Texture;
+    q.texture = t->texture;
+    if (shadow && Luminance(color) > 0.55f) {
+        const float off = std::max(1.0f, th * 0.05f);
+        q.box = box.Sub(x + off * 0.4f, y - off, tw, th);
+        q.color = Color(0.12f, 0.08f, 0.2f, 0.45f * color.a);
+        Quad(q);
+    }
+    q.box = box.Sub(x, y, tw, th);
+    q.color = color;
+    Quad(q);
+}
+
+void UiRenderer::DrawCanvases() {
+    if (!Engine::HasCurrent()) return;
+    EventSystem& events = Engine::Current().GetSystem<EventSystem>();
+    events.UpdateLayouts();
+    for (Canvas* canvas : events.CanvasesInDrawOrder())
+        if (canvas && canvas->gameObject()) DrawObject(*canvas->gameObject());
+}
+
+void UiRenderer::DrawObject(SceneObject& obj) {
+    if (!obj.ActiveInHierarchy()) return;
+    for (const auto& c : obj.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(c.get())) DrawImage(*img);
+        else if (auto* text = dynamic_cast<Text*>(c.get())) DrawText(*text);
+        else if (auto* up = dynamic_cast<UIParticle*>(c.get())) DrawUiParticles(*up);
+    }
+    for (const auto& child : obj.Children()) DrawObject(*child);
+}
+
+void UiRenderer::DrawImage(Image& img) {
+    const RectTransform* rt = img.rectTransform();
+    if (!rt) return;
+    const ScreenBox box = BoxOf(*rt);
+    const float ppu = PixelsPerUnit(*rt, box);
+    Color color = img.color;
+    color.a = img.DrawnAlpha();
+    if (color.a <= 0.001f) return;
+
+    UiQuad q;
+    q.box = box;
+    q.color = color;
+    q.radius = img.cornerRadius * ppu;
+    q.fillMethod = static_cast<int>(img.fillMethod);
+    q.fillAmount = img.FillAmount();
+    q.fillOrigin = img.fillOrigin;
+    q.fillClockwise = img.fillClockwise;
+
+    const std::string& sprite = img.sprite;
+    const bool hasIcon = !img.icon.empty();
+    if (IconPainter::TierOf(sprite) >= 0) {
+        q.shape = UiShape::Texture;
+        q.texture = IconTexture(sprite);
+        Quad(q);
+    } else if (!sprite.empty() || !hasIcon) {
+        if (sprite == "button" || sprite == "panel" || sprite == "card") {
+            // A soft drop shadow lifts buttons and panels off what lies behind.
+            UiQuad s = q;
+            const float lift = std::max(3.0f, std::min(box.Width(), box.Height()) * 0.05f);
+            s.box = box.Sub(-lift * 0.3f, -lift * 1.2f, box.Width() + lift * 0.6f, box.Height() + lift * 0.6f);
+            s.shape = UiShape::Shadow;
+            s.color = Color(0.1f, 0.05f, 0.2f, 0.28f * color.a);
+            s.radius = lift;
+            s.fillMethod = 0;
+            Quad(s);
+        }
+        if (sprite == "button") q.shape = UiShape::Button;
+        else if (sprite == "frame" || sprite == "outline" || sprite == "border") q.shape = UiShape::Frame;
+        else if (sprite == "circle" || sprite == "round" || sprite == "dot" || sprite == "ellipse") q.shape = UiShape::Ellipse;
+        else if (sprite == "shadow") {
+            q.shape = UiShape::Shadow;
+            q.radius = std::max(q.radius, 6.0f);
+        } else q.shape = UiShape::RoundRect;
+        if (!hasIcon || sprite != "none") Quad(q);
+    }
+    if (hasIcon) {
+        // An icon alone takes the image's colour; on a shape it keeps its own colours.
+        const bool onShape = !sprite.empty() && IconPainter::TierOf(sprite) < 0;
+        const float inset = onShape ? 0.12f : 0.0f;
+        const float w = box.Width(), h = box.Height();
+        const ScreenBox inner = box.Sub(w * inset, h * inset, w * (1 - 2 * inset), h * (1 - 2 * inset));
+        const float s = std::min(inner.Width(), inner.Height());
+        UiQuad iq = q;
+        iq.box = inner.Sub((inner.Width() - s) * 0.5f, (inner.Height() - s) * 0.5f, s, s);
+        iq.shape = UiShape::Texture;
+        iq.texture = IconTexture(img.icon);
+        iq.color = onShape ? Color(1, 1, 1, color.a) : color;
+        Quad(iq);
+    }
+}
+
+void UiRenderer::DrawText(Text& text) {
+    const RectTransform* rt = text.rectTransform();
+    if (!rt) return;
+    const ScreenBox box = BoxOf(*rt);
+    const float ppu = PixelsPerUnit(*rt, box);
+    Color color = text.color;
+    color.a = text.DrawnAlpha();
+    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment));
+}
+
+void UiRenderer::DrawUiParticles(UIParticle& up) {
+    const Transform* t = up.transform();
+    if (!t) return;
+    const Matrix4 uiToScreen = t->LocalToWorldMatrix();
+    const Matrix4 screenToUi = glm::inverse(uiToScreen);
+    const float unit = glm::length(Vector3(uiToScreen[0]));
+    for (const auto& ref : up.particles) {
+        const ParticleSystem* ps = ref.Get();
+        if (!ps || !ps->IsActiveAndEnabled()) continue;
+        const Matrix4 toScreen = uiToScreen * glm::scale(Matrix4(1), up.scale3D) * screenToUi * ps->SimulationToWorld();
+        for (const Particle& p : ps->Particles()) {
+            const Vector4 s = toScreen * Vector4(p.position, 1);
+            const float half = std::max(0.5f, p.size * up.scale3D.x * unit * 0.5f);
+            UiQuad q;
+            q.box = ScreenBox::Axis(s.x - half, s.y - half, half * 2, half * 2);
+            q.shape = UiShape::Dot;
+            q.color = p.color;
+            Quad(q);
+        }
+    }
+}
+
+void UiRenderer::End() {
+    if (vertices_.empty() || !program_.Ok()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (vertices_.size() > capacity_) {
+        capacity_ = std::max<std::size_t>(vertices_.size() * 3 / 2, 6 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+        ++bufferAllocations_;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uScreen", Vector2(static_cast<float>(width_), static_cast<float>(height_)));
+    program_.Set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+    glBindVertexArray(0);
+    texts_.EndFrame();
+}
+
+}  // namespace rf

@@ -1,0 +1,305 @@
+// Offscreen rendering checks (SDL's offscreen driver with Mesa's software GL, no display):
+// scenes built in code are drawn and sampled pixels show the 3D box, the UI panel, the text,
+// fills, group alpha, skinned pieces on their bones, and screenshot requests written to disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/desktop/ad_overlay.h"
+#include "app/desktop/icon_painter.h"
+#include "app/desktop/offscreen_renderer.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/light.h"
+#include "engine/gfx/mesh_library.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/screen_capture.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/sdk/sdk_services.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace rf {
+namespace {
+
+constexpr int kW = 540;
+constexpr int kH = 960;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class DesktopRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        renderer_ = OffscreenRenderer::Open(error).release();
+        ASSERT_NE(renderer_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        renderer_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(renderer_, nullptr);
+        Screen::SetSize(kW, kH);
+        SceneObject* cam = SceneObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, 0, -5});
+        camera_ = cam->AddComponent<Camera>();
+        camera_->backgroundColor = Color(0.1f, 0.1f, 0.9f);
+        SceneObject* sun = SceneObject::Create("Sun");
+        sun->transform()->SetEulerAngles({30, 0, 0});
+        sun->AddComponent<Light>();
+    }
+
+    SceneObject* Box(const char* name, Vector3 at, Color color, Vector3 size = {1, 1, 1}) {
+        SceneObject* o = SceneObject::Create(name);
+        o->transform()->SetPosition(at);
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->mesh = MeshLibrary::Box(size);
+        Material m;
+        m.color = color;
+        mr->SetMaterial(m);
+        return o;
+    }
+
+    RectTransform* Canvas() {
+        SceneObject* o = SceneObject::CreateWith<RectTransform>("Canvas");
+        o->AddComponent<CanvasScaler>();
+        o->AddComponent<rf::Canvas>();
+        return AsRect(o->transform());
+    }
+
+    // An element anchored at the canvas's top left corner, `pos` from there (canvas units, y down).
+    RectTransform* Element(const char* name, Transform* parent, Vector2 pos, Vector2 size) {
+        SceneObject* o = SceneObject::CreateWith<RectTransform>(name, parent);
+        RectTransform* rt = AsRect(o->transform());
+        rt->SetAnchors({0, 1}, {0, 1});
+        rt->SetPivot({0, 1});
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition({pos.x, -pos.y});
+        return rt;
+    }
+
+    void Draw() {
+        engine_.Step(1.0f / 60);
+        pixels_ = renderer_->Render(kW, kH);
+    }
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels in a screen box that are darker than `limit` on every channel.
+    int DarkPixels(int x0, int y0, int x1, int y1, int limit = 90) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Pixel p = At(x, y);
+                if (p.r < limit && p.g < limit && p.b < limit) ++n;
+            }
+        return n;
+    }
+
+    static inline OffscreenRenderer* renderer_ = nullptr;
+    Engine engine_;
+    Camera* camera_ = nullptr;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST_F(DesktopRenderTest, LitBoxInFrontOfTheCameraAndBackgroundAroundIt) {
+    Box("Box", {0, 0, 0}, Color(1.0f, 0.2f, 0.2f));
+    Draw();
+    const Pixel centre = At(kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 150) << "the box's lit front face";
+    EXPECT_GT(centre.r, centre.g + 60);
+    EXPECT_GT(centre.r, centre.b + 60);
+    const Pixel corner = At(10, 10);
+    EXPECT_LT(corner.r, 60);
+    EXPECT_GT(corner.b, 180) << "the camera's background colour";
+}
+
+TEST_F(DesktopRenderTest, BoxesAreDrawnAtTheirWorldTransformsIncludingParents) {
+    SceneObject* parent = SceneObject::Create("Parent");
+    parent->transform()->SetPosition({1.2f, 0, 0});
+    SceneObject* child = Box("Child", {0, 0, 0}, Color(0.2f, 1.0f, 0.2f), {0.6f, 0.6f, 0.6f});
+    child->transform()->SetParent(parent->transform(), false);
+    Draw();
+    // Right of the centre (x grows right on screen), not at the centre.
+    int greenRight = 0;
+    for (int x = kW / 2 + 40; x < kW; ++x)
+        if (At(x, kH / 2).g > 150 && At(x, kH / 2).r < 120) ++greenRight;
+    EXPECT_GT(greenRight, 10);
+    EXPECT_GT(At(kW / 2, kH / 2).b, 180) << "nothing at the centre";
+
+    // Moving the parent moves what is drawn: an animator posing a child is seen.
+    parent->transform()->SetPosition({-1.2f, 0, 0});
+    Draw();
+    int greenLeft = 0;
+    for (int x = 0; x < kW / 2 - 40; ++x)
+        if (At(x, kH / 2).g > 150 && At(x, kH / 2).r < 120) ++greenLeft;
+    EXPECT_GT(greenLeft, 10);
+}
+
+TEST_F(DesktopRenderTest, SkinnedPiecesFollowTheirBones) {
+    SceneObject* body = SceneObject::Create("Body");
+    SceneObject* bone = SceneObject::Create("Hand", body->transform());
+    bone->transform()->SetLocalPosition({1.2f, 0, 0});
+    auto mesh = std::make_shared<Mesh>(BuildBox({0.6f, 0.6f, 0.6f}));
+    mesh->boneIndices.assign(mesh->positions.size(), 0);
+    mesh->bindPoses = {Matrix4(1.0f)};
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = mesh;
+    skin->bones = {Ref<Transform>(bone->transform())};
+    Material m;
+    m.color = Color(1, 1, 0.1f);
+    skin->SetMaterial(m);
+    Draw();
+    const int y = kH / 2;
+    auto yellowBetween = [&](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            if (At(x, y).r > 150 && At(x, y).g > 150 && At(x, y).b < 100) ++n;
+        return n;
+    };
+    EXPECT_GT(yellowBetween(kW / 2 + 40, kW), 10) << "drawn on the bone, right of the body";
+    EXPECT_EQ(yellowBetween(0, kW / 2 - 40), 0);
+    bone->transform()->SetLocalPosition({-1.2f, 0, 0});
+    Draw();
+    EXPECT_GT(yellowBetween(0, kW / 2 - 40), 10) << "the piece moved with its bone";
+}
+
+TEST_F(DesktopRenderTest, UiPanelTextAndFillsAreDrawnOverTheScene) {
+    Box("Box", {0, 0, 0}, Color(1.0f, 0.2f, 0.2f), {3, 3, 3});
+    RectTransform* canvas = Canvas();
+    // The reference canvas is 1080 × 1920 and the screen 540 × 960: one unit is half a pixel.
+    RectTransform* panel = Element("Panel", canvas, {40, 40}, {400, 200});
+    auto* img = panel->gameObject()->AddComponent<Image>();
+    img->color = Color(1, 1, 1);
+    img->cornerRadius = 30;
+    RectTransform* label = Element("Label", panel, {0, 0}, {400, 200});
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->text = "WWWW";
+    text->fontSize = 120;
+    text->bold = true;
+    text->color = Color(0, 0, 0);
+
+    RectTransform* bar = Element("Bar", canvas, {40, 400}, {800, 100});
+    auto* fill = bar->gameObject()->AddComponent<Image>();
+    fill->color = Color(0.1f, 0.9f, 0.1f);
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->SetFillAmount(0.5f);
+    Draw();
+
+    // The panel: white inside its rect (20..220 × 20..120 px), away from the text.
+    const Pixel panelEdge = At(30, 115);
+    EXPECT_GT(panelEdge.r, 220);
+    EXPECT_GT(panelEdge.g, 220);
+    EXPECT_GT(panelEdge.b, 220);
+    // Rounded corner: the very corner shows what is behind (background colour).
+    EXPECT_LT(At(21, 21).r, 200);
+    // The text: dark glyph pixels inside the panel.
+    EXPECT_GT(DarkPixels(20, 20, 220, 120), 500);
+    // The bar (20..420 × 200..250 px) is filled on its left half only.
+    EXPECT_GT(At(100, 225).g, 200);
+    EXPECT_LT(At(100, 225).r, 80);
+    EXPECT_LT(At(350, 225).g, 150) << "beyond the fill amount";
+
+    // The whole canvas faded out by a group: the scene shows through everywhere.
+    canvas->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+    Draw();
+    EXPECT_EQ(DarkPixels(20, 20, 220, 120), 0);
+    EXPECT_GT(At(100, 225).r, 150) << "the red box behind the bar";
+}
+
+TEST_F(DesktopRenderTest, SteadyFramesCreateNoNewGpuObjects) {
+    Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f));
+    RectTransform* canvas = Canvas();
+    auto* t = Element("Money", canvas, {40, 40}, {600, 120})->gameObject()->AddComponent<Text>();
+    t->text = "1,5K";
+    auto* icon = Element("Coin", canvas, {40, 300}, {120, 120})->gameObject()->AddComponent<Image>();
+    icon->icon = "coin";
+    Draw();
+    const uint64_t created = renderer_->Frame().CreatedResources();
+    for (int i = 0; i < 5; ++i) Draw();
+    EXPECT_EQ(renderer_->Frame().CreatedResources(), created);
+    t->text = "1,6K";  // a changed text is made once, then reused
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer_->Frame().CreatedResources(), created + 1);
+}
+
+TEST_F(DesktopRenderTest, CaptureRequestsAreWrittenAfterTheFrame) {
+    Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f));
+    const auto file = std::filesystem::temp_directory_path() / "ringforge_render_test" / "shot.png";
+    std::filesystem::remove(file);
+    renderer_->Frame().ClaimCaptures();  // as the desktop does when a session starts
+    const uint64_t id = ScreenCapture::CaptureScreenshot(file);
+    Draw();
+    EXPECT_EQ(ScreenCapture::Status(id), CaptureStatus::Done) << ScreenCapture::Error(id);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+
+    const uint64_t bad = ScreenCapture::CaptureScreenshot("/proc/no/such/folder/shot.png");
+    Draw();
+    EXPECT_EQ(ScreenCapture::Status(bad), CaptureStatus::Failed);
+}
+
+TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
+    Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f), {3, 3, 3});
+    AdOverlay ads;
+    renderer_->Frame().overlay = [&ads](UiRenderer& ui, int w, int h) { ads.Draw(ui, w, h); };
+    MobileAds& network = SdkServices::Get().Ads();
+    std::shared_ptr<InterstitialAd> loaded;
+    network.LoadInterstitialAd(network.TestUnitId(AdFormat::Interstitial), {},
+                               [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { loaded = ad; });
+    for (int i = 0; i < 120 && !loaded; ++i) engine_.Step(1.0f / 60);
+    ASSERT_TRUE(loaded) << "the simulated network fills test loads";
+    loaded->Show();
+    for (int i = 0; i < 5 && !ads.Showing(); ++i) engine_.Step(1.0f / 60);
+    ASSERT_TRUE(ads.Showing());
+    Draw();
+    renderer_->Frame().overlay = nullptr;
+    EXPECT_GT(At(kW / 2, kH / 2 + 120).r, 230) << "the white card over the red box";
+    EXPECT_GT(At(kW / 2, kH / 2 + 120).g, 230);
+    EXPECT_LT(At(5, kH / 2).r, 80) << "the game dimmed around the card";
+    const ScreenBox& close = ads.CloseBox();
+    const Vector2 centre = (close.tl + close.br) * 0.5f;
+    const Pixel button = At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_GT(button.r, 180) << "the close button is drawn where it is clicked";
+    EXPECT_FALSE(ads.Click({5, 5}) && !ads.Showing()) << "a click beside the button does not close the ad";
+    EXPECT_TRUE(ads.Showing());
+    EXPECT_TRUE(ads.Click(centre));
+    EXPECT_FALSE(ads.Showing());
+}
+
+TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
+    for (int id = 0; id < 40; ++id) {
+        for (const std::string& name : {"item_" + std::to_string(id), std::to_string(id)}) {
+            IconImage img = IconPainter::Paint(name, 32);
+            EXPECT_TRUE(img.known) << name;
+            int covered = 0;
+            for (size_t i = 3; i < img.rgba.size(); i += 4) covered += img.rgba[i] > 128;
+            EXPECT_GT(covered, 32 * 32 / 10) << name << " paints something";
+        }
+    }
+    for (int tier = 0; tier <= 5; ++tier) {
+        EXPECT_EQ(IconPainter::TierOf("tier_" + std::to_string(tier)), tier);
+        IconImage img = IconPainter::Paint("tier_" + std::to_string(tier), 32);
+        EXPECT_EQ(img.rgba[(16 * 32 + 16) * 4 + 3], 0) << "a frame is open in the middle";
+    }
+    EXPECT_EQ(IconPainter::ItemIdOf("item_40"), -1);
+    EXPECT_EQ(IconPainter::ItemIdOf("tier_3"), -1);
+    EXPECT_FALSE(IconPainter::Paint("no-such-icon", 16).known);
+}
+
+}  // namespace
+}  // namespace rf
