@@ -67,10 +67,10 @@ struct FormLook {
 // Form 1 is a lanky beginner; form 5 a heavyweight champion in gold.
 constexpr std::array<FormLook, kGymModelVariants> kForms{{
     {1.00f, 0.50f, 0.28f, 0.085f, 0.075f, 0.15f, 0.095f, Color::Hex(0xF2C9A0), Color::Hex(0x2F6FE0), Color::Hex(0xFFFFFF), Color::Hex(0xE53935), false, false},
-    {1.06f, 0.58f, 0.32f, 0.105f, 0.090f, 0.16f, 0.110f, Color::Hex(0xE8B48A), Color::Hex(0x2E9E5B), Color::Hex(0xF5F5F5), Color::Hex(0x1E88E5), false, false},
-    {1.12f, 0.66f, 0.36f, 0.125f, 0.105f, 0.17f, 0.125f, Color::Hex(0xC98E62), Color::Hex(0xD32F2F), Color::Hex(0x212121), Color::Hex(0x212121), true, false},
-    {1.19f, 0.75f, 0.40f, 0.145f, 0.120f, 0.18f, 0.140f, Color::Hex(0x9C6644), Color::Hex(0x202124), Color::Hex(0xF4B400), Color::Hex(0xF4B400), true, false},
-    {1.27f, 0.86f, 0.45f, 0.170f, 0.140f, 0.20f, 0.160f, Color::Hex(0x7A4B2E), Color::Hex(0xF2B705), Color::Hex(0x8E24AA), Color::Hex(0xF2B705), false, true},
+    {1.05f, 0.58f, 0.32f, 0.105f, 0.090f, 0.16f, 0.110f, Color::Hex(0xE8B48A), Color::Hex(0x2E9E5B), Color::Hex(0xF5F5F5), Color::Hex(0x1E88E5), false, false},
+    {1.10f, 0.66f, 0.36f, 0.125f, 0.105f, 0.17f, 0.125f, Color::Hex(0xC98E62), Color::Hex(0xD32F2F), Color::Hex(0x212121), Color::Hex(0x212121), true, false},
+    {1.15f, 0.74f, 0.40f, 0.145f, 0.120f, 0.18f, 0.140f, Color::Hex(0x9C6644), Color::Hex(0x202124), Color::Hex(0xF4B400), Color::Hex(0xF4B400), true, false},
+    {1.20f, 0.82f, 0.45f, 0.170f, 0.140f, 0.20f, 0.160f, Color::Hex(0x7A4B2E), Color::Hex(0xF2B705), Color::Hex(0x8E24AA), Color::Hex(0xF2B705), false, true},
 }};
 
 constexpr float kUpperArmLength = 0.34f;
@@ -213,9 +213,9 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
          centre);
     Part(*room, "Mat", MeshLibrary::Box({9, 0.08f, 7}), Mat("RingMat", Color::Hex(0x3D5AFE)), {kBoxerX + 1.3f, 0.04f, kBoxerZ});
     const Material wall = Mat("Wall", Color::Hex(0xECE4D4));
-    Part(*room, "WallBack", MeshLibrary::Box({40, 14, 0.3f}), wall, {centre.x, 7, 16});
-    Part(*room, "WallLeft", MeshLibrary::Box({0.3f, 14, 40}), wall, {-20, 7, centre.z});
-    Part(*room, "WallRight", MeshLibrary::Box({0.3f, 14, 40}), wall, {8, 7, centre.z});
+    Part(*room, "WallBack", MeshLibrary::Box({40, 24, 0.3f}), wall, {centre.x, 12, 16});
+    Part(*room, "WallLeft", MeshLibrary::Box({0.3f, 24, 40}), wall, {-20, 12, centre.z});
+    Part(*room, "WallRight", MeshLibrary::Box({0.3f, 24, 40}), wall, {8, 12, centre.z});
     Part(*room, "Stripe", MeshLibrary::Box({40, 0.6f, 0.32f}), Mat("Stripe", Color::Hex(0xE53935)), {centre.x, 2.2f, 15.9f});
 
     // The ring behind the bag: four posts and three ropes on its back and sides.

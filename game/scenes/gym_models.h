@@ -26,7 +26,7 @@ std::unique_ptr<SceneObject> BuildPunchingBag(int model);
 std::unique_ptr<SceneObject> BuildGymRoom();
 
 /// World placement of the gym: the hook the bags hang from and the boxer's feet.
-inline constexpr float kBagHookX = -5.0f, kBagHookY = 7.2f, kBagHookZ = 5.0f;
+inline constexpr float kBagHookX = -5.0f, kBagHookY = 6.1f, kBagHookZ = 5.0f;
 inline constexpr float kBoxerX = -7.55f, kBoxerZ = 5.0f;
 /// The boxer's model scale (forms scale further on top of it).
 inline constexpr float kBoxerScale = 2.0f;

@@ -267,9 +267,9 @@ Hud BuildHud(AudioManager* audio) {
     SceneObject* strip = Box("LevelDisplay", hud, {{0.5f, 1}, {0, -300}, {760, 90}});
     for (int i = 0; i < kStripEntries; ++i) {
         SceneObject* entry = Box("Entry" + std::to_string(i), strip->transform(), {{0.5f, 0.5f}, {-300.0f + 120 * i, 0}, {80, 80}});
-        Icon("Dot", entry->transform(), {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "level_dot", kGrey);
+        ImageBox("Dot", entry->transform(), {{0.5f, 0.5f}, {0, 0}, {56, 56}}, kGrey, "panel", 28)->GetComponent<Image>()->raycastTarget = false;
         Icon("Done", entry->transform(), {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "check", kGreen)->SetActive(false);
-        Icon("Current", entry->transform(), {{0.5f, 0.5f}, {0, 0}, {84, 84}}, "level_current", kGold)->SetActive(false);
+        Icon("Current", entry->transform(), {{0.5f, 0.5f}, {0, 0}, {84, 84}}, "star", kGold)->SetActive(false);
     }
     ui->levelDisplay = strip;
 
@@ -291,7 +291,7 @@ Hud BuildHud(AudioManager* audio) {
 
     // The hint, hidden until the boxer has waited for a tap.
     SceneObject* hint = Box("Tutorial", hud, {{0.5f, 0.5f}, {0, -120}, {520, 260}});
-    Icon("Hand", hint->transform(), {{0.5f, 0.5f}, {0, 40}, {150, 150}}, "hand_tap");
+    Icon("Hand", hint->transform(), {{0.5f, 0.5f}, {0, 40}, {150, 150}}, "tap");
     Label("TxtHint", hint->transform(), {{0.5f, 0.5f}, {0, -90}, {520, 70}}, "Tap to punch faster!", 48, Color::White(), true);
     hint->SetActive(false);
     ui->tutorial = hint;
@@ -315,8 +315,8 @@ Hud BuildHud(AudioManager* audio) {
 
     // Booster offers on the left, their running bars under them.
     SceneObject* offers = Box("BtnBooster", hud, {{0, 0.5f}, {160, 120}, {240, 260}});
-    BoosterOffer("AutoTap", "AUTO TAP", "booster_auto_tap", offers->transform(), ui, "BtnAutoTap");
-    BoosterOffer("DoubleIncome", "x2 MONEY", "booster_double_income", offers->transform(), ui, "BtnDoubleIncome");
+    BoosterOffer("AutoTap", "AUTO TAP", "autotap", offers->transform(), ui, "BtnAutoTap");
+    BoosterOffer("DoubleIncome", "x2 MONEY", "x2", offers->transform(), ui, "BtnDoubleIncome");
     ui->btnBooster = offers;
     SceneObject* bars = Box("BoosterBar", hud, {{0, 0.5f}, {180, -130}, {300, 200}});
     ui->autoTapFilled = BoosterBar("AutoTapBar", "AUTO TAP", bars->transform(), 40, Color::Hex(0x29B6F6));
@@ -385,8 +385,8 @@ SceneObject* BuildBoxer(int forms, SceneObject* bag) {
 void BuildCameraAndLights() {
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({-4.6f, 5.4f, -8.0f});
-    cam->transform()->SetEulerAngles({9, 0, 0});
+    cam->transform()->SetPosition({-5.1f, 4.9f, -9.8f});
+    cam->transform()->SetEulerAngles({11.5f, 0, 0});
     auto* c = cam->AddComponent<Camera>();
     c->fieldOfView = 55;
     c->backgroundColor = Color::Hex(0x263238);

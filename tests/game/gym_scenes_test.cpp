@@ -104,8 +104,8 @@ TEST_F(GymScenesTest, TheCameraSeesTheBagWhereTheIncomeNumbersRise) {
     const Vector3 p = cam->WorldToScreenPoint({-5.5f, 4.0f, 4.0f});
     EXPECT_GT(p.z, 0.0f);
     const Vector2 numbers{Screen::Width() / 2.0f - 115.0f, Screen::Height() / 2.0f - 231.0f};
-    EXPECT_NEAR(p.x, numbers.x, 160.0f);
-    EXPECT_NEAR(p.y, numbers.y, 200.0f);
+    EXPECT_NEAR(p.x, numbers.x, 100.0f);
+    EXPECT_NEAR(p.y, numbers.y, 100.0f);
     // The boxer and the bag are both in view.
     for (Vector3 w : {Vector3(kBoxerX, 3.0f, kBoxerZ), Vector3(kBagHookX, kBagHookY - 2.5f, kBagHookZ)}) {
         const Vector3 s = cam->WorldToScreenPoint(w);
