@@ -181,6 +181,8 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     std::vector<Registered> registered;
     for (const Subcommand& entry : kSubcommands) {
         CLI::App* sub = app.add_subcommand(entry.name, entry.description);
+        // Global options may also follow the command: `ringforge drive --fresh --data-dir D`.
+        sub->fallthrough();
         registered.push_back({sub, &entry, entry.setup(*sub)});
     }
 

@@ -138,6 +138,10 @@ TEST_F(CliTest, ExitStatusAndOutputPerInvocation) {
         {"data dir missing its value", {"--data-dir"}, 2, nullptr, nullptr, false},
         {"data dir below a file", {"--data-dir", "@/plain-file/sub"}, 1, nullptr, "cannot create data folder", true},
         {"data dir is a file", {"--data-dir", "@/plain-file"}, 1, nullptr, "is not a folder", true},
+        {"global options after the command", {"drive", "--fresh", "--data-dir", "@/drive-data", "--seed", "3"}, 0,
+         nullptr, nullptr, false},
+        {"ad fill out of range", {"--ad-fill", "3", "drive"}, 2, nullptr, "--ad-fill", true},
+        {"content folder without content", {"drive", "--content", "@/no-content"}, 1, nullptr, "ringforge:", false},
     };
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.what);
