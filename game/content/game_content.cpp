@@ -1,6 +1,8 @@
 // Loading the content and turning level definitions into level rows of templates.
 #include "game/content/game_content.h"
 
+#include "engine/anim/animator_controller.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -23,7 +25,16 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         errors.Add(dir.string(), "", "no such content folder");
         return nullptr;
     }
-    return FromTexts(ReadContentDir(dir, errors), errors, hooks);
+    std::unique_ptr<GameContent> content = FromTexts(ReadContentDir(dir, errors), errors, hooks);
+    // The animation controllers are content too: a broken clip stops the start like a table.
+    for (const AnimDataError& e : AnimatorControllerLibrary::LoadFolder(dir / "animations")) {
+        const std::filesystem::path file(e.file);
+        const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
+        errors.Add(shown, e.pointer, e.message);
+    }
+    if (!content || !errors.Empty()) return nullptr;
+    content->dir_ = dir;
+    return content;
 }
 
 std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, ContentErrors& errors,

@@ -32,6 +32,11 @@ public:
     static GameContent* Current();
     static void Install(std::unique_ptr<GameContent> content);
 
+    /// The folder the content was read from (empty for content made from texts).
+    const std::filesystem::path& Dir() const { return dir_; }
+    /// A file of the content folder, e.g. AnimationFile("gym_bag.json").
+    std::filesystem::path AnimationFile(const std::string& name) const { return dir_ / "animations" / name; }
+
     const ContentDefs& Defs() const { return defs_; }
     const SceneLayout& Layout() const { return defs_.layout; }
     TemplateLibrary& Templates() { return library_; }
@@ -55,6 +60,7 @@ public:
 private:
     void Build(const TemplateLibrary::Hooks& hooks);
 
+    std::filesystem::path dir_;
     ContentDefs defs_;
     TemplateLibrary library_;
     std::shared_ptr<const DataGame> game_;

@@ -41,7 +41,11 @@ namespace rf {
 
 using namespace scene_ui;
 
-std::filesystem::path AnimationFile(const std::string& name) { return DefaultContentDir() / "animations" / name; }
+std::filesystem::path AnimationFile(const std::string& name) {
+    if (GameContent* content = GameContent::Current(); content && !content->Dir().empty())
+        return content->AnimationFile(name);
+    return DefaultContentDir() / "animations" / name;
+}
 
 namespace {
 

@@ -172,7 +172,9 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         for (const auto& [name, text] : ShippedTexts()) Write(name, text);
-        std::filesystem::copy_file(std::filesystem::path(RINGFORGE_DEFAULT_DATA_DIR) / "sounds.json", dir_ / "sounds.json");
+        const std::filesystem::path shipped(RINGFORGE_DEFAULT_DATA_DIR);
+        std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
+        std::filesystem::copy(shipped / "animations", dir_ / "animations");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
@@ -180,6 +182,12 @@ protected:
     std::filesystem::path dir_;
     std::ostringstream out_, err_;
 };
+
+TEST_F(ContentCheckData, BrokenAnimationControllerIsAContentError) {
+    Write("animations/broken.json", R"({"states": 3})");
+    EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
+    EXPECT_THAT(err_.str(), HasSubstr("animations/broken.json:"));
+}
 
 TEST_F(ContentCheckData, ValidFolderPrintsOneSummaryLine) {
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 0);
