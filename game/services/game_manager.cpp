@@ -1,6 +1,8 @@
 // GameManager: gym start-up settings and the interstitial pacing counter.
 #include "game/services/game_manager.h"
 
+#include "game/training/ui_ingame.h"
+
 #include <cmath>
 
 #include "engine/core/input.h"

@@ -15,6 +15,7 @@
 namespace rf {
 
 class Transform;
+class UIIngame;
 
 class GameManager : public Component {
     RF_COMPONENT(GameManager)
@@ -26,7 +27,7 @@ public:
     static inline bool firstTime = true;
 
     /// The training HUD (a UIIngame component), set in the scene.
-    Ref<Component> uiIngame;
+    Ref<UIIngame> uiIngame;
     Ref<SceneObject> interShowAds;
     Ref<Image> interAdsFilledBar;
     Ref<SceneObject> interPerMinObj;

@@ -68,7 +68,7 @@ void EffectManager::HitEff(int status) {
 void EffectManager::IncomeGainEff(float incomeAmount) {
     const SceneObject* tmpl = numberVFX.Get();
     GameManager* gm = GameManager::Instance.Get();
-    UIIngame* hud = gm ? dynamic_cast<UIIngame*>(gm->uiIngame.Get()) : nullptr;
+    UIIngame* hud = gm ? gm->uiIngame.Get() : nullptr;
     if (!tmpl || !hud) {
         Debug::LogError(tmpl ? "EffectManager: no HUD for the income number" : "EffectManager: no income number template", this);
         return;

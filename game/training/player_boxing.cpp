@@ -66,7 +66,7 @@ void PlayerBoxing::Describe(Description<PlayerBoxing>& d) {
 
 void PlayerBoxing::Awake() {
     state = GetComponent<PlayerStateManager>();
-    if (GameManager* gm = GameManager::Instance.Get()) uiIngame = dynamic_cast<UIIngame*>(gm->uiIngame.Get());
+    if (GameManager* gm = GameManager::Instance.Get()) uiIngame = gm->uiIngame.Get();
     if (!uiIngame) Debug::LogError("PlayerBoxing: no gym HUD (GameManager.uiIngame); taps fill no bar", this);
     if (DataManager* dm = DataManager::instance.Get(); dm && dm->dataGame) dataUpgrade = dm->dataGame->DataUpgrade;
     if (dataUpgrade.empty()) Debug::LogError("PlayerBoxing: no upgrade table; the first form and bag are shown", this);
