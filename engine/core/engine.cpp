@@ -76,7 +76,7 @@ void Engine::Step(float dt) {
 
     // 3. starts
     if (!pendingStarts_.empty()) {
-        std::vector<Ref<Component>> starts;
+        std::vector<Ref<Component>>& starts = startScratch_;
         starts.swap(pendingStarts_);
         for (auto& ref : starts) {
             Component* c = ref.Get();
@@ -85,6 +85,7 @@ void Engine::Step(float dt) {
             c->Start();
             if (c->live_ && !c->Type().passive) AddToFrameList(*c);
         }
+        starts.clear();
     }
 
     // 4. Update
@@ -163,14 +164,15 @@ void Engine::Destroy(Object* target, float delay) {
 void Engine::TickDelayedDestroys() {
     if (delayedDestroys_.empty()) return;
     const double now = Time::TimeSinceStartPrecise();
-    std::vector<DelayedDestroy> due;
+    std::vector<RefBase>& due = dueScratch_;
     std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
         if (!d.target.GetObject()) return true;
         if (now + 1e-6 < d.due) return false;
-        due.push_back(d);
+        due.push_back(d.target);
         return true;
     });
-    for (auto& d : due) Destroy(d.target.GetObject());
+    for (auto& d : due) Destroy(d.GetObject());
+    due.clear();
 }
 
 namespace {
@@ -225,10 +227,11 @@ void Engine::DestroySceneContents(Scene& scene) {
 void Engine::EndOfFrame() {
     // Destroys may queue more destroys (OnDestroy handlers); run until none is left.
     while (!destroyQueue_.empty()) {
-        std::vector<RefBase> queue;
+        std::vector<RefBase>& queue = destroyScratch_;
         queue.swap(destroyQueue_);
         for (auto& r : queue)
             if (Object* o = r.GetObject()) DestroyNow(o);
+        queue.clear();
     }
     if (pendingScene_) {
         const int index = *pendingScene_;

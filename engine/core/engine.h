@@ -113,6 +113,11 @@ private:
         double due;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
+    // Scratch lists swapped with the queues above while they are worked through, so that a
+    // steady frame allocates nothing.
+    std::vector<Ref<Component>> startScratch_;
+    std::vector<RefBase> destroyScratch_;
+    std::vector<RefBase> dueScratch_;
     std::optional<int> pendingScene_;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;

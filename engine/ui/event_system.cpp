@@ -26,8 +26,9 @@ void EventSystem::UnregisterCanvas(Canvas* c) {
     std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return r.Get() == c || !r.Get(); });
 }
 
-std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& EventSystem::CanvasesInDrawOrder() {
+    std::vector<Canvas*>& out = order_;
+    out.clear();
     for (const auto& r : canvases_)
         if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas() && c->rectTransform()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
@@ -102,9 +103,9 @@ struct HitWalk {
 }  // namespace
 
 void EventSystem::Collect(Vector2 p, bool all, std::vector<SceneObject*>& out) {
-    order_ = CanvasesInDrawOrder();
+    const std::vector<Canvas*>& order = CanvasesInDrawOrder();
     HitWalk walk{p, all, &out};
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         RectTransform* rt = (*it)->rectTransform();
         SceneObject* o = rt->gameObject();
         const bool root = o->ParentObject() == nullptr;
@@ -118,9 +119,9 @@ void EventSystem::Collect(Vector2 p, bool all, std::vector<SceneObject*>& out) {
 }
 
 SceneObject* EventSystem::Raycast(Vector2 screenPixels) {
-    std::vector<SceneObject*> hits;
-    Collect(screenPixels, false, hits);
-    return hits.empty() ? nullptr : hits.front();
+    hits_.clear();
+    Collect(screenPixels, false, hits_);
+    return hits_.empty() ? nullptr : hits_.front();
 }
 
 std::vector<SceneObject*> EventSystem::RaycastAll(Vector2 screenPixels) {

@@ -52,7 +52,9 @@ public:
     std::vector<SceneObject*> RaycastAll(Vector2 screenPixels);
 
     /// Enabled root canvases in drawing order (bottom first).
-    std::vector<Canvas*> CanvasesInDrawOrder();
+    /// The root canvases to draw, back to front. The list is rebuilt in place on each call
+    /// (no allocation once it has grown); it stays valid until the next call.
+    const std::vector<Canvas*>& CanvasesInDrawOrder();
 
     // ---- called by Canvas ------------------------------------------------------------------
     uint64_t RegisterCanvas(Canvas* c);
@@ -73,6 +75,7 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> order_;
+    std::vector<SceneObject*> hits_;  // scratch of Raycast, kept to avoid a per-frame allocation
     uint64_t nextSeq_ = 1;
 };
 
