@@ -1,6 +1,8 @@
 // EffectManager: where each gym effect appears and how long it lives.
 #include "game/training/effect_manager.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -76,7 +78,7 @@ void EffectManager::IncomeGainEff(float incomeAmount) {
     // Placed and written before it is enabled: its flying behaviour rises from where it
     // starts, so it must start at its place.
     std::unique_ptr<SceneObject> copy = CloneDetached(*tmpl);
-    if (Text* text = copy->GetComponentInChildren<Text>(true)) text->text = "+" + FloatText(incomeAmount);
+    if (Text* text = copy->GetComponentInChildren<Text>(true)) text->text = fmt::format("+{}", FloatText(incomeAmount));
     const float x = Random::Range(kNumberMinX, kNumberMaxX);
     const float y = Random::Range(kNumberMinY, kNumberMaxY);
     copy->transform()->SetLocalPosition({x, y, 0});

@@ -1,5 +1,6 @@
 // The output mixer behind the SDL audio device: voices started, changed and stopped by the
 // engine are mixed into the output as the engine asked.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace {
 AudioVoice Voice(uint64_t id, std::vector<float> samples, float volume, bool loop) {
     AudioVoice v;
     v.id = id;
-    v.clip = std::make_shared<AudioClip>("c" + std::to_string(id), std::move(samples));
+    v.clip = std::make_shared<AudioClip>(fmt::format("c{}", id), std::move(samples));
     v.volume = volume;
     v.loop = loop;
     return v;

@@ -1,5 +1,6 @@
 // Tests of the SQLite settings store: values across reopening, defaults and type mismatches,
 // skipped writes, recovery from unreadable files and failed writes, and a writer killed mid-run.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -412,11 +413,11 @@ TEST_F(StoreSqliteTest, KilledWriterLosesNoReportedWrite) {
         close(fds[0]);
         SqliteStore s(file);
         for (int32_t i = 0;; ++i) {
-            const std::string key = "k" + std::to_string(i % 500);  // overwrites as well as inserts
+            const std::string key = fmt::format("k{}", i % 500);  // overwrites as well as inserts
             switch (i % 3) {
                 case 0: s.SetInt(key, i); break;
                 case 1: s.SetFloat(key, static_cast<float>(i) + 0.25f); break;
-                default: s.SetString(key, "v" + std::to_string(i)); break;
+                default: s.SetString(key, fmt::format("v{}", i)); break;
             }
             s.SetInt("last", i);
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
@@ -441,7 +442,7 @@ TEST_F(StoreSqliteTest, KilledWriterLosesNoReportedWrite) {
     // Keys are reused every 500 writes; the last 499 reported writes hit keys that nothing
     // unreported can have touched since, so each holds exactly what was written.
     for (int32_t i = last - 498; i <= last; ++i) {
-        const std::string key = "k" + std::to_string(i % 500);
+        const std::string key = fmt::format("k{}", i % 500);
         const Value expect = i % 3 == 0   ? Value(i)
                              : i % 3 == 1 ? Value(static_cast<float>(i) + 0.25f)
                                           : Value("v" + std::to_string(i));
