@@ -16,6 +16,7 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
+#include "game/services/game_manager.h"
 
 namespace rf {
 namespace {
@@ -119,6 +120,32 @@ SceneObject* FindByPath(Engine& engine, const std::string& path, std::string& er
     return at;
 }
 
+// The step that picks `o` out of `list`: its name, with [k] when siblings share the name.
+std::string StepFor(const SceneObject& o, const std::vector<const std::vector<std::unique_ptr<SceneObject>>*>& lists) {
+    int before = 0;
+    int same = 0;
+    bool passed = false;
+    for (const auto* list : lists)
+        for (const auto& s : *list) {
+            if (s.get() == &o) passed = true;
+            if (s->Name() != o.Name()) continue;
+            ++same;
+            if (!passed) ++before;
+        }
+    return same > 1 ? o.Name() + "[" + std::to_string(before) + "]" : o.Name();
+}
+
+/// A path that leads back to the same object through FindByPath, also among namesakes
+/// (the flying numbers, copies of a template).
+std::string TargetPath(Engine& engine, const SceneObject& o) {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* at = &o; at; at = at->ParentObject()) chain.push_back(at);
+    std::string path = StepFor(*chain.back(), {&engine.ActiveScene().Roots(), &engine.PersistentScene().Roots()});
+    for (std::size_t i = chain.size() - 1; i-- > 0;)
+        path += "/" + StepFor(*chain[i], {&chain[i + 1]->Children()});
+    return path;
+}
+
 void CollectWithComponent(const std::vector<std::unique_ptr<SceneObject>>& list, const std::string& type,
                           std::vector<SceneObject*>& out) {
     for (const auto& o : list) {
@@ -145,9 +172,9 @@ json InspectComponents(const SceneObject& o) {
     return out;
 }
 
-void ListBelow(const SceneObject& o, json& out) {
-    out.push_back({{"path", PathOf(&o)}, {"active", o.ActiveSelf()}, {"components", ComponentNames(o)}});
-    for (const auto& ch : o.Children()) ListBelow(*ch, out);
+void ListBelow(Engine& engine, const SceneObject& o, json& out) {
+    out.push_back({{"path", TargetPath(engine, o)}, {"active", o.ActiveSelf()}, {"components", ComponentNames(o)}});
+    for (const auto& ch : o.Children()) ListBelow(engine, *ch, out);
 }
 
 /// Where a pointer must go to touch the object, in screen pixels.
@@ -177,6 +204,9 @@ json StoreValueJson(const StoreEntry& e) {
 
 Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
     options.deterministic = true;
+    // Every driver is a new launch of the app, also when a test process starts several: the
+    // gym's once-per-launch start-up (the first-run flag, a ready interstitial) must run again.
+    GameManager::firstTime = true;
     session_ = std::make_unique<GameSession>(std::move(options));
     Application::SetLinkOpener([](const std::string& url) {
         Debug::Log("link not opened in a headless run: " + url);
@@ -312,11 +342,11 @@ json Driver::Dispatch(const json& req) {
         SceneObject* o = ResolveTarget(req, error);
         if (!o) return Fail(error);
         if (cmd == "inspect")
-            return {{"ok", true}, {"path", PathOf(o)}, {"active", o->ActiveSelf()},
+            return {{"ok", true}, {"path", TargetPath(engine, *o)}, {"active", o->ActiveSelf()},
                     {"activeInHierarchy", o->ActiveInHierarchy()}, {"components", InspectComponents(*o)}};
         json children = json::array();
         for (const auto& ch : o->Children()) children.push_back(ch->Name());
-        return {{"ok", true}, {"path", PathOf(o)}, {"name", o->Name()}, {"tag", o->Tag()}, {"active", o->ActiveSelf()},
+        return {{"ok", true}, {"path", TargetPath(engine, *o)}, {"name", o->Name()}, {"tag", o->Tag()}, {"active", o->ActiveSelf()},
                 {"activeInHierarchy", o->ActiveInHierarchy()}, {"children", children}, {"components", ComponentNames(*o)}};
     }
     if (cmd == "list") {
@@ -325,9 +355,9 @@ json Driver::Dispatch(const json& req) {
             std::string error;
             SceneObject* o = ResolveTarget(req, error);
             if (!o) return Fail(error);
-            for (const auto& ch : o->Children()) ListBelow(*ch, objects);
+            for (const auto& ch : o->Children()) ListBelow(engine, *ch, objects);
         } else {
-            for (const auto& r : engine.ActiveScene().Roots()) ListBelow(*r, objects);
+            for (const auto& r : engine.ActiveScene().Roots()) ListBelow(engine, *r, objects);
         }
         return {{"ok", true}, {"objects", objects}};
     }

@@ -117,6 +117,17 @@ TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
         R"({"cmd":"hello"})", R"({"cmd":"step","frames":90})", R"({"cmd":"list"})",
         R"({"cmd":"advance","seconds":3})", R"({"cmd":"scene"})", R"({"cmd":"prefs"})",
         R"({"cmd":"clock","offset":60})", R"({"cmd":"log","since":0})",
+        // The gym: taps, a paid upgrade, one granted for an ad, and everything they show.
+        R"({"cmd":"click","path":"Canvas/RunFight/BtnBack"})", R"({"cmd":"advance","seconds":1})",
+        R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"click","path":"Canvas/TapArea"})",
+        R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"inspect","path":"Canvas/Hud/PowerBar/Fill"})",
+        R"({"cmd":"setpref","key":"Money","type":"string","value":"100"})",
+        R"({"cmd":"click","path":"Canvas/Hud/BtnAtk"})",
+        R"({"cmd":"setpref","key":"Money","type":"string","value":"0"})",
+        R"({"cmd":"click","path":"Canvas/Hud/BtnHp"})", R"({"cmd":"ad"})", R"({"cmd":"advance","seconds":6})",
+        R"({"cmd":"prefs"})", R"({"cmd":"events","since":0})", R"({"cmd":"sounds","since":0})",
+        R"({"cmd":"list","path":"Canvas/Hud"})", R"({"cmd":"inspect","path":"Canvas/Hud"})",
+        R"({"cmd":"inspect","path":"Player/Form1"})", R"({"cmd":"log","since":0})",
     };
     auto play = [&](const std::string& name) {
         SessionOptions o;
@@ -131,7 +142,13 @@ TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
         std::filesystem::remove_all(o.dataDir);
         return answers;
     };
-    EXPECT_EQ(play("det-a"), play("det-b"));
+    const auto a = play("det-a");
+    const auto b = play("det-b");
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i], b[i]) << script[i];
+        EXPECT_NE(a[i].find("\"ok\":true"), std::string::npos) << script[i] << " -> " << a[i];
+    }
 }
 
 // Random request lines never crash the driver and always get a JSON answer with "ok".
