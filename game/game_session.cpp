@@ -15,6 +15,7 @@
 #include "game/content/game_content.h"
 #include "game/meta/audio_manager.h"
 #include "game/scenes/scene_list.h"
+#include "game/services/game_manager.h"
 
 namespace rf {
 
@@ -84,6 +85,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                                std::chrono::duration<double>(Time::UnscaledTimePrecise()));
         });
     }
+    // Every session is a new launch of the app, also when a test process starts several: the
+    // gym's once-per-launch start-up (the first-run flag, a ready interstitial) must run again.
+    GameManager::firstTime = true;
     engine_ = std::make_unique<Engine>();
     Application::ClearPauseHooks();
     Application::AddPauseHook([](bool paused) {

@@ -16,7 +16,6 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
-#include "game/services/game_manager.h"
 
 namespace rf {
 namespace {
@@ -204,9 +203,6 @@ json StoreValueJson(const StoreEntry& e) {
 
 Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
     options.deterministic = true;
-    // Every driver is a new launch of the app, also when a test process starts several: the
-    // gym's once-per-launch start-up (the first-run flag, a ready interstitial) must run again.
-    GameManager::firstTime = true;
     session_ = std::make_unique<GameSession>(std::move(options));
     Application::SetLinkOpener([](const std::string& url) {
         Debug::Log("link not opened in a headless run: " + url);
