@@ -87,24 +87,13 @@ void AdManager::Init() {
 void AdManager::ShowReward(AdAction complete, AdAction fail, const std::string& placement) {
     AnalyticManager::LogEventAdsReward();
     openads_available = false;
-    Ref<AdManager> self(this);
-    AdAction completion = [self, complete = std::move(complete)] {
-        if (complete) complete();
-        if (AdManager* m = self.Get()) {
-            m->AfterAdOutcome();
-            AnalyticManager::LogEventAdsRewardSuccess();
-        }
-    };
-    AdAction failure = [self, fail = std::move(fail)] {
-        if (fail) fail();
-        if (AdManager* m = self.Get()) m->AfterAdOutcome();
-    };
+    OutcomeActions actions = WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsRewardSuccess);
     if (AdNetworkManager* n = networkAds.Get()) {
-        n->ShowRewardedAd(std::move(completion), std::move(failure), placement);
+        n->ShowRewardedAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;
     }
     Debug::LogError("AdManager: no ad network wrapper is set, the rewarded request fails", this);
-    failure();
+    actions.failure();
 }
 
 void AdManager::ShowInter(AdAction complete, AdAction fail, const std::string& placement) {
@@ -115,24 +104,29 @@ void AdManager::ShowInter(AdAction complete, AdAction fail, const std::string& p
 void AdManager::ShowInterUnbound(AdAction complete, AdAction fail, const std::string& placement) {
     AnalyticManager::LogEventAdsInter();
     openads_available = false;
-    Ref<AdManager> self(this);
-    AdAction completion = [self, complete = std::move(complete)] {
-        if (complete) complete();
-        if (AdManager* m = self.Get()) {
-            m->AfterAdOutcome();
-            AnalyticManager::LogEventAdsInterSuccess();
-        }
-    };
-    AdAction failure = [self, fail = std::move(fail)] {
-        if (fail) fail();
-        if (AdManager* m = self.Get()) m->AfterAdOutcome();
-    };
+    OutcomeActions actions = WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsInterSuccess);
     if (AdNetworkManager* n = networkAds.Get()) {
-        n->ShowInterstitialAd(std::move(completion), std::move(failure), placement);
+        n->ShowInterstitialAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;
     }
     Debug::LogError("AdManager: no ad network wrapper is set, the interstitial request fails", this);
-    failure();
+    actions.failure();
+}
+
+AdManager::OutcomeActions AdManager::WithBookkeeping(AdAction complete, AdAction fail, void (*logSuccess)()) {
+    // The manager may be gone when a late report arrives: the caller's action still runs.
+    Ref<AdManager> self(this);
+    return {[self, complete = std::move(complete), logSuccess] {
+                if (complete) complete();
+                if (AdManager* m = self.Get()) {
+                    m->AfterAdOutcome();
+                    logSuccess();
+                }
+            },
+            [self, fail = std::move(fail)] {
+                if (fail) fail();
+                if (AdManager* m = self.Get()) m->AfterAdOutcome();
+            }};
 }
 
 void AdManager::AfterAdOutcome() {

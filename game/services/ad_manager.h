@@ -49,6 +49,13 @@ public:
 private:
     /// What follows every rewarded or interstitial outcome, on both paths.
     void AfterAdOutcome();
+    /// The caller's actions followed by the bookkeeping every outcome runs; a completion also
+    /// logs `logSuccess` (the format's success event).
+    struct OutcomeActions {
+        AdAction completion;
+        AdAction failure;
+    };
+    OutcomeActions WithBookkeeping(AdAction complete, AdAction fail, void (*logSuccess)());
 };
 
 }  // namespace rf
