@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <iostream>
@@ -338,7 +339,13 @@ RenderHooks DesktopRenderHooks() {
                 *holder = OffscreenRenderer::Open(error, false);
                 if (!*holder) return error;
             }
-            return (*holder)->Screenshot(file, Screen::Width(), Screen::Height());
+            // Phone-sized pictures: the game's screen shape, at most kWindowWidth pixels wide.
+            int w = std::max(Screen::Width(), 1), h = std::max(Screen::Height(), 1);
+            if (w > kWindowWidth) {
+                h = static_cast<int>(std::lround(static_cast<double>(h) * kWindowWidth / w));
+                w = kWindowWidth;
+            }
+            return (*holder)->Screenshot(file, w, h);
         };
     };
     return hooks;
