@@ -296,7 +296,9 @@ int BenchRender(const CliContext& ctx, int frames) {
         ads->Draw(ui, w, h);
     };
     Screen::SetSize(kWindowWidth, kWindowHeight);
-    // The first frames load the scenes and fill the caches; the steady state starts after.
+    // The gym is what a player looks at most: measure it, not the loading screen before it.
+    session.GetEngine().LoadSceneNow(1);
+    // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));

@@ -590,13 +590,24 @@ void SceneRenderer::Draw(int width, int height) {
     meshProgram_.Set("uFog", fogColor_);
     meshProgram_.Set("uFogRange", Vector2(camera->farClipPlane * 0.25f, camera->farClipPlane * 0.9f));
     meshProgram_.Set("uLabel", 0);
+    // Opaque meshes nearest first, so the depth test rejects hidden fragments of the walls and
+    // the floor before their shading is paid for (the software renderer shades every pixel).
+    opaque_.clear();
     for (const MeshRenderer* m : meshList_) {
         if (m->GetMaterial().color.a < 0.999f) {
             transparent_.push_back({glm::length(m->transform()->Position() - eye_), m, nullptr});
             continue;
         }
-        DrawMesh(*m);
+        float depth = 0;
+        if (m->mesh) {
+            Vector3 lo(1e9f), hi(-1e9f);
+            GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
+            depth = glm::length((lo + hi) * 0.5f - eye_);
+        }
+        opaque_.push_back({depth, m, nullptr});
     }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
+    for (const Transparent& o : opaque_) DrawMesh(*o.mesh);
     for (const SkinnedMeshRenderer* s : skinnedList_) {
         if (s->GetMaterial().color.a < 0.999f) {
             transparent_.push_back({glm::length(s->transform()->Position() - eye_), nullptr, s});

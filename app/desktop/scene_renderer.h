@@ -111,6 +111,7 @@ private:
     std::vector<MeshRenderer*> casterMeshes_;
     std::vector<ParticleVertex> particleVerts_;
     std::vector<Transparent> transparent_;
+    std::vector<Transparent> opaque_;  // the same record: a depth and the mesh to draw
     std::vector<Matrix4> boneMatrices_;
     Vector3 lightDir_{0.3f, -1, 0.4f};
     Vector3 lightColor_{1, 1, 1};
