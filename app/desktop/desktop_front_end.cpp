@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <iostream>
@@ -295,7 +296,9 @@ int BenchRender(const CliContext& ctx, int frames) {
         ads->Draw(ui, w, h);
     };
     Screen::SetSize(kWindowWidth, kWindowHeight);
-    // The first frames load the scenes and fill the caches; the steady state starts after.
+    // The gym is what a player looks at most: measure it, not the loading screen before it.
+    session.GetEngine().LoadSceneNow(1);
+    // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
@@ -338,7 +341,13 @@ RenderHooks DesktopRenderHooks() {
                 *holder = OffscreenRenderer::Open(error, false);
                 if (!*holder) return error;
             }
-            return (*holder)->Screenshot(file, Screen::Width(), Screen::Height());
+            // Phone-sized pictures: the game's screen shape, at most kWindowWidth pixels wide.
+            int w = std::max(Screen::Width(), 1), h = std::max(Screen::Height(), 1);
+            if (w > kWindowWidth) {
+                h = static_cast<int>(std::lround(static_cast<double>(h) * kWindowWidth / w));
+                w = kWindowWidth;
+            }
+            return (*holder)->Screenshot(file, w, h);
         };
     };
     return hooks;

@@ -1,9 +1,11 @@
 // A whole frame, and the screenshots taken from it.
 #include "app/desktop/frame_renderer.h"
 
+#include <cmath>
 #include <epoxy/gl.h>
 
 #include "app/desktop/png_writer.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gfx/screen_capture.h"
@@ -11,6 +13,7 @@
 namespace rf {
 
 FrameRenderer::FrameRenderer(bool takesCaptures) : takesCaptures_(takesCaptures) {
+    scene_.SetTextCache(&ui_.Texts());
     if (takesCaptures_ && Engine::HasCurrent()) ScreenCapture::SetRendererPresent(true);
 }
 
@@ -32,9 +35,18 @@ void FrameRenderer::Render(int width, int height) {
     // A scene load makes no new engine, but a new session does: claim its queue each frame.
     ClaimCaptures();
     scene_.Draw(width, height);
-    ui_.Begin(width, height);
+    // The UI is laid out in the game's screen pixels; a target of the same shape but another
+    // size (a half-size screenshot) shows that layout scaled rather than cut or shifted.
+    int uiW = width, uiH = height;
+    const int sw = Screen::Width(), sh = Screen::Height();
+    if (sw > 0 && sh > 0 && height > 0 &&
+        std::abs(static_cast<float>(sw) / static_cast<float>(sh) - static_cast<float>(width) / static_cast<float>(height)) < 0.01f) {
+        uiW = sw;
+        uiH = sh;
+    }
+    ui_.Begin(uiW, uiH);
     ui_.DrawCanvases();
-    if (overlay) overlay(ui_, width, height);
+    if (overlay) overlay(ui_, uiW, uiH);
     ui_.End();
     FulfilCaptures(width, height);
 }

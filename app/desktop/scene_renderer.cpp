@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "app/desktop/text_cache.h"
+#include "engine/anim/animator.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/ui_particle.h"
 #include "engine/gfx/camera.h"
@@ -31,7 +33,9 @@ uniform int uSkinned;
 uniform mat4 uBones[64];
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
 void main() {
+    vLocal = aPos;
     vec4 w;
     if (uSkinned != 0) {
         mat4 m = uBones[clamp(int(aBone + 0.5), 0, 63)];
@@ -49,7 +53,16 @@ void main() {
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
 uniform vec4 uColor;
+// Pictures laid over a material by its texture name: 0 none, 1 wooden planks (world space),
+// 2..4 a poster's motif on the face towards the room, with its title from uLabel.
+uniform int uPattern;
+uniform vec2 uHalf;
+uniform vec2 uMid;
+uniform sampler2D uLabel;
+uniform vec2 uLabelSize;
+
 uniform vec3 uEmissive;
 uniform float uRoughness;
 uniform vec3 uLightDir;
@@ -59,6 +72,68 @@ uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+vec3 Planks(vec3 base) {
+    const float width = 0.8, len = 3.6;
+    float row = floor(vWorld.z / width);
+    float along = vWorld.x + Hash(vec2(row, 3.0)) * len;
+    float seg = floor(along / len);
+    float h = Hash(vec2(row, seg));
+    vec3 c = base * (0.88 + 0.2 * h);
+    c *= 0.96 + 0.04 * sin(vWorld.z * 40.0 + sin(vWorld.x * 2.0 + h * 6.0) * 2.0);
+    float sz = abs(fract(vWorld.z / width) - 0.5) * 2.0;
+    float sx = abs(fract(along / len) - 0.5) * 2.0;
+    float seam = max(smoothstep(0.93, 0.985, sz), smoothstep(0.99, 0.998, sx));
+    return mix(c, base * 0.5, seam * 0.8);
+}
+
+vec3 Poster(vec3 base) {
+    vec2 p = (vLocal.xy - uMid) / max(uHalf, vec2(1e-3));  // -1..1 over the face
+    vec3 ink = vec3(0.13, 0.12, 0.18);
+    vec3 paper = mix(base, vec3(1.0), 0.15);
+    vec3 c = paper;
+    // The lower half of a poster is what shows under the gym's beam: the motif there, the
+    // title in a band along the bottom.
+    vec2 q = (p * uHalf - vec2(0.0, -0.45 * uHalf.y)) / (0.42 * uHalf.y);
+    if (uPattern == 2) {  // a star
+        float a = atan(q.y, q.x), r = length(q);
+        float star = 0.42 + 0.3 * cos(a * 5.0 + 1.5708);
+        c = mix(c, vec3(1.0, 0.97, 0.85), step(r, star + 0.1));
+        c = mix(c, ink, step(r, star + 0.05));
+        c = mix(c, vec3(1.0, 0.75, 0.1), step(r, star - 0.04));
+    } else if (uPattern == 3) {  // two gloves
+        float l = length((q - vec2(-0.42, 0.0)) * vec2(1.0, 0.85));
+        float r = length((q - vec2(0.42, 0.06)) * vec2(1.0, 0.85));
+        c = mix(c, ink, step(min(l, r), 0.42));
+        c = mix(c, vec3(0.9, 0.16, 0.16), step(l, 0.36));
+        c = mix(c, vec3(0.12, 0.4, 0.9), step(r, 0.36));
+    } else {  // a lightning bolt over stripes
+        c = mix(c, base * 0.82, step(0.5, fract((p.x + p.y) * 3.0)));
+        float bolt = abs(q.x + q.y * 0.35 - 0.18 * sign(q.y) * smoothstep(0.0, 0.15, abs(q.y)));
+        c = mix(c, ink, step(bolt, 0.2) * step(abs(q.y), 0.8));
+        c = mix(c, vec3(1.0, 0.92, 0.3), step(bolt, 0.13) * step(abs(q.y), 0.74));
+    }
+    // The title band, with the poster's name in it.
+    const float bandLo = -0.95, bandHi = -0.72;
+    if (p.y > bandLo && p.y < bandHi) {
+        c = ink;
+        vec2 t = vec2(p.x * 0.5 + 0.5, (p.y - bandLo) / (bandHi - bandLo));  // 0..1 over the band
+        float bandAspect = uHalf.x / (uHalf.y * (bandHi - bandLo) * 0.5);
+        float textAspect = uLabelSize.x / max(uLabelSize.y, 1.0);
+        vec2 scale = vec2(1.0);
+        if (textAspect > bandAspect) scale.y = bandAspect / textAspect;
+        else scale.x = textAspect / bandAspect;
+        vec2 uv = (t - 0.5) / (scale * 0.86) + 0.5;
+        if (uLabelSize.x > 0.0 && all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0))))
+            c = mix(c, vec3(1.0, 0.95, 0.8), texture(uLabel, vec2(uv.x, 1.0 - uv.y)).a);
+    }
+    // A dark frame around it.
+    float edge = max(abs(p.x) * uHalf.x - uHalf.x + 0.09, abs(p.y) * uHalf.y - uHalf.y + 0.09);
+    return mix(c, ink, step(0.0, edge));
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 l = normalize(-uLightDir);
@@ -71,7 +146,11 @@ void main() {
     float spec = gloss * pow(max(dot(n, h), 0.0), mix(8.0, 64.0, gloss)) * 0.6;
     // A faint rim keeps silhouettes readable against the walls.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-    vec3 c = uColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec + vec3(rim) + uEmissive;
+    vec3 albedo = uColor.rgb;
+    if (uPattern == 1) albedo = Planks(albedo);
+    // Posters show their picture on the face towards the room (-z), plain sides elsewhere.
+    else if (uPattern >= 2 && n.z < -0.5) albedo = Poster(albedo);
+    vec3 c = albedo * (ambient + uLightColor * diffuse) + uLightColor * spec + vec3(rim) + uEmissive;
     // A soft shoulder instead of a hard clip: bright lights on pale colours keep some shape.
     vec3 over = max(c - vec3(0.82), vec3(0.0));
     c = min(c, vec3(0.82)) + over / (vec3(1.0) + over / 0.18);
@@ -94,11 +173,12 @@ void main() {
 
 const char* kBlobFragment = R"(#version 330 core
 in vec2 vCorner;
+uniform float uStrength;
 out vec4 fragColor;
 void main() {
     float d = dot(vCorner, vCorner);
-    float a = 1.0 - smoothstep(0.15, 1.0, d);
-    fragColor = vec4(0.08, 0.05, 0.15, 0.38 * a);
+    float a = 1.0 - smoothstep(0.1, 1.0, d);
+    fragColor = vec4(0.06, 0.04, 0.12, 0.5 * uStrength * a);
 }
 )";
 
@@ -254,7 +334,7 @@ void SceneRenderer::ReleaseUnused() {
     }
 }
 
-void SceneRenderer::Collect(SceneObject& obj, bool underCanvas) {
+void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaster) {
     if (!obj.ActiveInHierarchy()) return;
     if (!underCanvas && obj.GetComponent<Canvas>()) underCanvas = true;
     bool fighter = false;
@@ -278,15 +358,52 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas) {
             }
         }
     }
-    if (!underCanvas && (obj.CompareTag("Player") || obj.CompareTag("Enemy"))) fighter = true;
+    // Shadow casters: the fighters, and whatever else the animators move as one piece (the
+    // bag): the outermost animated object, so a fighter's animated body adds no second blob.
+    if (!underCanvas && !insideCaster &&
+        (obj.CompareTag("Player") || obj.CompareTag("Enemy") || obj.GetComponent<Animator>() != nullptr))
+        fighter = true;
     if (fighter) fighters_.push_back(&obj);
-    for (const auto& child : obj.Children()) Collect(*child, underCanvas);
+    for (const auto& child : obj.Children()) Collect(*child, underCanvas, insideCaster || fighter);
 }
 
-void SceneRenderer::SetMaterial(const Material& m) {
+const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& texture) {
+    auto it = pictures_.find(texture);
+    if (it != pictures_.end()) return it->second;
+    Picture pic;
+    std::string lower = texture;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("plank") != std::string::npos || lower.find("wood") != std::string::npos) {
+        pic.pattern = 1;
+    } else if (lower.rfind("poster", 0) == 0) {
+        // "poster_fight_night" reads "FIGHT NIGHT"; its motif follows from the words.
+        std::string words = lower.size() > 7 ? lower.substr(7) : std::string();
+        for (char& c : words) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        pic.title = words;
+        if (lower.find("champion") != std::string::npos) pic.pattern = 2;
+        else if (lower.find("fight") != std::string::npos) pic.pattern = 3;
+        else if (lower.find("train") != std::string::npos) pic.pattern = 4;
+        else pic.pattern = 2 + static_cast<int>(std::hash<std::string>{}(lower) % 3);
+    }
+    return pictures_.emplace(texture, std::move(pic)).first->second;
+}
+
+void SceneRenderer::SetMaterial(const Material& m, const Mesh& mesh) {
     meshProgram_.Set("uColor", Vector4(m.color.r, m.color.g, m.color.b, m.color.a));
     meshProgram_.Set("uEmissive", Rgb(m.emissiveColor));
     meshProgram_.Set("uRoughness", m.roughness);
+    const Picture* pic = m.texture.empty() ? nullptr : &PictureOf(m.texture);
+    const int pattern = pic ? pic->pattern : 0;
+    meshProgram_.Set("uPattern", pattern);
+    if (pattern < 2) return;
+    const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+    meshProgram_.Set("uHalf", Vector2((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f));
+    meshProgram_.Set("uMid", Vector2((hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f));
+    const TextTexture* label = texts_ && !pic->title.empty() ? texts_->Get(pic->title, 48, true) : nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, label ? label->texture : 0);
+    meshProgram_.Set("uLabelSize", label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height))
+                                         : Vector2(0, 0));
 }
 
 void SceneRenderer::DrawMesh(const MeshRenderer& r) {
@@ -297,7 +414,7 @@ void SceneRenderer::DrawMesh(const MeshRenderer& r) {
     meshProgram_.Set("uModel", model);
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(meshProgram_.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
-    SetMaterial(r.GetMaterial());
+    SetMaterial(r.GetMaterial(), *r.mesh);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -312,27 +429,53 @@ void SceneRenderer::DrawSkinned(const SkinnedMeshRenderer& r) {
     for (int i = 0; i < bones; ++i) boneMatrices_[static_cast<size_t>(i) + 1] = r.SkinMatrix(i);
     meshProgram_.Set("uSkinned", 1);
     glUniformMatrix4fv(meshProgram_.Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
-    SetMaterial(r.GetMaterial());
+    SetMaterial(r.GetMaterial(), *r.sharedMesh);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+}
+
+float SceneRenderer::GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& casterMeshes) const {
+    // The highest top of an opaque mesh under `at` that is not above it: the floor, or the mat
+    // lying on it, so the blob is seen rather than buried under the mat (feet may sink into
+    // a mat a little, hence the allowance above `at`).
+    float ground = -1e9f;
+    for (const MeshRenderer* m : meshList_) {
+        if (!m->mesh || std::find(casterMeshes.begin(), casterMeshes.end(), m) != casterMeshes.end()) continue;
+        Vector3 lo(1e9f), hi(-1e9f);
+        GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
+        if (at.x < lo.x || at.x > hi.x || at.z < lo.z || at.z > hi.z) continue;
+        if (hi.y > at.y + 0.3f || hi.y <= ground) continue;
+        ground = hi.y;
+    }
+    return ground;
 }
 
 void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
     blobs_.clear();
     for (SceneObject* f : fighters_) {
         Vector3 lo(1e9f), hi(-1e9f);
-        for (const MeshRenderer* m : f->GetComponentsInChildren<MeshRenderer>())
+        casterMeshes_ = f->GetComponentsInChildren<MeshRenderer>();
+        for (const MeshRenderer* m : casterMeshes_)
             if (m->mesh) GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
         for (const SkinnedMeshRenderer* s : f->GetComponentsInChildren<SkinnedMeshRenderer>())
             if (s->sharedMesh) GrowBounds(*s->sharedMesh, s->SkinMatrix(-1), lo, hi);
         const Vector3 p = f->transform()->Position();
         if (lo.x > hi.x) {
-            blobs_.push_back({p + Vector3(0, 0.02f, 0), 0.6f});
+            blobs_.push_back({p + Vector3(0, 0.02f, 0), 0.6f, 1.0f});
             continue;
         }
-        const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.3f, 3.0f);
-        blobs_.push_back({{(lo.x + hi.x) * 0.5f, std::min(lo.y, p.y) + 0.02f, (lo.z + hi.z) * 0.5f}, radius});
+        // A fighter's shadow stays under his feet (his origin) while his arms reach out.
+        const bool standing = f->CompareTag("Player") || f->CompareTag("Enemy");
+        Vector3 centre{standing ? p.x : (lo.x + hi.x) * 0.5f, std::min(lo.y, p.y), standing ? p.z : (lo.z + hi.z) * 0.5f};
+        const float ground = GroundBelow(centre, casterMeshes_);
+        // Hanging things cast a fainter, wider blob the higher they are.
+        const float lift = ground > -1e8f ? std::max(0.0f, centre.y - ground) : 0.0f;
+        if (ground > -1e8f) centre.y = ground;
+        const float strength = std::clamp(1.0f - lift / 8.0f, 0.35f, 1.0f);
+        const float span = standing ? std::min(hi.x - lo.x, hi.z - lo.z) * 1.3f : std::max(hi.x - lo.x, hi.z - lo.z);
+        const float radius = std::clamp(0.5f * span, 0.3f, 3.0f) * (1.0f + lift * 0.08f);
+        blobs_.push_back({centre + Vector3(0, 0.015f, 0), radius, strength});
     }
     if (blobs_.empty()) return;
     blobProgram_.Use();
@@ -345,6 +488,7 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
     for (const Blob& b : blobs_) {
         blobProgram_.Set("uCentre", b.centre);
         blobProgram_.Set("uRadius", b.radius);
+        blobProgram_.Set("uStrength", b.strength);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     }
@@ -417,8 +561,8 @@ void SceneRenderer::Draw(int width, int height) {
     if (!camera || !Ok()) return;
 
     Engine& engine = Engine::Current();
-    for (const auto& root : engine.ActiveScene().Roots()) Collect(*root, false);
-    for (const auto& root : engine.PersistentScene().Roots()) Collect(*root, false);
+    for (const auto& root : engine.ActiveScene().Roots()) Collect(*root, false, false);
+    for (const auto& root : engine.PersistentScene().Roots()) Collect(*root, false, false);
     // No ambient light in the scene: a bright sky-like fill so nothing goes black.
     if (ambient_ == Vector3(0)) ambient_ = {0.5f, 0.5f, 0.56f};
     if (glm::length(lightDir_) < 1e-4f) lightDir_ = {0, -1, 0};
@@ -445,13 +589,25 @@ void SceneRenderer::Draw(int width, int height) {
     meshProgram_.Set("uEye", eye_);
     meshProgram_.Set("uFog", fogColor_);
     meshProgram_.Set("uFogRange", Vector2(camera->farClipPlane * 0.25f, camera->farClipPlane * 0.9f));
+    meshProgram_.Set("uLabel", 0);
+    // Opaque meshes nearest first, so the depth test rejects hidden fragments of the walls and
+    // the floor before their shading is paid for (the software renderer shades every pixel).
+    opaque_.clear();
     for (const MeshRenderer* m : meshList_) {
         if (m->GetMaterial().color.a < 0.999f) {
             transparent_.push_back({glm::length(m->transform()->Position() - eye_), m, nullptr});
             continue;
         }
-        DrawMesh(*m);
+        float depth = 0;
+        if (m->mesh) {
+            Vector3 lo(1e9f), hi(-1e9f);
+            GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
+            depth = glm::length((lo + hi) * 0.5f - eye_);
+        }
+        opaque_.push_back({depth, m, nullptr});
     }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
+    for (const Transparent& o : opaque_) DrawMesh(*o.mesh);
     for (const SkinnedMeshRenderer* s : skinnedList_) {
         if (s->GetMaterial().color.a < 0.999f) {
             transparent_.push_back({glm::length(s->transform()->Position() - eye_), nullptr, s});

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleSystem;
 struct Material;
+class TextCache;
 
 class SceneRenderer {
 public:
@@ -35,6 +37,9 @@ public:
     bool Ok() const { return meshProgram_.Ok() && blobProgram_.Ok(); }
     /// Clears to the camera's background and draws the scene into the bound framebuffer.
     void Draw(int width, int height);
+
+    /// Where poster titles come from (the UI's text cache); without one posters show no title.
+    void SetTextCache(TextCache* texts) { texts_ = texts; }
 
     std::size_t CachedMeshCount() const { return meshes_.size(); }
     uint64_t MeshUploads() const { return uploads_; }
@@ -52,6 +57,12 @@ private:
     struct Blob {
         Vector3 centre;
         float radius;
+        float strength;  // 1 on the ground, fainter for things hanging above it
+    };
+    /// What a material's texture name asks for: a pattern in the mesh shader and a title.
+    struct Picture {
+        int pattern = 0;
+        std::string title;
     };
     struct ParticleVertex {
         float x, y, z;
@@ -65,10 +76,12 @@ private:
     };
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-    void Collect(SceneObject& obj, bool underCanvas);
+    void Collect(SceneObject& obj, bool underCanvas, bool insideCaster);
     void DrawMesh(const MeshRenderer& r);
     void DrawSkinned(const SkinnedMeshRenderer& r);
-    void SetMaterial(const Material& m);
+    void SetMaterial(const Material& m, const Mesh& mesh);
+    const Picture& PictureOf(const std::string& texture);
+    float GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& casterMeshes) const;
     void DrawBlobs(const Matrix4& viewProj);
     void DrawParticles(const Matrix4& view, const Matrix4& viewProj);
     void ReleaseUnused();
@@ -82,6 +95,8 @@ private:
     GLuint particleVbo_ = 0;
     std::size_t particleCapacity_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, Picture> pictures_;
+    TextCache* texts_ = nullptr;
     uint64_t frame_ = 0;
     uint64_t uploads_ = 0;
     int drawCalls_ = 0;
@@ -93,8 +108,10 @@ private:
     std::vector<const ParticleSystem*> uiParticles_;
     std::vector<SceneObject*> fighters_;
     std::vector<Blob> blobs_;
+    std::vector<MeshRenderer*> casterMeshes_;
     std::vector<ParticleVertex> particleVerts_;
     std::vector<Transparent> transparent_;
+    std::vector<Transparent> opaque_;  // the same record: a depth and the mesh to draw
     std::vector<Matrix4> boneMatrices_;
     Vector3 lightDir_{0.3f, -1, 0.4f};
     Vector3 lightColor_{1, 1, 1};

@@ -1,0 +1,202 @@
+// The real gym drawn offscreen (Mesa's software GL, no display): a game session in a temporary
+// data folder loads scene 1, and sampled pixels show the boxer and the bag where the camera
+// puts them and the HUD's texts inside their buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/offscreen_renderer.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_session.h"
+
+namespace rf {
+namespace {
+
+constexpr int kW = 540;
+constexpr int kH = 960;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class DesktopGymRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/rf_gym_render_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dataDir_ = pattern;
+        Screen::SetSize(kW, kH);
+        SessionOptions o;
+        o.dataDir = dataDir_;
+        o.fresh = true;
+        o.deterministic = true;
+        session_ = std::make_unique<GameSession>(o);
+        ASSERT_TRUE(session_->Ok()) << (session_->Errors().empty() ? "" : session_->Errors().front());
+        std::string error;
+        renderer_ = OffscreenRenderer::Open(error);
+        ASSERT_NE(renderer_, nullptr) << error;
+        Screen::SetSize(kW, kH);
+        session_->GetEngine().LoadSceneNow(1);
+        // Past the first frames: the boxer's form is chosen, the animators have posed him.
+        for (int i = 0; i < 90; ++i) session_->Step(1.0f / 60);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (session_) session_->Shutdown();
+        session_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    void Draw() { pixels_ = renderer_->Render(kW, kH); }
+    Pixel At(int x, int y) const {
+        x = std::clamp(x, 0, kW - 1);
+        y = std::clamp(y, 0, kH - 1);
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // An object by its path of names from a root of the active or persistent scene.
+    static SceneObject* Walk(const std::vector<std::unique_ptr<SceneObject>>& list, const std::string& path) {
+        const std::size_t slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        for (const auto& o : list) {
+            if (o->Name() != head) continue;
+            if (slash == std::string::npos) return o.get();
+            if (SceneObject* found = Walk(o->Children(), path.substr(slash + 1))) return found;
+        }
+        return nullptr;
+    }
+    static SceneObject& Find(const std::string& path) {
+        Engine& e = Engine::Current();
+        SceneObject* o = Walk(e.ActiveScene().Roots(), path);
+        if (!o) o = Walk(e.PersistentScene().Roots(), path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) std::abort();
+        return *o;
+    }
+    // The centre of the world bounds of the active meshes under `obj`, on screen.
+    static Vector2 ScreenCentreOf(const SceneObject& obj) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (const MeshRenderer* m : obj.GetComponentsInChildren<MeshRenderer>()) {
+            if (!m->mesh) continue;
+            const Matrix4 w = m->transform()->LocalToWorldMatrix();
+            const Vector3 a = m->mesh->BoundsMin(), b = m->mesh->BoundsMax();
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 p = Vector3(w * Vector4(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z, 1));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        const Vector3 s = Camera::Main()->WorldToScreenPoint((lo + hi) * 0.5f);
+        return {s.x, s.y};
+    }
+    // Pixels in a square around `c` whose colour differs clearly from the same pixel in `other`.
+    int Changed(const std::vector<uint8_t>& other, Vector2 c, int half) const {
+        int n = 0;
+        for (int y = static_cast<int>(c.y) - half; y <= static_cast<int>(c.y) + half; ++y)
+            for (int x = static_cast<int>(c.x) - half; x <= static_cast<int>(c.x) + half; ++x) {
+                if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+                const std::size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+                const int d = std::abs(pixels_[i] - other[i]) + std::abs(pixels_[i + 1] - other[i + 1]) +
+                              std::abs(pixels_[i + 2] - other[i + 2]);
+                if (d > 60) ++n;
+            }
+        return n;
+    }
+    // Near-white pixels (the HUD's text colour) inside an element's screen rect.
+    int TextPixels(const std::string& path) const {
+        auto* rt = dynamic_cast<RectTransform*>(Find(path).transform());
+        EXPECT_NE(rt, nullptr) << path;
+        if (!rt) return 0;
+        const Rect r = rt->ScreenRect();
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const Pixel p = At(x, y);
+                if (p.r > 225 && p.g > 225 && p.b > 225) ++n;
+            }
+        return n;
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<OffscreenRenderer> renderer_;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST_F(DesktopGymRenderTest, TheBoxerAndTheBagAreDrawnWhereTheCameraSeesThem) {
+    ASSERT_EQ(session_->GetEngine().ActiveScene().BuildIndex(), 1);
+    SceneObject& boxer = Find("Player");
+    SceneObject& bag = Find("PunchingBag");
+    // The boxer's chest: his arms reach out, so the bounds of the whole body miss him.
+    SceneObject* form = nullptr;
+    for (const auto& c : boxer.Children())
+        if (c->ActiveSelf() && c->Name().rfind("Form", 0) == 0) form = c.get();
+    ASSERT_NE(form, nullptr);
+    // The torso node sits at the waist; its chest is a little above it.
+    const Matrix4 torso = Find("Player/" + form->Name() + "/Body/Torso").transform()->LocalToWorldMatrix();
+    const Vector3 chest = Camera::Main()->WorldToScreenPoint(Vector3(torso * Vector4(0, 0.3f, 0, 1)));
+    const Vector2 boxerAt{chest.x, chest.y};
+    const Vector2 bagAt = ScreenCentreOf(bag);
+    for (Vector2 p : {boxerAt, bagAt}) {
+        EXPECT_GT(p.x, 0);
+        EXPECT_LT(p.x, kW);
+        EXPECT_GT(p.y, 0);
+        EXPECT_LT(p.y, kH);
+    }
+    Draw();
+    const std::vector<uint8_t> withThem = pixels_;
+    // The same frame without them shows what lies behind: the room, not the background.
+    boxer.SetActive(false);
+    bag.SetActive(false);
+    Draw();
+    const std::vector<uint8_t> room = pixels_;
+    const Pixel bg{40, 50, 56};  // the gym camera's clear colour is a dark slate
+    auto nearBg = [&](Vector2 c) {
+        const Pixel p = At(static_cast<int>(c.x), static_cast<int>(c.y));
+        return std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) < 40;
+    };
+    EXPECT_FALSE(nearBg(boxerAt)) << "walls or floor behind the boxer";
+    EXPECT_FALSE(nearBg(bagAt)) << "walls behind the bag";
+    pixels_ = withThem;
+    EXPECT_GT(Changed(room, boxerAt, 6), 80) << "the boxer at " << boxerAt.x << "," << boxerAt.y;
+    EXPECT_GT(Changed(room, bagAt, 6), 80) << "the bag at " << bagAt.x << "," << bagAt.y;
+}
+
+TEST_F(DesktopGymRenderTest, HudTextsAreDrawnInsideTheirElements) {
+    Draw();
+    for (const char* path : {"Canvas/Hud/BtnFight", "Canvas/Hud/CurrencyHeader/MoneyCounter/TxtMoney",
+                             "Canvas/Hud/TxtLevelNo", "Canvas/Hud/BtnHp/TxtLv", "Canvas/Hud/BtnAtk/TxtPrice"})
+        EXPECT_GT(TextPixels(path), 20) << path;
+}
+
+TEST_F(DesktopGymRenderTest, RunningGymFramesMakeNoMeshesOrBuffersAndTextsOnlyForNewValues) {
+    for (int i = 0; i < 3; ++i) Draw();
+    FrameRenderer& f = renderer_->Frame();
+    const uint64_t meshes = f.Scene().MeshUploads(), icons = f.Ui().IconCount(), buffers = f.Ui().BufferAllocations();
+    const uint64_t texts = f.Ui().Texts().CreatedCount();
+    // The boxer keeps punching, the bag swings, money comes in: only a changed counter or a
+    // flying number may need a new text, never every frame.
+    for (int i = 0; i < 40; ++i) {
+        session_->Step(1.0f / 60);
+        Draw();
+    }
+    EXPECT_EQ(f.Scene().MeshUploads(), meshes);
+    EXPECT_EQ(f.Ui().IconCount(), icons);
+    EXPECT_EQ(f.Ui().BufferAllocations(), buffers);
+    EXPECT_LE(f.Ui().Texts().CreatedCount() - texts, 4u);
+}
+
+}  // namespace
+}  // namespace rf
