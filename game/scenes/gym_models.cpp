@@ -235,12 +235,15 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
         Part(*ring, "RopeRight" + n, MeshLibrary::Cylinder(0.045f, depth, 6), rope, {halfX, y, depth * 0.5f}, {90, 0, 0});
     }
 
-    // Posters on the back wall; the front-end lays the named picture over each frame.
+    // Posters on the back wall; the front-end lays the named picture over each frame. Seen from
+    // the camera they hang between the beam (in front, near 7 m on the wall) and the ring posts
+    // (near 2.9 m), two left of the bag and one right of it, all inside the view's width.
     const std::array<const char*, 3> posters{"poster_champion", "poster_fight_night", "poster_train_hard"};
     const std::array<Color, 3> posterColors{Color::Hex(0xFFCA28), Color::Hex(0x26C6DA), Color::Hex(0xEF5350)};
+    const std::array<float, 3> posterX{-10.3f, -7.5f, -1.6f};
     for (std::size_t i = 0; i < posters.size(); ++i)
         Part(*room, "Poster" + std::to_string(i + 1), MeshLibrary::Box({2.4f, 3.2f, 0.05f}),
-             Mat("Poster", posterColors[i], 0.9f, Color::Black(), posters[i]), {-12.0f + 5.0f * static_cast<float>(i), 6.5f, 15.8f});
+             Mat("Poster", posterColors[i], 0.9f, Color::Black(), posters[i]), {posterX[i], 5.0f, 15.8f});
 
     Part(*room, "Beam", MeshLibrary::Box({30, 0.5f, 0.5f}), Mat("Beam", Color::Hex(0x5D4037)), {centre.x, kBagHookY + 0.25f, kBagHookZ});
     SceneObject* bench = Node(*room, "Bench", {2.5f, 0, 10});

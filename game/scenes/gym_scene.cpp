@@ -51,6 +51,23 @@ namespace {
 
 constexpr int kStripEntries = 6;  // LevelMin .. LevelMax: the strip moves on by 5, so one entry overlaps
 
+// ---- the HUD's bottom stack, in reference units from the bottom edge ---------------------------
+// A bottom banner ad takes up to 150 units (the canvas scale never falls below the banner's), so
+// every control starts above that strip, stacked upwards: FIGHT, the upgrades, the power row.
+constexpr float kBannerClearance = 165;
+constexpr float kStackGap = 15;
+constexpr float kFightHeight = 150;
+constexpr float kFightY = kBannerClearance + kFightHeight / 2;
+constexpr float kUpgradeHeight = 250;
+constexpr float kUpgradeY = kBannerClearance + kFightHeight + kStackGap + kUpgradeHeight / 2;
+constexpr float kPowerSize = 180;
+constexpr float kPowerY = kUpgradeY + kUpgradeHeight / 2 + kStackGap + kPowerSize / 2;
+// The booster offer and its running bars sit on the right, above COMBO!, clear of the boxer
+// (left of centre) and the bag (centre).
+constexpr float kOfferSize = 220;
+constexpr float kOfferY = kPowerY + kPowerSize / 2 + 25 + kOfferSize / 2;
+constexpr float kBoosterBarsY = kOfferY + kOfferSize / 2 + 20 + 100;
+
 // ---- palette --------------------------------------------------------------------------------
 constexpr Color kPanel = Color::Hex(0x1B2340, 0.85f);
 constexpr Color kGold = Color::Hex(0xFFC83D);
@@ -164,39 +181,39 @@ struct UpgradeWidgets {
 
 UpgradeWidgets UpgradeButton(const char* name, const char* title, Transform* parent, float x, Color color, UIIngame* hud,
                              const char* op) {
-    Button* b = ButtonBox(name, parent, {{0.5f, 0}, {x, 390}, {320, 270}}, color, hud, op);
+    Button* b = ButtonBox(name, parent, {{0.5f, 0}, {x, kUpgradeY}, {320, kUpgradeHeight}}, color, hud, op);
     Transform* t = b->transform();
-    Label("TxtTitle", t, {{0.5f, 0.5f}, {0, 95}, {300, 60}}, title, 44, Color::White(), true);
+    Label("TxtTitle", t, {{0.5f, 0.5f}, {0, 88}, {300, 60}}, title, 44, Color::White(), true);
     UpgradeWidgets w{};
-    w.lv = Label("TxtLv", t, {{0.5f, 0.5f}, {0, 42}, {300, 50}}, "Lvl: 1", 36);
-    w.stat = Label("TxtStat", t, {{0.5f, 0.5f}, {0, -10}, {300, 56}}, "", 48, kGold, true);
-    SceneObject* icon = Box("Icon", t, {{0.5f, 0.5f}, {-95, -85}, {64, 64}});
+    w.lv = Label("TxtLv", t, {{0.5f, 0.5f}, {0, 38}, {300, 50}}, "Lvl: 1", 36);
+    w.stat = Label("TxtStat", t, {{0.5f, 0.5f}, {0, -12}, {300, 56}}, "", 48, kGold, true);
+    SceneObject* icon = Box("Icon", t, {{0.5f, 0.5f}, {-95, -78}, {64, 64}});
     Icon("Coin", icon->transform(), {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "coin");
     Icon("Ad", icon->transform(), {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "ad")->SetActive(false);
     w.icon = icon->transform();
-    w.price = Label("TxtPrice", t, {{0.5f, 0.5f}, {30, -85}, {200, 60}}, "", 44, Color::White(), true);
+    w.price = Label("TxtPrice", t, {{0.5f, 0.5f}, {30, -78}, {200, 60}}, "", 44, Color::White(), true);
     return w;
 }
 
 /// A booster offer: pressing it asks for the ad and takes the offer down; its close button
 /// declines it and a new offer comes later.
 void BoosterOffer(const char* name, const char* title, const char* icon, Transform* parent, UIIngame* hud, const char* op) {
-    Button* b = ButtonBox(name, parent, {{0.5f, 0.5f}, {0, 0}, {230, 250}}, kBlue, hud, op);
+    Button* b = ButtonBox(name, parent, {{0.5f, 0.5f}, {0, 0}, {kOfferSize - 10, kOfferSize}}, kBlue, hud, op);
     SceneObject* offer = b->gameObject();
     const Ref<SceneObject> offerRef(offer);
     b->onClick.AddListener([offerRef] {
         if (SceneObject* o = offerRef.Get()) o->SetActive(false);
     });
     Transform* t = b->transform();
-    Icon("Picture", t, {{0.5f, 0.5f}, {0, 25}, {130, 130}}, icon);
-    Label("TxtTitle", t, {{0.5f, 0.5f}, {0, -75}, {220, 50}}, title, 32, Color::White(), true);
-    Icon("AdIcon", t, {{1, 1}, {-20, -20}, {56, 56}}, "ad");
-    Button* close = ButtonBox("BtnClose", t, {{0, 1}, {10, -10}, {64, 64}}, kGrey, nullptr, "");
+    Icon("Picture", t, {{0.5f, 0.5f}, {0, 22}, {115, 115}}, icon);
+    Label("TxtTitle", t, {{0.5f, 0.5f}, {0, -68}, {200, 46}}, title, 30, Color::White(), true);
+    Icon("AdIcon", t, {{1, 1}, {-20, -20}, {50, 50}}, "ad");
+    Button* close = ButtonBox("BtnClose", t, {{0, 1}, {12, -12}, {60, 60}}, kGrey, nullptr, "");
     close->onClick.AddListener([offerRef] {
         if (SceneObject* o = offerRef.Get()) o->SetActive(false);
     });
     close->onClick.AddListener(hud, "ResetBooster");
-    Label("X", close->transform(), {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "X", 36, Color::White(), true);
+    Label("X", close->transform(), {{0.5f, 0.5f}, {0, 0}, {60, 60}}, "X", 34, Color::White(), true);
     offer->SetActive(false);
 }
 
@@ -278,7 +295,7 @@ Hud BuildHud(AudioManager* audio) {
     ui->levelDisplay = strip;
 
     // The power bar and the power button above the upgrades.
-    SceneObject* bar = ImageBox("PowerBar", hud, {{0.5f, 0}, {-100, 640}, {640, 64}}, kPanel, "panel", 20);
+    SceneObject* bar = ImageBox("PowerBar", hud, {{0.5f, 0}, {-100, kPowerY}, {640, 64}}, kPanel, "panel", 20);
     SceneObject* fill = ImageBox("Fill", bar->transform(), {{0.5f, 0.5f}, {0, 0}, {620, 46}}, Color::Hex(0xFF7043), "bar", 16);
     Image* fillImg = fill->GetComponent<Image>();
     fillImg->fillMethod = FillMethod::Horizontal;
@@ -286,7 +303,7 @@ Hud BuildHud(AudioManager* audio) {
     fillImg->SetFillAmount(0);
     Label("Label", bar->transform(), {{0.5f, 0.5f}, {0, 0}, {600, 46}}, "POWER", 34, Color::White(), true);
     ui->powerBar = fillImg;
-    h.power = ButtonBox("BtnPowerfull", hud, {{0.5f, 0}, {380, 640}, {190, 190}}, kRed, nullptr, "");
+    h.power = ButtonBox("BtnPowerfull", hud, {{0.5f, 0}, {380, kPowerY}, {kPowerSize, kPowerSize}}, kRed, nullptr, "");
     Label("Label", h.power->transform(), {{0.5f, 0.5f}, {0, 0}, {180, 80}}, "COMBO!", 40, Color::White(), true);
     auto* bounce = h.power->gameObject()->AddComponent<BouncyUI>();
     bounce->repeat = true;
@@ -294,9 +311,10 @@ Hud BuildHud(AudioManager* audio) {
     ui->btnPowerfull = bounce;
 
     // The hint, hidden until the boxer has waited for a tap.
-    SceneObject* hint = Box("Tutorial", hud, {{0.5f, 0.5f}, {0, -120}, {520, 260}});
+    // Wide enough for the hint on one line, clear of the power bar below it.
+    SceneObject* hint = Box("Tutorial", hud, {{0.5f, 0.5f}, {0, -80}, {660, 260}});
     Icon("Hand", hint->transform(), {{0.5f, 0.5f}, {0, 40}, {150, 150}}, "tap");
-    Label("TxtHint", hint->transform(), {{0.5f, 0.5f}, {0, -90}, {520, 70}}, "Tap to punch faster!", 48, Color::White(), true);
+    Label("TxtHint", hint->transform(), {{0.5f, 0.5f}, {0, -90}, {660, 70}}, "Tap to punch faster!", 48, Color::White(), true);
     hint->SetActive(false);
     ui->tutorial = hint;
 
@@ -317,18 +335,19 @@ Hud BuildHud(AudioManager* audio) {
     ui->incomePrice = inc.price;
     ui->incomeIcon = inc.icon;
 
-    // Booster offers on the left, their running bars under them.
-    SceneObject* offers = Box("BtnBooster", hud, {{0, 0.5f}, {160, 120}, {240, 260}});
+    // Booster offers on the right above COMBO!, their running bars above them: a bar can run
+    // while the next offer is up, so the two never share a spot.
+    SceneObject* offers = Box("BtnBooster", hud, {{1, 0}, {-160, kOfferY}, {kOfferSize, kOfferSize}});
     BoosterOffer("AutoTap", "AUTO TAP", "autotap", offers->transform(), ui, "BtnAutoTap");
     BoosterOffer("DoubleIncome", "x2 MONEY", "x2", offers->transform(), ui, "BtnDoubleIncome");
     ui->btnBooster = offers;
-    SceneObject* bars = Box("BoosterBar", hud, {{0, 0.5f}, {180, -130}, {300, 200}});
+    SceneObject* bars = Box("BoosterBar", hud, {{1, 0}, {-175, kBoosterBarsY}, {300, 200}});
     ui->autoTapFilled = BoosterBar("AutoTapBar", "AUTO TAP", bars->transform(), 40, Color::Hex(0x29B6F6));
     ui->doubleIncomeFilled = BoosterBar("DoubleIncomeBar", "x2 MONEY", bars->transform(), -60, kGold);
     ui->boosterBar = bars;
 
-    Button* fight = ButtonBox("BtnFight", hud, {{0.5f, 0}, {0, 150}, {540, 170}}, Color::Hex(0xFF5722), ui, "BtnFight");
-    Label("Label", fight->transform(), {{0.5f, 0.5f}, {0, 0}, {520, 150}}, "FIGHT", 80, Color::White(), true);
+    Button* fight = ButtonBox("BtnFight", hud, {{0.5f, 0}, {0, kFightY}, {540, kFightHeight}}, Color::Hex(0xFF5722), ui, "BtnFight");
+    Label("Label", fight->transform(), {{0.5f, 0.5f}, {0, 0}, {520, 130}}, "FIGHT", 76, Color::White(), true);
 
     // Settings: a panel over the HUD with the two volume toggles.
     SceneObject* panel = Stretch("SettingsPanel", root);
