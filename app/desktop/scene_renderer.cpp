@@ -22,6 +22,8 @@
 namespace rf {
 namespace {
 
+// Faces are flat (each face has its own vertices), so the light that depends on the normal
+// alone is worked out once per vertex; the pixels keep only what changes across a face.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,29 +33,41 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform int uSkinned;
 uniform mat4 uBones[64];
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLocal;
+out vec3 vLight;
 void main() {
     vLocal = aPos;
     vec4 w;
+    vec3 n;
     if (uSkinned != 0) {
         mat4 m = uBones[clamp(int(aBone + 0.5), 0, 63)];
         w = m * vec4(aPos, 1.0);
-        vNormal = mat3(m) * aNormal;
+        n = mat3(m) * aNormal;
     } else {
         w = uModel * vec4(aPos, 1.0);
-        vNormal = uNormalMatrix * aNormal;
+        n = uNormalMatrix * aNormal;
     }
+    n = normalize(n);
+    vNormal = n;
+    float diffuse = max(dot(n, normalize(-uLightDir)), 0.0);
+    // Sky above, floor bounce below: faces pointing up get a little more ambient light.
+    vLight = uAmbient * mix(0.7, 1.08, n.y * 0.5 + 0.5) + uLightColor * diffuse;
     vWorld = w.xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+// Compiled once per picture kind, after a line defining PATTERN (0 none, 1 planks, 2 poster).
+const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
+in vec3 vLight;
 uniform vec4 uColor;
 // Pictures laid over a material by its texture name: 0 none, 1 wooden planks (world space),
 // 2..4 a poster's motif on the face towards the room, with its title from uLabel.
@@ -64,15 +78,16 @@ uniform sampler2D uLabel;
 uniform vec2 uLabelSize;
 
 uniform vec3 uEmissive;
-uniform float uRoughness;
-uniform vec3 uLightDir;
+uniform float uGloss;
+uniform float uShininess;
+uniform vec3 uHalfLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
+#if PATTERN == 1
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 
 vec3 Planks(vec3 base) {
@@ -88,7 +103,9 @@ vec3 Planks(vec3 base) {
     float seam = max(smoothstep(0.93, 0.985, sz), smoothstep(0.99, 0.998, sx));
     return mix(c, base * 0.5, seam * 0.8);
 }
+#endif
 
+#if PATTERN == 2
 vec3 Poster(vec3 base) {
     vec2 p = (vLocal.xy - uMid) / max(uHalf, vec2(1e-3));  // -1..1 over the face
     vec3 ink = vec3(0.13, 0.12, 0.18);
@@ -133,28 +150,31 @@ vec3 Poster(vec3 base) {
     float edge = max(abs(p.x) * uHalf.x - uHalf.x + 0.09, abs(p.y) * uHalf.y - uHalf.y + 0.09);
     return mix(c, ink, step(0.0, edge));
 }
+#endif
 
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 l = normalize(-uLightDir);
-    float diffuse = max(dot(n, l), 0.0);
-    // Sky above, floor bounce below: faces pointing up get a little more ambient light.
-    vec3 ambient = uAmbient * mix(0.7, 1.08, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uEye - vWorld);
-    vec3 h = normalize(l + v);
-    float gloss = 1.0 - clamp(uRoughness, 0.0, 1.0);
-    float spec = gloss * pow(max(dot(n, h), 0.0), mix(8.0, 64.0, gloss)) * 0.6;
+    vec3 n = vNormal;  // already unit length: every vertex of a flat face carries the same one
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+    vec3 h = normalize(uHalfLight + v);
+    float nh = max(dot(n, h), 1e-6);
+    float spec = uGloss * exp2(uShininess * log2(nh)) * 0.6;
     // A faint rim keeps silhouettes readable against the walls.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing * 0.12;
     vec3 albedo = uColor.rgb;
-    if (uPattern == 1) albedo = Planks(albedo);
+#if PATTERN == 1
+    albedo = Planks(albedo);
+#elif PATTERN == 2
     // Posters show their picture on the face towards the room (-z), plain sides elsewhere.
-    else if (uPattern >= 2 && n.z < -0.5) albedo = Poster(albedo);
-    vec3 c = albedo * (ambient + uLightColor * diffuse) + uLightColor * spec + vec3(rim) + uEmissive;
+    if (n.z < -0.5) albedo = Poster(albedo);
+#endif
+    vec3 c = albedo * vLight + uLightColor * spec + vec3(rim) + uEmissive;
     // A soft shoulder instead of a hard clip: bright lights on pale colours keep some shape.
     vec3 over = max(c - vec3(0.82), vec3(0.0));
     c = min(c, vec3(0.82)) + over / (vec3(1.0) + over / 0.18);
-    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFog, fog * 0.6), uColor.a);
 }
 )";
@@ -225,7 +245,11 @@ void GrowBounds(const Mesh& mesh, const Matrix4& m, Vector3& lo, Vector3& hi) {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    meshProgram_.Build("mesh", kMeshVertex, kMeshFragment);
+    const char* names[3] = {"mesh", "planks mesh", "poster mesh"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string fragment = "#version 330 core\n#define PATTERN " + std::to_string(i) + "\n" + kMeshFragment;
+        meshPrograms_[i].Build(names[i], kMeshVertex, fragment.c_str());
+    }
     blobProgram_.Build("blob shadow", kBlobVertex, kBlobFragment);
     particleProgram_.Build("particles", kParticleVertex, kParticleFragment);
 
@@ -389,20 +413,27 @@ const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& textur
 }
 
 void SceneRenderer::SetMaterial(const Material& m, const Mesh& mesh) {
-    meshProgram_.Set("uColor", Vector4(m.color.r, m.color.g, m.color.b, m.color.a));
-    meshProgram_.Set("uEmissive", Rgb(m.emissiveColor));
-    meshProgram_.Set("uRoughness", m.roughness);
     const Picture* pic = m.texture.empty() ? nullptr : &PictureOf(m.texture);
     const int pattern = pic ? pic->pattern : 0;
-    meshProgram_.Set("uPattern", pattern);
+    GlProgram* program = &meshPrograms_[std::min(pattern, 2)];
+    if (program != mesh_) {
+        mesh_ = program;
+        mesh_->Use();
+    }
+    mesh_->Set("uColor", Vector4(m.color.r, m.color.g, m.color.b, m.color.a));
+    mesh_->Set("uEmissive", Rgb(m.emissiveColor));
+    const float gloss = 1.0f - std::clamp(m.roughness, 0.0f, 1.0f);
+    mesh_->Set("uGloss", gloss);
+    mesh_->Set("uShininess", 8.0f + (64.0f - 8.0f) * gloss);
+    mesh_->Set("uPattern", pattern);
     if (pattern < 2) return;
     const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
-    meshProgram_.Set("uHalf", Vector2((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f));
-    meshProgram_.Set("uMid", Vector2((hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f));
+    mesh_->Set("uHalf", Vector2((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f));
+    mesh_->Set("uMid", Vector2((hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f));
     const TextTexture* label = texts_ && !pic->title.empty() ? texts_->Get(pic->title, 48, true) : nullptr;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, label ? label->texture : 0);
-    meshProgram_.Set("uLabelSize", label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height))
+    mesh_->Set("uLabelSize", label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height))
                                          : Vector2(0, 0));
 }
 
@@ -410,11 +441,11 @@ void SceneRenderer::DrawMesh(const MeshRenderer& r) {
     GpuMesh* g = Upload(r.mesh);
     if (!g) return;
     const Matrix4 model = r.transform()->LocalToWorldMatrix();
-    meshProgram_.Set("uSkinned", 0);
-    meshProgram_.Set("uModel", model);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(meshProgram_.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
     SetMaterial(r.GetMaterial(), *r.mesh);
+    mesh_->Set("uSkinned", 0);
+    mesh_->Set("uModel", model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(mesh_->Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -427,9 +458,9 @@ void SceneRenderer::DrawSkinned(const SkinnedMeshRenderer& r) {
     boneMatrices_[0] = r.SkinMatrix(-1);
     const int bones = std::min<int>(static_cast<int>(r.bones.size()), kMaxBones - 1);
     for (int i = 0; i < bones; ++i) boneMatrices_[static_cast<size_t>(i) + 1] = r.SkinMatrix(i);
-    meshProgram_.Set("uSkinned", 1);
-    glUniformMatrix4fv(meshProgram_.Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
     SetMaterial(r.GetMaterial(), *r.sharedMesh);
+    mesh_->Set("uSkinned", 1);
+    glUniformMatrix4fv(mesh_->Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -581,15 +612,20 @@ void SceneRenderer::Draw(int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    meshProgram_.Use();
-    meshProgram_.Set("uViewProj", viewProj);
-    meshProgram_.Set("uLightDir", glm::normalize(lightDir_));
-    meshProgram_.Set("uLightColor", lightColor_);
-    meshProgram_.Set("uAmbient", ambient_);
-    meshProgram_.Set("uEye", eye_);
-    meshProgram_.Set("uFog", fogColor_);
-    meshProgram_.Set("uFogRange", Vector2(camera->farClipPlane * 0.25f, camera->farClipPlane * 0.9f));
-    meshProgram_.Set("uLabel", 0);
+    for (GlProgram& p : meshPrograms_) {
+        p.Use();
+        p.Set("uViewProj", viewProj);
+        p.Set("uLightDir", glm::normalize(lightDir_));
+        // The half vector is normalize(l + v) with l fixed per frame: l is passed pre-normalised.
+        p.Set("uHalfLight", -glm::normalize(lightDir_));
+        p.Set("uLightColor", lightColor_);
+        p.Set("uAmbient", ambient_);
+        p.Set("uEye", eye_);
+        p.Set("uFog", fogColor_);
+        p.Set("uFogRange", Vector2(camera->farClipPlane * 0.25f, camera->farClipPlane * 0.9f));
+        p.Set("uLabel", 0);
+    }
+    mesh_ = &meshPrograms_[2];  // the last one in use
     // Opaque meshes nearest first, so the depth test rejects hidden fragments of the walls and
     // the floor before their shading is paid for (the software renderer shades every pixel).
     opaque_.clear();
@@ -624,7 +660,7 @@ void SceneRenderer::Draw(int width, int height) {
         std::sort(transparent_.begin(), transparent_.end(),
                   [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
         glEnable(GL_CULL_FACE);
-        meshProgram_.Use();
+        mesh_->Use();
         for (const Transparent& t : transparent_) {
             if (t.mesh) DrawMesh(*t.mesh);
             else DrawSkinned(*t.skinned);

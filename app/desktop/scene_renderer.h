@@ -34,7 +34,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool Ok() const { return meshProgram_.Ok() && blobProgram_.Ok(); }
+    bool Ok() const {
+        return meshPrograms_[0].Ok() && meshPrograms_[1].Ok() && meshPrograms_[2].Ok() && blobProgram_.Ok();
+    }
     /// Clears to the camera's background and draws the scene into the bound framebuffer.
     void Draw(int width, int height);
 
@@ -79,6 +81,7 @@ private:
     void Collect(SceneObject& obj, bool underCanvas, bool insideCaster);
     void DrawMesh(const MeshRenderer& r);
     void DrawSkinned(const SkinnedMeshRenderer& r);
+    // Picks the mesh program for the material's picture, then sets the material on it.
     void SetMaterial(const Material& m, const Mesh& mesh);
     const Picture& PictureOf(const std::string& texture);
     float GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& casterMeshes) const;
@@ -86,7 +89,10 @@ private:
     void DrawParticles(const Matrix4& view, const Matrix4& viewProj);
     void ReleaseUnused();
 
-    GlProgram meshProgram_;
+    // One mesh program per kind of picture (none, planks, poster): the software renderer runs
+    // both sides of a branch, so a plain wall must not pay for the poster's maths.
+    GlProgram meshPrograms_[3];
+    GlProgram* mesh_ = &meshPrograms_[0];
     GlProgram blobProgram_;
     GlProgram particleProgram_;
     GLuint quadVao_ = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 #include "app/desktop/icon_painter.h"
 #include "engine/core/engine.h"
@@ -42,11 +43,12 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled once per shape, after lines defining SHAPE (a UiShape) and FILL (1 when the quad
+// is partly filled): the software renderer pays for every branch, taken or not.
+const char* kFragment = R"(
 in vec2 vLocal;
 in vec2 vHalf;
 in float vRadius;
-flat in int vShape;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vFill;
@@ -56,6 +58,7 @@ float RoundBox(vec2 p, vec2 h, float r) {
     vec2 q = abs(p) - h + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#if FILL
 bool Filled() {
     int method = int(vFill.x + 0.5);
     float amount = vFill.y;
@@ -73,36 +76,42 @@ bool Filled() {
     d = mod(d, 6.28318530718);
     return d / 6.28318530718 <= amount;
 }
+#endif
 void main() {
+#if FILL
     if (!Filled()) discard;
-    float r = min(vRadius, min(vHalf.x, vHalf.y));
-    float d = RoundBox(vLocal, vHalf, r);
+#endif
     vec4 c = vColor;
-    float cover = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape == 1) {
-        // A button: a darker lip along the bottom and a light band on top.
-        float lip = max(4.0, vHalf.y * 0.16);
-        if (vLocal.y < -vHalf.y + lip) c.rgb *= 0.74;
-        else if (vLocal.y > vHalf.y * 0.25) c.rgb = mix(c.rgb, vec3(1.0), 0.12);
-    } else if (vShape == 2) {
-        float t = max(3.0, min(vHalf.x, vHalf.y) * 0.14);
-        float inner = RoundBox(vLocal, vHalf - vec2(t), max(r - t, 0.0));
-        cover *= clamp(0.5 + inner, 0.0, 1.0);
-    } else if (vShape == 3) {
-        float e = (length(vLocal / max(vHalf, vec2(1e-4))) - 1.0) * min(vHalf.x, vHalf.y);
-        cover = clamp(0.5 - e, 0.0, 1.0);
-    } else if (vShape == 4) {
-        c *= texture(uTex, vUv);
-        cover = 1.0;
-    } else if (vShape == 5) {
-        float blur = max(vUv.x, 1.0);
-        float sd = RoundBox(vLocal, vHalf - vec2(blur), max(r, blur));
-        cover = 1.0 - smoothstep(-blur, blur, sd);
-    } else if (vShape == 6) {
-        float q = length(vLocal / max(vHalf, vec2(1e-4)));
-        cover = clamp(1.0 - q, 0.0, 1.0);
-        cover = cover * cover * (3.0 - 2.0 * cover);
-    }
+#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2 || SHAPE == 5
+    float r = min(vRadius, min(vHalf.x, vHalf.y));
+#endif
+#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2
+    float cover = clamp(0.5 - RoundBox(vLocal, vHalf, r), 0.0, 1.0);
+#endif
+#if SHAPE == 1
+    // A button: a darker lip along the bottom and a light band on top.
+    float lip = max(4.0, vHalf.y * 0.16);
+    if (vLocal.y < -vHalf.y + lip) c.rgb *= 0.74;
+    else if (vLocal.y > vHalf.y * 0.25) c.rgb = mix(c.rgb, vec3(1.0), 0.12);
+#elif SHAPE == 2
+    float t = max(3.0, min(vHalf.x, vHalf.y) * 0.14);
+    float inner = RoundBox(vLocal, vHalf - vec2(t), max(r - t, 0.0));
+    cover *= clamp(0.5 + inner, 0.0, 1.0);
+#elif SHAPE == 3
+    float e = (length(vLocal / max(vHalf, vec2(1e-4))) - 1.0) * min(vHalf.x, vHalf.y);
+    float cover = clamp(0.5 - e, 0.0, 1.0);
+#elif SHAPE == 4
+    c *= texture(uTex, vUv);
+    float cover = 1.0;
+#elif SHAPE == 5
+    float blur = max(vUv.x, 1.0);
+    float sd = RoundBox(vLocal, vHalf - vec2(blur), max(r, blur));
+    float cover = 1.0 - smoothstep(-blur, blur, sd);
+#elif SHAPE == 6
+    float q = length(vLocal / max(vHalf, vec2(1e-4)));
+    float cover = clamp(1.0 - q, 0.0, 1.0);
+    cover = cover * cover * (3.0 - 2.0 * cover);
+#endif
     fragColor = vec4(c.rgb, c.a * cover);
     if (fragColor.a <= 0.002) discard;
 }
@@ -143,7 +152,12 @@ ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
 }
 
 UiRenderer::UiRenderer() {
-    program_.Build("ui", kVertex, kFragment);
+    for (int shape = 0; shape < kShapes; ++shape)
+        for (int fill = 0; fill < 2; ++fill) {
+            const std::string fragment = fmt::format("#version 330 core\n#define SHAPE {}\n#define FILL {}\n{}", shape,
+                                                     fill, kFragment);
+            programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), kVertex, fragment.c_str());
+        }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -209,8 +223,11 @@ void UiRenderer::Quad(const UiQuad& q) {
     const float w = q.box.Width(), h = q.box.Height();
     if (w < 0.01f || h < 0.01f) return;
     const GLuint tex = q.shape == UiShape::Texture && q.texture ? q.texture : white_;
-    if (batches_.empty() || batches_.back().texture != tex)
-        batches_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    const bool partly = q.fillMethod != 0 && q.fillAmount < 1.0f;
+    const int shape = std::clamp(static_cast<int>(q.shape), 0, kShapes - 1);
+    const int program = shape * 2 + (partly ? 1 : 0);
+    if (batches_.empty() || batches_.back().texture != tex || batches_.back().program != program)
+        batches_.push_back({tex, program, static_cast<int>(vertices_.size()), 0});
     const Vector2 tr = q.box.br + (q.box.tl - q.box.bl);
     const float hx = w * 0.5f, hy = h * 0.5f;
     auto v = [&](Vector2 p, float lx, float ly, float u, float vv) {
@@ -390,7 +407,7 @@ void UiRenderer::DrawUiParticles(UIParticle& up) {
 }
 
 void UiRenderer::End() {
-    if (vertices_.empty() || !program_.Ok()) return;
+    if (vertices_.empty() || !Ok()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vertices_.size() > capacity_) {
@@ -403,11 +420,17 @@ void UiRenderer::End() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    program_.Set("uScreen", Vector2(static_cast<float>(width_), static_cast<float>(height_)));
-    program_.Set("uTex", 0);
+    const Vector2 screen(static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
+    int current = -1;
     for (const Batch& b : batches_) {
+        if (b.program != current) {
+            current = b.program;
+            GlProgram& p = programs_[current];
+            p.Use();
+            p.Set("uScreen", screen);
+            p.Set("uTex", 0);
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
     }

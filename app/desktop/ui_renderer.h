@@ -58,7 +58,11 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool Ok() const { return program_.Ok(); }
+    bool Ok() const {
+        for (const GlProgram& p : programs_)
+            if (!p.Ok()) return false;
+        return true;
+    }
     /// Starts a frame of `width` × `height` pixels.
     void Begin(int width, int height);
     /// Draws the engine's canvases.
@@ -91,6 +95,7 @@ private:
     };
     struct Batch {
         GLuint texture;
+        int program;  // index into programs_
         int first;
         int count;
     };
@@ -100,7 +105,9 @@ private:
     void DrawText(Text& text);
     void DrawUiParticles(UIParticle& up);
 
-    GlProgram program_;
+    // One program per shape, plain and partly filled: see kFragment.
+    static constexpr int kShapes = 7;
+    GlProgram programs_[kShapes * 2];
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint white_ = 0;
