@@ -111,9 +111,8 @@ vec3 Poster(vec3 base) {
     vec3 ink = vec3(0.13, 0.12, 0.18);
     vec3 paper = mix(base, vec3(1.0), 0.15);
     vec3 c = paper;
-    // The lower half of a poster is what shows under the gym's beam: the motif there, the
-    // title in a band along the bottom.
-    vec2 q = (p * uHalf - vec2(0.0, -0.45 * uHalf.y)) / (0.42 * uHalf.y);
+    // The motif fills the poster above the title band along the bottom.
+    vec2 q = (p * uHalf - vec2(0.0, 0.12 * uHalf.y)) / (0.55 * uHalf.y);
     if (uPattern == 2) {  // a star
         float a = atan(q.y, q.x), r = length(q);
         float star = 0.42 + 0.3 * cos(a * 5.0 + 1.5708);

@@ -140,8 +140,10 @@ std::string TargetPath(Engine& engine, const SceneObject& o) {
     std::vector<const SceneObject*> chain;
     for (const SceneObject* at = &o; at; at = at->ParentObject()) chain.push_back(at);
     std::string path = StepFor(*chain.back(), {&engine.ActiveScene().Roots(), &engine.PersistentScene().Roots()});
-    for (std::size_t i = chain.size() - 1; i-- > 0;)
-        path += "/" + StepFor(*chain[i], {&chain[i + 1]->Children()});
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+        path += '/';
+        path += StepFor(*chain[i], {&chain[i + 1]->Children()});
+    }
     return path;
 }
 
