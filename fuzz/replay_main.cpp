@@ -14,8 +14,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
         return 2;
     }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(argv[1], ec)) {
+        std::fprintf(stderr, "%s: no corpus folder %s\n", argv[0], argv[1]);
+        return 1;
+    }
     int count = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1], ec)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -23,5 +28,10 @@ int main(int argc, char** argv) {
         ++count;
     }
     std::printf("replayed %d inputs\n", count);
+    // An empty corpus replays nothing: say so rather than pass silently.
+    if (count == 0) {
+        std::fprintf(stderr, "%s: the corpus %s holds no inputs\n", argv[0], argv[1]);
+        return 1;
+    }
     return 0;
 }

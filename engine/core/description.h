@@ -193,6 +193,13 @@ public:
     Description& Ref(const char* name, M C::*member) {
         return Field(name, member);
     }
+    /// A field read through a const getter of the class.
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    Description& Field(const char* name, R (C::*getter)() const) {
+        info_.fields.push_back({name, [getter](const Component& c) { return ToJson((static_cast<const T&>(c).*getter)()); }});
+        return *this;
+    }
     /// A computed field.
     template <class F>
         requires std::is_invocable_v<F, const T&>

@@ -78,7 +78,7 @@ private:
 RF_COMPONENT_IMPL(EnemyFightStateManager)
 
 void EnemyFightStateManager::Describe(Description<EnemyFightStateManager>& d) {
-    d.Field("CurrentState", [](const EnemyFightStateManager& m) { return m.CurrentState() ? static_cast<int>(m.CurrentState()->StateKey()) : -1; });
+    d.Field("CurrentState", &EnemyFightStateManager::CurrentKey);
 }
 
 void EnemyFightStateManager::Awake() {

@@ -109,7 +109,7 @@ private:
 RF_COMPONENT_IMPL(PlayerFightStateManager)
 
 void PlayerFightStateManager::Describe(Description<PlayerFightStateManager>& d) {
-    d.Field("CurrentState", [](const PlayerFightStateManager& m) { return m.CurrentState() ? static_cast<int>(m.CurrentState()->StateKey()) : -1; });
+    d.Field("CurrentState", &PlayerFightStateManager::CurrentKey);
 }
 
 void PlayerFightStateManager::Awake() {

@@ -70,7 +70,7 @@ private:
 RF_COMPONENT_IMPL(PlayerStateManager)
 
 void PlayerStateManager::Describe(Description<PlayerStateManager>& d) {
-    d.Field("CurrentState", [](const PlayerStateManager& m) { return m.CurrentState() ? static_cast<int>(m.CurrentState()->StateKey()) : -1; });
+    d.Field("CurrentState", &PlayerStateManager::CurrentKey);
 }
 
 void PlayerStateManager::Awake() {

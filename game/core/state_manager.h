@@ -34,6 +34,8 @@ public:
     /// The state receiving the calls; null only before registration.
     BaseState<T>* CurrentState() const { return currentState_; }
     bool HasState(T key) const { return States.find(key) != States.end(); }
+    /// The current state's key as a number, -1 before registration (for inspection).
+    int CurrentKey() const { return currentState_ ? static_cast<int>(currentState_->StateKey()) : -1; }
 
     void TransitionToState(T stateKey, float delay) {
         if (delay > 0) {
