@@ -370,40 +370,35 @@ struct AdHandle {
     uint64_t id;
 };
 
-class SimulatedAppOpenAd final : public AppOpenAd {
+// The three full-screen formats differ only in how they are shown.
+template <class Format>
+class SimulatedFullScreenAd : public Format {
 public:
-    SimulatedAppOpenAd(const std::shared_ptr<Core>& core, uint64_t id) : h_(core, id) {}
+    SimulatedFullScreenAd(const std::shared_ptr<Core>& core, uint64_t id) : h_(core, id) {}
     bool CanShowAd() const override { return h_.CanShowAd(); }
     void Destroy() override { h_.Destroy(); }
     ResponseInfo GetResponseInfo() const override { return h_.GetResponseInfo(); }
-    void Show() override { h_.Show(nullptr); }
 
-private:
+protected:
     AdHandle h_;
 };
 
-class SimulatedInterstitialAd final : public InterstitialAd {
+class SimulatedAppOpenAd final : public SimulatedFullScreenAd<AppOpenAd> {
 public:
-    SimulatedInterstitialAd(const std::shared_ptr<Core>& core, uint64_t id) : h_(core, id) {}
-    bool CanShowAd() const override { return h_.CanShowAd(); }
-    void Destroy() override { h_.Destroy(); }
-    ResponseInfo GetResponseInfo() const override { return h_.GetResponseInfo(); }
+    using SimulatedFullScreenAd::SimulatedFullScreenAd;
     void Show() override { h_.Show(nullptr); }
-
-private:
-    AdHandle h_;
 };
 
-class SimulatedRewardedAd final : public RewardedAd {
+class SimulatedInterstitialAd final : public SimulatedFullScreenAd<InterstitialAd> {
 public:
-    SimulatedRewardedAd(const std::shared_ptr<Core>& core, uint64_t id) : h_(core, id) {}
-    bool CanShowAd() const override { return h_.CanShowAd(); }
-    void Destroy() override { h_.Destroy(); }
-    ResponseInfo GetResponseInfo() const override { return h_.GetResponseInfo(); }
+    using SimulatedFullScreenAd::SimulatedFullScreenAd;
+    void Show() override { h_.Show(nullptr); }
+};
+
+class SimulatedRewardedAd final : public SimulatedFullScreenAd<RewardedAd> {
+public:
+    using SimulatedFullScreenAd::SimulatedFullScreenAd;
     void Show(std::function<void(const Reward&)> onUserEarnedReward) override { h_.Show(std::move(onUserEarnedReward)); }
-
-private:
-    AdHandle h_;
 };
 
 class SimulatedBannerView final : public BannerView {
