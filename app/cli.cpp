@@ -121,8 +121,8 @@ const std::vector<Subcommand> kSubcommands = {
      &SetupDrive},
     {"bench-render", "Render the game offscreen and print the median and 99th-percentile frame times and peak memory",
      true, &SetupBenchRender},
-    {"render-icons", "Render the game's icon offscreen as PNGs at the desktop icon sizes into DIR/<n>x<n>/apps/",
-     false, &SetupRenderIcons},
+    {"render-icons", "Render the game's icon offscreen as PNGs at the desktop icon sizes into DIR/<n>x<n>/apps/", false,
+     &SetupRenderIcons},
     // {"simulate", "...", true, &SetupSimulate},
 };
 

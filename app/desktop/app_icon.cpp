@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 #include <ostream>
 
+#include "app/desktop/frame_renderer.h"
 #include "app/desktop/icon_painter.h"
 #include "app/desktop/offscreen_renderer.h"
 #include "app/desktop/png_writer.h"
-#include "app/desktop/ui_renderer.h"
 
 namespace rf {
 namespace {
@@ -23,34 +23,6 @@ const Color kTile = Color::Hex(0x2B3F7A);
 const Color kTileEdge = Color::Hex(0x1B2850);
 const Color kRing = Color::Hex(0xFFC83D);
 const Color kRingInner = Color::Hex(0x3E5AA8);
-
-// An RGBA colour target of one icon's size, bound while it lives.
-class IconTarget {
-public:
-    explicit IconTarget(int size) {
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glViewport(0, 0, size, size);
-    }
-    ~IconTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &color_);
-    }
-    IconTarget(const IconTarget&) = delete;
-    IconTarget& operator=(const IconTarget&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    GLuint fbo_ = 0;
-    GLuint color_ = 0;
-    bool ok_ = false;
-};
 
 // The glove painted at the pixel size it is shown at (the renderer's icon cache keeps one size).
 GLuint GloveTexture(int size) {
@@ -74,9 +46,10 @@ const std::vector<int>& AppIconSizes() {
     return sizes;
 }
 
-std::vector<uint8_t> RenderAppIcon(UiRenderer& ui, int size) {
-    IconTarget target(size);
-    if (!target.Ok()) return {};
+std::vector<uint8_t> RenderAppIcon(FrameRenderer& frame, int size) {
+    UiRenderer& ui = frame.Ui();
+    frame.BindOffscreenTarget(size, size);
+    glViewport(0, 0, size, size);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     const float s = static_cast<float>(size);
@@ -113,6 +86,7 @@ std::vector<uint8_t> RenderAppIcon(UiRenderer& ui, int size) {
     ui.End();
     std::vector<uint8_t> px = ReadFramebuffer(size, size, false);
     glDeleteTextures(1, &glove);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return px;
 }
 
@@ -122,8 +96,7 @@ std::string WriteAppIcons(const std::filesystem::path& dir, const std::vector<in
     if (!renderer) return error;
     for (int size : sizes) {
         if (size < 8 || size > 1024) return fmt::format("icon size {} is not between 8 and 1024", size);
-        const std::vector<uint8_t> px = RenderAppIcon(renderer->Frame().Ui(), size);
-        if (px.empty()) return fmt::format("cannot make a {0} x {0} render target", size);
+        const std::vector<uint8_t> px = RenderAppIcon(renderer->Frame(), size);
         const std::filesystem::path file = dir / fmt::format("{0}x{0}", size) / "apps" / "ringforge.png";
         if (error = WritePng(file, size, size, px); !error.empty()) return error;
     }

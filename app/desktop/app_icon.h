@@ -12,14 +12,14 @@
 
 namespace rf {
 
-class UiRenderer;
+class FrameRenderer;
 
 /// The sizes desktops look for in the hicolor theme (apps/ringforge.png in <n>x<n>/).
 const std::vector<int>& AppIconSizes();
 
-/// Renders the icon at size × size pixels with a current GL context; RGBA, top row first,
-/// transparent around the tile.
-std::vector<uint8_t> RenderAppIcon(UiRenderer& ui, int size);
+/// Renders the icon at size × size pixels through the frame's UI pass and offscreen target
+/// (with its GL context current); RGBA, top row first, transparent around the tile.
+std::vector<uint8_t> RenderAppIcon(FrameRenderer& frame, int size);
 
 /// Opens an offscreen renderer and writes DIR/<n>x<n>/apps/ringforge.png for each size;
 /// answers an error text, or "" when every file was written.

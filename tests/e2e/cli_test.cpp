@@ -143,10 +143,9 @@ TEST_F(CliTest, ExitStatusAndOutputPerInvocation) {
         {"ad fill out of range", {"--ad-fill", "3", "drive"}, 2, nullptr, "--ad-fill", true},
         {"content folder without content", {"drive", "--content", "@/no-content"}, 1, nullptr, "ringforge:", false},
         {"content given before the command", {"--content", "@/no-content", "drive"}, 1, nullptr, "no-content", false},
-        {"check-data checks the content played", {"--content", "@/no-content", "check-data"}, 1, nullptr,
-         "no-content", false},
-        {"check-data's folder wins over --content", {"--content", "@/no-content", "check-data", RINGFORGE_DEFAULT_DATA_DIR},
-         0, "content ok", nullptr, false},
+        {"check-data checks --content", {"--content", "@/no-content", "check-data"}, 1, nullptr, "no-content", false},
+        {"check-data's own folder wins", {"--content", "@/x", "check-data", RINGFORGE_DEFAULT_DATA_DIR}, 0, "ok", nullptr,
+         false},
     };
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.what);

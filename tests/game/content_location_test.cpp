@@ -15,10 +15,16 @@ class ContentVariable {
 public:
     explicit ContentVariable(const char* value) {
         if (const char* old = std::getenv(kName)) saved_ = old;
-        if (value) ::setenv(kName, value, 1); else ::unsetenv(kName);
+        if (value)
+            ::setenv(kName, value, 1);
+        else
+            ::unsetenv(kName);
     }
     ~ContentVariable() {
-        if (saved_) ::setenv(kName, saved_->c_str(), 1); else ::unsetenv(kName);
+        if (saved_)
+            ::setenv(kName, saved_->c_str(), 1);
+        else
+            ::unsetenv(kName);
     }
 
 private:

@@ -3,16 +3,17 @@
 # folder: it must find the installed content (not the source tree's), render the gym offscreen
 # and exit 0. The installed desktop entry, AppStream file and man page must pass their checkers,
 # and the man page must name every option and command that --help lists.
-# Usage: tests/package/install_test.sh BUILD_DIR
+# Usage: tests/package/install_test.sh BUILD_DIR [CMAKE]   (CMAKE: the cmake that built it)
 set -euo pipefail
 build="$1"
+cmake="${2:-cmake}"
 source_data="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/prefix"
 fail() { echo "install_test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 game="$prefix/bin/ringforge"
 content="$prefix/share/ringforge"
 for f in "$game" "$content/upgrades.json" "$prefix/share/applications/ringforge.desktop" \
