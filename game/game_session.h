@@ -52,7 +52,7 @@ private:
     bool shutDown_ = false;
 };
 
-/// The content folder used when none is given: RINGFORGE_CONTENT_DIR, else the build's data/.
+/// The content folder used when none is given (see ResolveContentDir).
 std::filesystem::path DefaultContentDir();
 
 }  // namespace rf

@@ -12,6 +12,9 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libfreetype-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
+    # for the Debian package's Depends (cpack -G DEB)
+    desktop-file-utils appstream groff-base dpkg-dev
     # OpenGL through Mesa, including its software renderer (llvmpipe), so the game and the
     # rendering tests run without a GPU or a display; xvfb for a virtual X display
     libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri xvfb xauth

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop/ad_overlay.h"
+#include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/gl_window.h"
@@ -55,6 +56,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
     SessionOptions o;
     o.dataDir = ctx.dataDir;
+    o.contentDir = ctx.contentDir;
     o.seed = ctx.seed;
     o.dev = ctx.dev;
     o.deterministic = deterministic;
@@ -332,6 +334,7 @@ int BenchRender(const CliContext& ctx, int frames) {
 RenderHooks DesktopRenderHooks() {
     RenderHooks hooks;
     hooks.benchRender = &BenchRender;
+    hooks.renderIcons = &RenderIconsCommand;
     hooks.driverScreenshot = [](const CliContext&) -> ScreenshotFunction {
         // Made on the first screenshot, so a driver that never asks for one opens no context.
         auto holder = std::make_shared<std::unique_ptr<OffscreenRenderer>>();

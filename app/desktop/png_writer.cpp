@@ -9,7 +9,7 @@
 
 namespace rf {
 
-std::vector<uint8_t> ReadFramebuffer(int width, int height) {
+std::vector<uint8_t> ReadFramebuffer(int width, int height, bool opaque) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
     if (px.empty()) return px;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -24,7 +24,8 @@ std::vector<uint8_t> ReadFramebuffer(int width, int height) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+    if (opaque)
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
     return px;
 }
 
