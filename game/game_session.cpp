@@ -12,15 +12,12 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/audio/audio_system.h"
-#include "game/content/content_location.h"
 #include "game/content/game_content.h"
 #include "game/meta/audio_manager.h"
 #include "game/scenes/scene_list.h"
 #include "game/services/game_manager.h"
 
 namespace rf {
-
-std::filesystem::path DefaultContentDir() { return ResolveContentDir(); }
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
     if (options_.dataDir.empty()) options_.dataDir = Application::DefaultDataPath();

@@ -52,7 +52,4 @@ private:
     bool shutDown_ = false;
 };
 
-/// The content folder used when none is given (see ResolveContentDir).
-std::filesystem::path DefaultContentDir();
-
 }  // namespace rf
