@@ -32,6 +32,11 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
         errors.Add(shown, e.pointer, e.message);
     }
+    for (const std::string& name : AnimationFilesUsed()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(dir / "animations" / name, ec))
+            errors.Add("animations/" + name, "", "missing: the game's scenes play this controller");
+    }
     if (!content || !errors.Empty()) return nullptr;
     content->dir_ = dir;
     return content;
@@ -45,6 +50,13 @@ std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, C
     content->defs_ = std::move(defs);
     content->Build(hooks);
     return content;
+}
+
+const std::vector<std::string>& GameContent::AnimationFilesUsed() {
+    // The bag, and one controller per boxer look (five looks, shared by the higher forms).
+    static const std::vector<std::string> names = {"gym_bag.json",         "gym_boxer_form1.json", "gym_boxer_form2.json",
+                                                   "gym_boxer_form3.json", "gym_boxer_form4.json", "gym_boxer_form5.json"};
+    return names;
 }
 
 GameContent* GameContent::Current() { return Installed().get(); }
