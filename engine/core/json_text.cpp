@@ -10,6 +10,8 @@ using nlohmann::json;
 struct WhereItStopped : nlohmann::json_sax<json> {
     std::size_t byte = 0;
     std::string what;
+    std::string token;
+    bool overflow = false;
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -23,9 +25,12 @@ struct WhereItStopped : nlohmann::json_sax<json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t position, const std::string& last, const nlohmann::detail::exception& ex) override {
+        constexpr int kNumberOverflow = 406;
         byte = position;
         what = ex.what();
+        token = last;
+        overflow = ex.id == kNumberOverflow;
         return false;
     }
 };
@@ -37,7 +42,7 @@ bool ParseJsonText(std::string_view text, json& out, JsonTextError& error, bool 
     if (!out.is_discarded()) return true;
     WhereItStopped where;
     json::sax_parse(text, &where, nlohmann::json::input_format_t::json, /*strict=*/true, ignoreComments);
-    error = {where.byte, where.what.empty() ? std::string("not valid JSON") : where.what};
+    error = {where.byte, where.what.empty() ? std::string("not valid JSON") : where.what, where.token, where.overflow};
     out = nullptr;
     return false;
 }

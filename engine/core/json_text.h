@@ -11,8 +11,10 @@
 namespace rf {
 
 struct JsonTextError {
-    std::size_t byte = 0;  // 1-based position where reading stopped
-    std::string what;      // the parser's own description
+    std::size_t byte = 0;         // 1-based position where reading stopped
+    std::string what;             // the parser's own description
+    std::string token;            // the text read last, e.g. the number "1e400"
+    bool numberOverflow = false;  // the fault is a number too large for a double
 };
 
 /// Parses `text` into `out`. Answers false with `error` filled in on any fault; never throws.

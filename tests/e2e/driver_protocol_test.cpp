@@ -65,6 +65,22 @@ TEST_F(DriverProtocolTest, BadRequestsAnswerAnErrorAndChangeNothing) {
         {R"({"cmd":"ads","colour":"red"})", "colour"},
         {R"({"cmd":"adclose"})", "no ad is showing"},
         {R"({"cmd":"clock","offset":1e12})", "hundred years"},
+        // Numbers out of range are refused, never cut or wrapped.
+        {R"({"cmd":"setpref","key":"x","type":"int","value":18446744073709551615})", "32-bit"},
+        {R"({"cmd":"setpref","key":"x","type":"int","value":2147483648})", "32-bit"},
+        {R"({"cmd":"setpref","key":"x","type":"float","value":1e300})", "float range"},
+        {R"({"cmd":"log","since":1e300})", "\"since\" must be a whole number from 0 to"},
+        {R"({"cmd":"find","component":"Camera","index":18446744073709551615})", "\"index\" must be a whole number"},
+        {R"({"cmd":"load","index":1e300})", "no scene"},
+        {R"({"cmd":"step","frames":1e400})", "number 1e400 is out of range"},
+        {"{\"cmd\":\"setpref\",\"key\":\"Mon\\u0000ey\",\"type\":\"int\",\"value\":1}", "NUL"},
+        // Screenshots go into the data folder under a plain name only.
+        {R"({"cmd":"screenshot","file":"../../x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"/tmp/x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"shots/x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":".hidden.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"x.txt"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":""})", "plain file name"},
     };
     const json before = Ask(R"({"cmd":"hello"})");
     for (const auto& [request, message] : cases) {
@@ -92,8 +108,38 @@ TEST_F(DriverProtocolTest, ClockIsVirtualAndMovesWithOffsets) {
     EXPECT_EQ(Ask(R"({"cmd":"clock","offset":"x"})")["ok"], false);
 }
 
+TEST_F(DriverProtocolTest, RefusalsKeepTheIdEvenWhenANumberIsTooLargeToRead) {
+    const std::pair<const char*, json> cases[] = {
+        {R"({"cmd":"step","frames":1e400,"id":5})", 5},
+        {R"({"cmd":"hello","id":1e400})", "1e400"},  // the id itself: echoed as its text
+        {R"({"cmd":"setpref","key":"x","type":"int","value":18446744073709551615,"id":"big"})", "big"},
+    };
+    for (const auto& [request, id] : cases) {
+        const json a = Ask(request);
+        EXPECT_EQ(a["ok"], false) << request;
+        EXPECT_EQ(a["id"], id) << request << " -> " << a.dump();
+    }
+    EXPECT_FALSE(Ask(R"({"cmd":"prefs"})")["prefs"].contains("x"));
+}
+
+TEST_F(DriverProtocolTest, LineOverTheCapIsRefusedAndTheNextLineIsAnswered) {
+    std::istringstream in("{\"cmd\":\"hello\",\"pad\":\"" + std::string(Driver::kMaxLineBytes, 'x') +
+                          "\"}\n{\"cmd\":\"scene\",\"id\":2}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver->Run(in, out), 0);
+    std::istringstream lines(out.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(json::parse(first).value("error", "").find("over the limit of 1048576 bytes"), std::string::npos) << first;
+    EXPECT_EQ(json::parse(second)["id"], 2) << second;
+    EXPECT_EQ(json::parse(second)["ok"], true) << second;
+}
+
 TEST_F(DriverProtocolTest, PrefsRoundTripThroughSetpref) {
-    EXPECT_EQ(Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})")["ok"], true);
+    const json a = Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["saved"], true) << "the data folder takes writes";
     EXPECT_EQ(Ask(R"({"cmd":"prefs"})")["prefs"]["Probe"], (json{{"type", "int"}, {"value", 7}}));
 }
 
