@@ -296,6 +296,7 @@ Hud BuildHud(AudioManager* audio) {
 
     // The power bar and the power button above the upgrades.
     SceneObject* bar = ImageBox("PowerBar", hud, {{0.5f, 0}, {-100, kPowerY}, {640, 64}}, kPanel, "panel", 20);
+    bar->GetComponent<Image>()->raycastTarget = false;  // it only shows: taps on it are punches
     SceneObject* fill = ImageBox("Fill", bar->transform(), {{0.5f, 0.5f}, {0, 0}, {620, 46}}, Color::Hex(0xFF7043), "bar", 16);
     Image* fillImg = fill->GetComponent<Image>();
     fillImg->fillMethod = FillMethod::Horizontal;
