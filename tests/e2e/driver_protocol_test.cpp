@@ -102,9 +102,13 @@ TEST_F(DriverProtocolTest, IdIsEchoedAndStepAdvancesTime) {
 }
 
 TEST_F(DriverProtocolTest, ClockIsVirtualAndMovesWithOffsets) {
-    EXPECT_EQ(Ask(R"({"cmd":"clock"})")["now"], "2026-06-01T12:00:00.000");
+    // Local time with the zone's offset ("+00:00" under UTC), whatever zone the test runs in.
+    const std::string start = Ask(R"({"cmd":"clock"})")["now"];
+    EXPECT_EQ(start.substr(0, 23), "2026-06-01T12:00:00.000");
+    EXPECT_EQ(start.size(), 29u) << start;
     Ask(R"({"cmd":"advance","seconds":2})");
-    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":3600})")["now"], "2026-06-01T13:00:02.000");
+    const std::string later = Ask(R"({"cmd":"clock","offset":3600})")["now"];
+    EXPECT_EQ(later.substr(0, 23), "2026-06-01T13:00:02.000");
     EXPECT_EQ(Ask(R"({"cmd":"clock","offset":"x"})")["ok"], false);
 }
 
