@@ -286,7 +286,7 @@ const TypeInfo& BuildTypeInfo(const char* name) {
 public:                                                      \
     static const ::rf::TypeInfo& StaticType();               \
     const ::rf::TypeInfo& Type() const override;             \
-    static constexpr const char* kTypeName = #Class;         \
+    [[maybe_unused]] static constexpr const char* kTypeName = #Class; \
                                                              \
 private:
 
