@@ -3,7 +3,7 @@
 
 #include "engine/sdk/ad_settings.h"
 #include "game/content/game_content.h"
-#include "game/meta/audio_manager.h"
+#include "game/content/sound_table.h"
 
 namespace rf {
 
