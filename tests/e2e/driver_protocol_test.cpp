@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "app/headless/driver.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 
 namespace rf {
 namespace {
@@ -198,6 +201,46 @@ TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i], b[i]) << script[i];
         EXPECT_NE(a[i].find("\"ok\":true"), std::string::npos) << script[i] << " -> " << a[i];
+    }
+}
+
+void OperationCarriers(const std::vector<std::unique_ptr<SceneObject>>& list, std::vector<Ref<Component>>& out) {
+    for (const auto& o : list) {
+        for (const auto& c : o->Components())
+            if (!c->Type().ops.empty()) out.emplace_back(c.get());
+        OperationCarriers(o->Children(), out);
+    }
+}
+
+// Every operation reachable by name, in every scene, called with values a caller may send
+// (negative, huge, fractional, of the wrong kind): each is refused or logged, never a crash,
+// and the game goes on running frames.
+TEST_F(DriverProtocolTest, EveryOperationOfEverySceneTakesHostileArguments) {
+    const json hostile[] = {-1, INT32_MAX, INT32_MIN, 1e30, -0.5, "", true};
+    Engine& engine = driver->Session().GetEngine();
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_EQ(Ask(R"({"cmd":"load","index":)" + std::to_string(scene) + "}")["ok"], true);
+        std::vector<Ref<Component>> carriers;
+        OperationCarriers(engine.ActiveScene().Roots(), carriers);
+        OperationCarriers(engine.PersistentScene().Roots(), carriers);
+        int calls = 0;
+        for (const Ref<Component>& ref : carriers) {
+            Component* c = ref.Get();
+            if (!c) continue;  // gone with a scene that an earlier operation loaded
+            for (const OpInfo& op : c->Type().ops) {
+                for (const json& value : hostile) {
+                    if (!ref.Get()) break;
+                    const std::vector<json> args(static_cast<std::size_t>(std::max(op.arity, 0)), value);
+                    (void)ref.Get()->CallOp(op.name, args);
+                    ++calls;
+                }
+            }
+            Ask(R"({"cmd":"step","frames":2})");
+        }
+        EXPECT_GT(calls, 0);
+        EXPECT_EQ(Ask(R"({"cmd":"step","frames":30})")["ok"], true);
+        Ask(R"({"cmd":"adclose"})");
     }
 }
 
