@@ -2,7 +2,9 @@
 #include "app/desktop/png_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <system_error>
@@ -34,9 +36,21 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
         return "nothing to write: the frame is empty";
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4))
-        return "cannot write " + file.string() + ": " + std::strerror(errno);
-    return {};
+    // Encoded in memory first: stb's own file writer ignores a failing write or close (a full
+    // disk), and a screenshot reported as written must be on disk whole.
+    std::string png;
+    auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size)); };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty())
+        return "cannot encode the PNG for " + file.string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return "cannot write " + file.string() + ": " + std::strerror(errno);
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (written && closed) return {};
+    const int err = written ? errno : writeErrno;
+    std::filesystem::remove(file, ec);  // no half picture left behind
+    return "cannot write " + file.string() + ": " + std::strerror(err);
 }
 
 }  // namespace rf

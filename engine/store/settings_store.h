@@ -45,6 +45,9 @@ public:
     virtual std::vector<StoreEntry> All() const = 0;
     /// A full WAL checkpoint (on pause and quit).
     virtual void Checkpoint() = 0;
+    /// True when everything set so far is on disk; false while changes live only in memory
+    /// (a store without a file, a full disk).
+    virtual bool Saved() const = 0;
 };
 
 /// The store the game reads and writes. Front-ends install one at start; until then (and in

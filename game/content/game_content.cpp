@@ -35,6 +35,11 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
         errors.Add(shown, e.pointer, e.message);
     }
+    for (const std::string& name : AnimationFilesUsed()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(dir / "animations" / name, ec))
+            errors.Add("animations/" + name, "", "missing: the game's scenes play this controller");
+    }
     if (content) {
         content->UseSceneFiles(dir);
         CheckSceneFiles(content->Scenes(), errors);
@@ -94,6 +99,13 @@ std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, C
     // Content made from texts reads its scene files from the game's own folder.
     content->UseSceneFiles(DefaultContentDir());
     return content;
+}
+
+const std::vector<std::string>& GameContent::AnimationFilesUsed() {
+    // The bag, and one controller per boxer look (five looks, shared by the higher forms).
+    static const std::vector<std::string> names = {"gym_bag.json",         "gym_boxer_form1.json", "gym_boxer_form2.json",
+                                                   "gym_boxer_form3.json", "gym_boxer_form4.json", "gym_boxer_form5.json"};
+    return names;
 }
 
 GameContent* GameContent::Current() { return Installed().get(); }

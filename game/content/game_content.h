@@ -38,6 +38,8 @@ public:
 
     /// The folder the content was read from (empty for content made from texts).
     const std::filesystem::path& Dir() const { return dir_; }
+    /// The animation controllers the scenes load by name; Load reports any that is missing.
+    static const std::vector<std::string>& AnimationFilesUsed();
     /// A file of the content folder, e.g. AnimationFile("gym_bag.json").
     std::filesystem::path AnimationFile(const std::string& name) const { return dir_ / "animations" / name; }
 

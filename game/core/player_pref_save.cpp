@@ -89,11 +89,11 @@ void PlayerPrefSave::SetGem(double v) { WriteAmount(g_gem, v); }
 RF_FLOAT_PREF(Music, 1.0f)
 RF_FLOAT_PREF(Sound, 1.0f)
 RF_INT_PREF(HpLevel, 0)
-RF_INT_PREF(Hp, 20)
+RF_INT_PREF(Hp, kNewPlayerHp)
 RF_INT_PREF(AttackLevel, 0)
-RF_INT_PREF(Attack, 2)
+RF_INT_PREF(Attack, kNewPlayerAttack)
 RF_INT_PREF(IncomeLevel, 0)
-RF_FLOAT_PREF(Income, 10.0f)
+RF_FLOAT_PREF(Income, kNewPlayerIncome)
 RF_MARKER_PREF(MergeItemById, "MergeItemById")
 
 #undef RF_INT_PREF

@@ -1,6 +1,9 @@
 // The 3D weapon's stats and its sizing by the holder's form.
 #include "game/run/weapon_stat.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 
 namespace rf {
@@ -15,6 +18,11 @@ void WeaponStat::Describe(Description<WeaponStat>& d) {
 }
 
 void WeaponStat::ApplyForm(int formIndex) {
+    // Reachable by name: a negative form would turn the weapon inside out.
+    if (formIndex < 0) {
+        Debug::LogError(fmt::format("WeaponStat: form {} is negative; the weapon keeps its size", formIndex), this);
+        return;
+    }
     currentForm = formIndex;
     const float grow = static_cast<float>(formIndex) * kScalePerForm;
     transform()->SetLocalScale(transform()->LocalScale() + Vector3(grow, grow, grow));

@@ -173,7 +173,7 @@ TEST_F(E2ePlayTest, ComboImpactsPayFiftyTimesTheIncome) {
         money = now;
     }
     EXPECT_EQ(PlayerState(), 1) << "the combo ends by itself";
-    EXPECT_GE(impacts, 1);
+    EXPECT_EQ(impacts, 6) << "the combo's clip lands six impacts";
     EXPECT_EQ(Fill(), 0.0f);
 
     // Every combo impact flew its number over the HUD (they live three seconds).
@@ -218,11 +218,25 @@ TEST_F(E2ePlayTest, AnUnaffordableUpgradeIsGrantedForAWatchedAd) {
     ASSERT_EQ(ad["showing"], "rewarded");
     EXPECT_EQ(IntPref("HpLevel"), 0) << "nothing is granted before the ad ends";
 
-    Advance(ad["secondsLeft"].get<double>() + 0.5);  // the ad plays to its end and closes itself
+    // The ad plays to its end and closes itself. It costs nothing: every change of the money
+    // meanwhile is one punch's income (10), and the total is exactly those punches.
+    const int frames = static_cast<int>((ad["secondsLeft"].get<double>() + 0.5) * 60) + 1;
+    const double atClick = Money();
+    double money = atClick;
+    int punches = 0;
+    for (int i = 0; i < frames; ++i) {
+        Step();
+        const double now = Money();
+        if (now != money) {
+            EXPECT_DOUBLE_EQ(now - money, 10.0) << "frame " << i;
+            ++punches;
+        }
+        money = now;
+    }
     EXPECT_EQ(Ask({{"cmd", "ad"}})["showing"], nullptr);
     EXPECT_EQ(IntPref("HpLevel"), 1);
     EXPECT_EQ(IntPref("Hp"), 22);
-    EXPECT_GE(Money(), 0.0) << "an ad costs no money";
+    EXPECT_EQ(Money(), atClick + 10.0 * punches) << "an ad costs no money";
     EXPECT_TRUE(HasEvent("reward_upgrade_hp"));
     EXPECT_TRUE(HasEvent("reward_ads_success"));
     EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtLv"), "Lvl: 2");
