@@ -5,6 +5,7 @@
 #include <optional>
 #include <fmt/format.h>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 #include "game/core/number_text.h"
@@ -24,6 +25,12 @@ struct AmountKey {
 };
 AmountKey g_money{"Money", {}, {}, 0, false};
 AmountKey g_gem{"Gem", {}, {}, 0, false};
+
+// A new session reads its own store and reports a bad amount again.
+[[maybe_unused]] const bool kReset = GameWideState::Register("PlayerPrefSave", [] {
+    g_money = AmountKey{"Money", {}, {}, 0, false};
+    g_gem = AmountKey{"Gem", {}, {}, 0, false};
+});
 
 double ReadAmount(AmountKey& k) {
     std::string text = PlayerPrefs::GetString(k.key, "0");

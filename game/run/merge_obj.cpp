@@ -27,7 +27,7 @@ void MergeObj::Describe(Description<MergeObj>& d) {
 SceneObject* MergeObj::CombinationWith(const MergeObj& resident) const {
     const int id = resident.weaponId;
     if (id < 0 || id >= static_cast<int>(weaponCombination.size())) {
-        Debug::Error("merge item {} has no combination entry for id {}", weaponId, id);
+        Debug::Error(this, "merge item {} has no combination entry for id {}", weaponId, id);
         return nullptr;
     }
     return weaponCombination[static_cast<std::size_t>(id)].Get();
