@@ -1,5 +1,6 @@
-// The play loop: events in, one game step per displayed frame with the real frame time, the
-// frame drawn, the inspector over it, then paced to the target frame rate.
+// The play loop: events in (queued for the game, every press and release in order), one game
+// step per displayed frame with the real frame time, the frame drawn, the inspector over it,
+// then paced to the target frame rate.
 #include "app/desktop/desktop_front_end.h"
 
 #include <SDL.h>
@@ -73,13 +74,6 @@ double PeakMemoryMiB() {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-// The pointer as the game sees it: the mouse's left button or the first finger.
-struct Pointer {
-    Vector2 position{0, 0};
-    bool down = false;
-    SDL_FingerID finger = -1;
-};
-
 class Player {
 public:
     Player(const CliContext& ctx, GlWindow& window, GameSession& session)
@@ -105,7 +99,6 @@ public:
                 h = kWindowHeight;
             }
             Screen::SetSize(w, h);
-            FeedPointer(w, h);
 
             float dt = kOffscreenDt;
             if (!window_.Offscreen()) {
@@ -180,28 +173,26 @@ private:
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    pointer_.position = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    Input::SetPointerPosition(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    pointer_.position = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    Press(e.type == SDL_MOUSEBUTTONDOWN);
+                    Input::SetPointer(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                                      e.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                 case SDL_FINGERMOTION: {
                     // The first finger down is the pointer until it lifts.
-                    if (e.type == SDL_FINGERDOWN && pointer_.finger < 0 && !pointer_.down) pointer_.finger = e.tfinger.fingerId;
-                    if (e.tfinger.fingerId != pointer_.finger) break;
+                    if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = e.tfinger.fingerId;
+                    if (e.tfinger.fingerId != finger_) break;
                     int dw = 1, dh = 1;
                     window_.DrawableSize(dw, dh);
-                    pointer_.position = {e.tfinger.x * dw, e.tfinger.y * dh};
-                    if (e.type == SDL_FINGERDOWN) Press(true);
-                    if (e.type == SDL_FINGERUP) {
-                        Press(false);
-                        pointer_.finger = -1;
-                    }
+                    const Vector2 at{e.tfinger.x * dw, e.tfinger.y * dh};
+                    if (e.type == SDL_FINGERMOTION) Input::SetPointerPosition(at);
+                    else Input::SetPointer(at, e.type == SDL_FINGERDOWN);
+                    if (e.type == SDL_FINGERUP) finger_ = -1;
                     break;
                 }
                 case SDL_WINDOWEVENT:
@@ -214,24 +205,6 @@ private:
             }
         }
         return true;
-    }
-
-    void Press(bool down) {
-        // A shown ad covers the game: its presses go to the ad (the close button).
-        if (ads_.Showing() || adPress_) {
-            if (down) adPress_ = true;
-            else if (adPress_) {
-                adPress_ = false;
-                ads_.Click(pointer_.position);
-            }
-            return;
-        }
-        pointer_.down = down;
-    }
-
-    void FeedPointer(int, int) {
-        if (ads_.Showing()) pointer_.down = false;
-        Input::SetPointer(pointer_.position, pointer_.down);
     }
 
     void SetPaused(bool paused) {
@@ -247,8 +220,7 @@ private:
     AdOverlay ads_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Inspector> inspector_;
-    Pointer pointer_;
-    bool adPress_ = false;
+    SDL_FingerID finger_ = -1;  // the finger that is the pointer, or -1
     bool paused_ = false;
 };
 
@@ -340,6 +312,10 @@ RenderHooks DesktopRenderHooks() {
                 std::string error;
                 *holder = OffscreenRenderer::Open(error, false);
                 if (!*holder) return error;
+                // The driver sees what the window shows: the ad and the banner over the game.
+                (*holder)->Frame().overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) {
+                    ads->Draw(ui, w, h);
+                };
             }
             // Phone-sized pictures: the game's screen shape, at most kWindowWidth pixels wide.
             int w = std::max(Screen::Width(), 1), h = std::max(Screen::Height(), 1);

@@ -171,19 +171,28 @@ void Deliver(const Ref<SceneObject>& target, F&& call) {
 
 }  // namespace
 
-void EventSystem::Tick() {
-    UpdateLayouts();
-    const Vector2 pos = Input::MousePosition();
+void EventSystem::PointAt(Vector2 pos) {
     data_.delta = hadPosition_ ? pos - data_.position : Vector2(0, 0);
     data_.position = pos;
     hadPosition_ = true;
     SceneObject* hit = Raycast(pos);
     data_.pointerCurrentRaycast = hit;
     UpdateCanvasPosition();
+}
 
-    if (Input::GetMouseButtonDown(0)) Press(hit);
-    if (pressing_ && Input::GetMouseButton(0)) Move();
-    if (pressing_ && Input::GetMouseButtonUp(0)) Release();
+void EventSystem::Tick() {
+    UpdateLayouts();
+    // Every press and release of the frame in the order they came, each where it happened.
+    for (const PointerEdge& e : Input::PointerEdges()) {
+        PointAt(e.position);
+        if (e.down) {
+            Press(data_.pointerCurrentRaycast.Get());
+        } else if (pressing_) {
+            Release();
+        }
+    }
+    PointAt(Input::MousePosition());
+    if (pressing_ && Input::PointerIsDown()) Move();
 }
 
 void EventSystem::UpdateCanvasPosition() {

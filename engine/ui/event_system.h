@@ -61,6 +61,7 @@ public:
     void UnregisterCanvas(Canvas* c);
 
 private:
+    void PointAt(Vector2 screenPixels);
     void Press(SceneObject* hit);
     void Move();
     void Release();

@@ -35,6 +35,7 @@
 #include "game/training/player_idle.h"
 #include "game/training/ui_ingame.h"
 #include "game/ui/bouncy_ui.h"
+#include "game/ui/escape_closes_panel.h"
 #include "game/ui/flying_number.h"
 
 namespace rf {
@@ -359,6 +360,7 @@ Hud BuildHud(AudioManager* audio) {
     Button* close = ButtonBox("BtnClose", window->transform(), {{0.5f, 0.5f}, {0, -220}, {300, 100}}, kRed, nullptr, "");
     Label("Label", close->transform(), {{0.5f, 0.5f}, {0, 0}, {280, 90}}, "CLOSE", 44, Color::White(), true);
     ShowWhenClicked(close, panel, false);
+    panel->AddComponent<EscapeClosesPanel>()->closeButton = close;
     panel->SetActive(false);
     h.settings = panel;
     if (audio) {
