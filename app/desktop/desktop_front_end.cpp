@@ -112,6 +112,9 @@ public:
             const bool lastFrame = limit > 0 && frame + 1 == limit;
             if (window_.Offscreen()) {
                 renderer_.RenderOffscreen(w, h);
+                // Nothing presents an offscreen frame, so nothing else waits for it: without
+                // this the driver queues frame after frame of work and memory grows each frame.
+                glFinish();
             } else {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 renderer_.Render(w, h);
