@@ -15,6 +15,7 @@
 
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/audio_output.h"
+#include "app/desktop/fill_calibration.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
@@ -36,6 +37,9 @@ constexpr float kOffscreenDt = 1.0f / 60.0f;
 // A frame longer than this (a stall, a dragged window) counts as this long, so the game never
 // jumps ahead by seconds at once.
 constexpr float kMaxFrameSeconds = 0.1f;
+// bench-render: a calibration round of plain full-screen fills every this many timed frames.
+constexpr int kCalibrationEvery = 10;
+constexpr int kFillsPerCalibration = 20;
 
 KeyCode KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -277,6 +281,9 @@ int BenchRender(const CliContext& ctx, int frames) {
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
+    // The calibration rounds run between the frames, so both see the same machine load.
+    FillCalibration calibration;
+    std::vector<double> fills;
     uint64_t createdAtSteady = 0;
     for (int i = 0; i < frames; ++i) {
         if (i == warmup) createdAtSteady = renderer->Frame().CreatedResources();
@@ -286,7 +293,11 @@ int BenchRender(const CliContext& ctx, int frames) {
         glFinish();
         const auto t1 = std::chrono::steady_clock::now();
         if (i >= warmup) times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (i >= warmup && (i - warmup) % kCalibrationEvery == 0)
+            fills.push_back(calibration.MillisecondsPerFill(kWindowWidth, kWindowHeight, 1, kFillsPerCalibration));
     }
+    std::sort(fills.begin(), fills.end());
+    const double fillMs = fills.empty() ? 0.0 : fills[fills.size() / 2];
     const uint64_t createdSteady = renderer->Frame().CreatedResources() - createdAtSteady;
     std::sort(times.begin(), times.end());
     auto pct = [&](double p) {
@@ -297,6 +308,9 @@ int BenchRender(const CliContext& ctx, int frames) {
     *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
                             kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
+    if (fillMs > 0)
+        *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",
+                                pct(0.5) / fillMs, pct(0.99) / fillMs, fillMs);
     *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());
     *ctx.out << fmt::format("GPU objects created in the steady state: {} (scene meshes cached: {})\n", createdSteady,
                             renderer->Frame().Scene().CachedMeshCount());

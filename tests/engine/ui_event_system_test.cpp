@@ -384,9 +384,15 @@ TEST_P(UiHitOrder, FindsTheTopmostTargetInDrawingOrder) {
     es.UpdateLayouts();
     SceneObject* o = es.Raycast(Px(k.at));
     EXPECT_EQ(o ? o->Name() : "none", k.hit);
-    // The event system sees the same object when the pointer is there.
+    // The event system sees the same object when the pointer is there (asked for between
+    // presses, found at a press).
     pointer.Frame(Px(k.at), false);
+    EXPECT_EQ(es.IsPointerOverUI(), std::string(k.hit) != "none");
     SceneObject* seen = es.Pointer().pointerCurrentRaycast.Get();
+    EXPECT_EQ(seen ? seen->Name() : "none", k.hit);
+    pointer.Frame(Px(k.at), true);
+    seen = es.Pointer().pointerCurrentRaycast.Get();
+    pointer.Frame(Px(k.at), false);
     EXPECT_EQ(seen ? seen->Name() : "none", k.hit);
 }
 
