@@ -25,7 +25,7 @@ public:
     Color readyColor = Color::Hex(0xE53935);
     Color waitingColor = Color::Hex(0x7A7F92);
     Color readyTextColor = Color::White();
-    Color waitingTextColor = Color::Hex(0xC9CCD8);
+    Color waitingTextColor = Color::Hex(0xE6E8F0);
 
     bool Ready() const;
     void Update() override;

@@ -144,6 +144,9 @@ TEST_F(E2ePlayTest, TapsFillThePowerBarAndOnlyAFullBarArmsTheCombo) {
     EXPECT_GT(one, 0.04f);  // a twentieth, less two frames of drain
     EXPECT_LE(one, 0.05f);
     EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "BouncyUI", "enabled"), false);
+    EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "ready"), false);
+    const json waitingLook = Field("Canvas/Hud/BtnPowerfull", "Image", "color");
+    EXPECT_EQ(waitingLook, Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "waitingColor")) << "COMBO! looks not ready";
 
     Click("Canvas/Hud/BtnPowerfull");  // not full yet: nothing happens
     EXPECT_EQ(PlayerState(), 1);
@@ -151,6 +154,8 @@ TEST_F(E2ePlayTest, TapsFillThePowerBarAndOnlyAFullBarArmsTheCombo) {
     ASSERT_TRUE(FillPowerBar());
     Step();
     EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "BouncyUI", "enabled"), true);
+    EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "ready"), true);
+    EXPECT_NE(Field("Canvas/Hud/BtnPowerfull", "Image", "color"), waitingLook) << "a full bar lights COMBO! up";
     EXPECT_EQ(Inspect("EffectManager/FireVFX")["activeInHierarchy"], true);
     Advance(0.5);
     EXPECT_EQ(Fill(), 1.0f) << "a full bar waits for the combo";
