@@ -6,8 +6,6 @@
 #include <epoxy/gl.h>
 #include <vector>
 
-#include "engine/core/log.h"
-
 namespace rf {
 namespace {
 
@@ -24,45 +22,14 @@ out vec4 outColor;
 void main() { outColor = uColor; }
 )";
 
-unsigned Compile(GLenum kind, const char* source) {
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        Debug::LogError("fill calibration: a shader does not compile");
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 FillCalibration::FillCalibration() {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (vs && fs) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        GLint ok = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Debug::LogError("fill calibration: the program does not link");
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (program_) colorLocation_ = glGetUniformLocation(program_, "uColor");
+    program_.Build("fill calibration", kVertex, kFragment);
     glGenVertexArrays(1, &vao_);
 }
 
 FillCalibration::~FillCalibration() {
-    if (program_) glDeleteProgram(program_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -74,7 +41,7 @@ double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, i
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    program_.Use();
     glBindVertexArray(vao_);
     std::vector<double> perFill;
     perFill.reserve(static_cast<size_t>(rounds));
@@ -83,7 +50,7 @@ double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, i
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < fillsPerRound; ++i) {
             const float shade = static_cast<float>((r * fillsPerRound + i) % 7) / 7.0f;
-            glUniform4f(colorLocation_, shade, 0.5f, 1.0f - shade, 0.5f);
+            program_.Set("uColor", Vector4(shade, 0.5f, 1.0f - shade, 0.5f));
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         glFinish();

@@ -4,6 +4,8 @@
 // from machine to machine where milliseconds do not (bench-render prints both).
 #pragma once
 
+#include "app/desktop/gl_program.h"
+
 namespace rf {
 
 class FillCalibration {
@@ -13,15 +15,14 @@ public:
     FillCalibration(const FillCalibration&) = delete;
     FillCalibration& operator=(const FillCalibration&) = delete;
 
-    bool Ok() const { return program_ != 0; }
+    bool Ok() const { return program_.Ok(); }
     /// Milliseconds of one full-screen fill of the bound framebuffer (width × height): the
     /// median over `rounds` rounds of `fillsPerRound` fills, each round finished before timing.
     double MillisecondsPerFill(int width, int height, int rounds = 30, int fillsPerRound = 20);
 
 private:
-    unsigned program_ = 0;
+    GlProgram program_;
     unsigned vao_ = 0;
-    int colorLocation_ = -1;
 };
 
 }  // namespace rf
