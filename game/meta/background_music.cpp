@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 
 namespace rf {
 

@@ -21,7 +21,7 @@
 #include "engine/ui/button.h"
 #include "game/content/game_content.h"
 #include "game/core/data_manager.h"
-#include "game/core/player_state_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/meta_builders.h"
 #include "game/meta/ui_base.h"
