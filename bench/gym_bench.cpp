@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/core/player_pref_save.h"
@@ -33,6 +34,11 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+
+namespace rfbench {
+void CountAllocations(bool on) { t_counting = on; }
+uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace rfbench
 
 namespace {
 
