@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "bench/alloc_counter.h"
+#include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -23,32 +23,16 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using rfbench::kDt;
 constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea";
 
 /// Scene 2 of a fresh install; `farEncounter` puts the spawn point so far ahead that the boxer
 /// runs for as long as the benchmark lasts.
-struct Run {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rf_run_bench";
-    std::unique_ptr<rf::GameSession> session;
-
-    explicit Run(bool farEncounter) {
-        std::filesystem::remove_all(dir);
-        rf::Debug::SetConsole(false);
-        rf::SessionOptions o;
-        o.dataDir = dir;
-        o.fresh = true;
-        o.deterministic = true;
-        session = std::make_unique<rf::GameSession>(o);
-        session->Step(kDt);
+struct Run : rfbench::FreshSession {
+    explicit Run(bool farEncounter) : FreshSession("rf_run_bench") {
         session->GetEngine().LoadSceneNow(2);
         if (farEncounter) Find("Road/EncounterSpawner")->transform()->SetLocalPosition({0, 0, 1e6f});
-        for (int i = 0; i < 60 * 6; ++i) session->Step(kDt);
-    }
-    ~Run() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        Frames(60 * 6);
     }
     rf::SceneObject* Find(const std::string& path) {
         const std::size_t slash = path.find('/');
