@@ -24,8 +24,8 @@
 #include "game/content/game_content.h"
 #include "game/core/data_manager.h"
 #include "game/core/player_pref_save.h"
-#include "game/fight/game_fight_manager.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/run/game_fight_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
@@ -122,17 +122,6 @@ namespace {
 
 constexpr const char* kSceneFile = "scenes/run.json";
 
-// The classes the run's files name only by text: the scene asks for each of them, so linking
-// the scene always links them too (a class no code mentions would be missing from the game's
-// type list, and the files naming it would not load).
-const TypeInfo& (*const kFileTypes[])() = {
-    &GameFightManager::StaticType, &ListId::StaticType,      &UIMerge::StaticType,
-    &MergeSlot::StaticType,        &WeaponSlot::StaticType,  &RandomizeReward::StaticType,
-    &RoadSpawner::StaticType,      &PlayerMove::StaticType,  &PlayerMerge::StaticType,
-    &PlayerFight::StaticType,      &PlayerWin::StaticType,   &PlayerLose::StaticType,
-    &PlayerFightStateManager::StaticType, &ParticleSystem::StaticType, &UIParticle::StaticType,
-    &BoxCollider::StaticType,      &Camera::StaticType,      &Light::StaticType,
-};
 constexpr const char* kBoard = "Canvas/Hud/MergeDisplay";
 
 /// A prefab copy named `name` at `pos` under `parent` (all still detached).
@@ -223,7 +212,6 @@ void BuildRunScene(Scene&) {
         Debug::LogError("the run needs the game content; the scene stays empty");
         return;
     }
-    for (auto type : kFileTypes) type();
     const SceneLayout& layout = content->Layout();
     DressRunTemplates();
     TemplateLibrary& lib = content->Templates();
@@ -244,7 +232,6 @@ void BuildRunScene(Scene&) {
     if (auto* ids = b.Get<ListId>("ListId"))
         for (const Ref<SceneObject>& item : lib.MergeObjs()) ids->mergeObjs.emplace_back(item ? item->GetComponent<MergeObj>() : nullptr);
     auto* ui = b.Get<UIMerge>("Canvas/Hud");
-    if (auto* gfm = b.Get<GameFightManager>("GameFightManager")) gfm->uiMerge = ui;
     if (ui)
         for (std::size_t i = 0; i < content->AuthoredLevels().size(); ++i)
             ui->weaponSprite.push_back({content->UltimateWeapons(static_cast<int>(i))});
