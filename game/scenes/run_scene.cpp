@@ -29,6 +29,9 @@
 #include "game/fight/player_fight.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
+#include "game/content/sound_table.h"
+#include "game/meta/audio_manager.h"
+#include "game/meta/background_music.h"
 #include "game/meta/meta_builders.h"
 #include "game/run/chest_reward.h"
 #include "game/run/list_id.h"
@@ -219,7 +222,13 @@ void BuildRunScene(Scene&) {
     SceneObject* data = SceneObject::Create("DataManager");
     DataManager* dm = data->AddComponent<DataManager>();
     content->LoadInto(*dm);
-    BuildSceneAudio();
+    AudioManager* audio = BuildSceneAudio();
+    // The run's track follows the boxer: the merge track on the board, the fight track in a fight.
+    BackgroundMusic* music = nullptr;
+    if (Transform* source = audio ? audio->transform()->Find("Music") : nullptr) {
+        music = source->gameObject()->AddComponent<BackgroundMusic>();
+        music->clips = InstalledSoundTable().music;
+    }
 
     SceneFileErrors errors;
     SceneBuild b = content->Scenes().Build(kSceneFile, errors);
@@ -244,6 +253,7 @@ void BuildRunScene(Scene&) {
     if (SceneObject* player = b.Find("Player")) {
         const std::vector<Ref<Transform>> hands = AddBodyForms(*player, layout.formModels);
         if (auto* move = player->GetComponent<PlayerMove>()) move->speed = layout.runSpeed;
+        if (music) music->pfsm = player->GetComponent<StateManager<PlayerState>>();
         if (auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot")) {
             slot->playerHand = hands;
             slot->weaponList = lib.WeaponList();
