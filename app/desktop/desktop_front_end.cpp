@@ -269,7 +269,7 @@ int PlayDesktop(const CliContext& ctx) {
     return player.Run();
 }
 
-int BenchRender(const CliContext& ctx, int frames) {
+int BenchRender(const CliContext& ctx, int frames, int scene) {
     std::string error;
     auto renderer = OffscreenRenderer::Open(error);
     if (!renderer) {
@@ -282,8 +282,9 @@ int BenchRender(const CliContext& ctx, int frames) {
         ads->Draw(ui, w, h);
     };
     Screen::SetSize(kWindowWidth, kWindowHeight);
-    // The gym is what a player looks at most: measure it, not the loading screen before it.
-    session.GetEngine().LoadSceneNow(1);
+    // The gym is what a player looks at most, the run next: measure one of them, not the
+    // loading screen before it. The run is measured while the boxer runs down the road.
+    session.GetEngine().LoadSceneNow(scene);
     // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
@@ -312,8 +313,8 @@ int BenchRender(const CliContext& ctx, int frames) {
         const auto k = static_cast<size_t>(std::min<double>(times.size() - 1, p * (times.size() - 1) + 0.5));
         return times[k];
     };
-    *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
-                            kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
+    *ctx.out << fmt::format("bench-render: scene {}, {} frames at {} x {} ({}), first {} not timed\n", scene, frames,
+                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
     if (fillMs > 0)
         *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",
