@@ -6,12 +6,10 @@
 #include <memory>
 
 #include "engine/core/application.h"
-#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
-#include "game/content/game_content.h"
 #include "game/meta/load_scene.h"
 #include "game/meta/noti_manager.h"
 #include "game/meta/ui_base.h"
@@ -19,43 +17,22 @@
 namespace rf {
 namespace {
 
-// Before any content is installed (a test building one screen) the files come from the game's
-// own folder, read once per session.
-std::unique_ptr<SceneFiles>& OwnFiles() {
-    static std::unique_ptr<SceneFiles> files;
-    return files;
-}
-
-[[maybe_unused]] const bool kReset = GameWideState::Register("ScreenFiles", [] { OwnFiles().reset(); });
-
 void Report(const SceneFileErrors& errors) {
     for (const SceneFileError& e : errors) Debug::LogError(e.Text());
 }
 
 }  // namespace
 
-SceneFiles& ScreenFiles() {
-    if (GameContent* content = GameContent::Current()) return content->Scenes();
-    std::unique_ptr<SceneFiles>& own = OwnFiles();
-    if (!own) {
-        own = std::make_unique<SceneFiles>(DefaultContentDir());
-        SceneFileErrors errors;
-        own->LoadTheme(kThemeFile, errors);
-        Report(errors);
-    }
-    return *own;
-}
-
 std::unique_ptr<SceneObject> BuildPrefab(const std::string& file) {
     SceneFileErrors errors;
-    std::unique_ptr<SceneObject> o = ScreenFiles().BuildPrefab(file, errors);
+    std::unique_ptr<SceneObject> o = SceneFiles::Current().BuildPrefab(file, errors);
     Report(errors);
     return o;
 }
 
 std::vector<SceneObject*> PlaceSceneFile(const std::string& file) {
     SceneFileErrors errors;
-    SceneBuild build = ScreenFiles().Build(file, errors);
+    SceneBuild build = SceneFiles::Current().Build(file, errors);
     Report(errors);
     return build.Place();
 }

@@ -1,5 +1,5 @@
-// The screens every scene may show, each one prefab file under data/prefabs/ui, and the one
-// place game code reads scene and prefab files from. Each builder returns the component that
+// The screens every scene may show, each one prefab file under data/prefabs/ui, built from
+// SceneFiles::Current() (the installed content's files). Each builder returns the component that
 // runs the built objects; the object names are in the files and stay stable, for the driver
 // and for the screens that look parts up by name.
 //
@@ -20,7 +20,6 @@ namespace rf {
 
 class LoadScene;
 class NotiManager;
-class SceneFiles;
 class SceneObject;
 class UIBase;
 
@@ -30,8 +29,6 @@ inline constexpr const char* kCurrencyHeaderPrefab = "prefabs/ui/currency_header
 inline constexpr const char* kHackButtonPrefab = "prefabs/ui/btn_hack.json";
 inline constexpr const char* kInterPacingPrefab = "prefabs/ui/inter_pacing.json";
 
-/// The installed content's scene files, or (before content is installed) the game folder's.
-SceneFiles& ScreenFiles();
 /// A detached copy of a prefab file's root; its errors go to the log (null when unreadable).
 std::unique_ptr<SceneObject> BuildPrefab(const std::string& file);
 /// Builds a scene file into the scene being built; its errors go to the log.
