@@ -19,11 +19,6 @@
 
 namespace rf {
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("RINGFORGE_CONTENT_DIR"); env && *env) return env;
-    return RINGFORGE_DEFAULT_DATA_DIR;
-}
-
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
     if (options_.dataDir.empty()) options_.dataDir = Application::DefaultDataPath();
     if (options_.contentDir.empty()) options_.contentDir = DefaultContentDir();

@@ -52,7 +52,4 @@ private:
     bool shutDown_ = false;
 };
 
-/// The content folder used when none is given: RINGFORGE_CONTENT_DIR, else the build's data/.
-std::filesystem::path DefaultContentDir();
-
 }  // namespace rf

@@ -1,6 +1,9 @@
 // Component lifecycle plumbing shared by every component class.
 #include "engine/core/component.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -52,6 +55,63 @@ OpResult Component::CallOp(std::string_view op, const std::vector<Json>& args) {
     if (!info) return {false, nullptr, fmt::format("{} has no operation {}", Type().name, op)};
     return info->call(*this, args);
 }
+
+std::string TypeInfo::SetField(Component& c, std::string_view field, const Json& value, const FieldContext& ctx) const {
+    const FieldInfo* f = FindField(field);
+    if (!f) return fmt::format("{} has no field '{}'", name, field);
+    if (!f->set) return fmt::format("{}.{} is read-only", name, field);
+    return f->set(c, value, ctx);
+}
+
+namespace {
+std::unordered_map<std::string, ComponentTypes::TypeGetter>& TypeTable() {
+    static std::unordered_map<std::string, ComponentTypes::TypeGetter> table;
+    return table;
+}
+}  // namespace
+
+bool ComponentTypes::Register(const char* name, TypeGetter type) {
+    TypeTable().emplace(name, type);  // the first class of a name keeps it
+    return true;
+}
+
+const TypeInfo* ComponentTypes::Find(std::string_view name) {
+    auto it = TypeTable().find(std::string(name));
+    return it == TypeTable().end() ? nullptr : &it->second();
+}
+
+std::vector<std::string> ComponentTypes::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : TypeTable()) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace detail {
+// Colours in files: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+std::string ColorFromJson(const Json& j, Color& out) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!shapeOk) return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got '" + s + "'";
+        const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
+        out = s.size() == 7 ? Color::Hex(static_cast<unsigned>(v))
+                            : Color::Hex(static_cast<unsigned>(v >> 8), static_cast<float>(v & 0xFF) / 255.0f);
+        return {};
+    }
+    if (j.is_array() && j.size() == 3) {
+        float c[3];
+        if (std::string e = Floats<3>(j, c, "a colour"); !e.empty()) return e;
+        out = Color(c[0], c[1], c[2]);
+        return {};
+    }
+    float c[4];
+    if (std::string e = Floats<4>(j, c, "a colour"); !e.empty()) return e;
+    out = Color(c[0], c[1], c[2], c[3]);
+    return {};
+}
+}  // namespace detail
 
 Json TypeInfo::FieldsJson(const Component& c) const {
     Json out = Json::object();

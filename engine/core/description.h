@@ -13,6 +13,11 @@
 //   void PlayerMove::Describe(Description<PlayerMove>& d) { d.Field("speed", &PlayerMove::speed); ... }
 //
 // - Field() of a Ref<T> or a container of Refs also registers it for remapping on copy.
+// - Every field can also be set by name from JSON (scene files, the driver's set, the
+//   inspector): a member field gets its setter for free; a field read through a getter takes
+//   the matching setter as a third argument, or stays read-only without one. Refs are set from
+//   a path that the caller's FieldContext resolves (a scene file: relative to its root).
+// - Names() after an enum field lets files write the value's name instead of its number.
 // - Op() takes member functions whose parameters are numbers, bools or texts.
 // - A class may call its base class's Describe first to inherit the base's entries.
 #pragma once
@@ -33,10 +38,23 @@
 namespace rf {
 
 class Component;
+class SceneObject;
 using Json = nlohmann::json;
 
 /// Path of an object for display ("Canvas/Hud/BtnFight"); defined with SceneObject.
 std::string PathOfObject(const Object* o);
+/// The object itself and its components, for setting Refs without the SceneObject header.
+Object* ObjectOf(SceneObject* o);
+/// The object's i-th component, or null past the last one.
+Component* ComponentAt(const SceneObject* o, std::size_t i);
+
+/// What a setter needs beyond the value: how to turn a path into an object.
+struct FieldContext {
+    /// The object a path names, or null when it leads nowhere. Unset: Refs cannot be set.
+    std::function<SceneObject*(const std::string& path)> resolve;
+    /// The template made from a prefab file, for Refs written {"prefab": file}; sets `error`.
+    std::function<SceneObject*(const std::string& file, std::string& error)> prefab;
+};
 
 struct OpResult {
     bool ok = true;
@@ -47,6 +65,8 @@ struct OpResult {
 struct FieldInfo {
     std::string name;
     std::function<Json(const Component&)> get;
+    /// Sets the field from JSON; answers what is wrong, or an empty text. Null: read-only.
+    std::function<std::string(Component&, const Json&, const FieldContext&)> set;
 };
 
 struct OpInfo {
@@ -62,9 +82,18 @@ struct TypeInfo {
     /// Every Ref held by a component of this type, for remapping after a copy.
     std::vector<std::function<void(Component&, const std::function<void(RefBase&)>&)>> refVisitors;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
+    /// A fresh component of this type (null for a class without a default constructor).
+    std::function<std::unique_ptr<Component>()> create;
     /// Passive components (transforms, images, colliders...) get no per-frame calls.
     bool passive = false;
 
+    const FieldInfo* FindField(std::string_view field) const {
+        for (const auto& f : fields)
+            if (f.name == field) return &f;
+        return nullptr;
+    }
+    /// Sets one field by name; answers what is wrong (unknown, read-only, wrong type) or "".
+    std::string SetField(Component& c, std::string_view field, const Json& value, const FieldContext& ctx = {}) const;
     const OpInfo* FindOp(std::string_view op) const {
         for (const auto& o : ops)
             if (o.name == op) return &o;
@@ -143,6 +172,122 @@ bool FromJson(const Json& j, V& out) {
     return true;
 }
 
+
+// ---- value conversion for setting fields ---------------------------------------------------
+
+/// Reads a field value of type V from JSON: what is wrong, or "" when `out` was set. A class
+/// with its own JSON form (the button's action list) specialises FieldFromJson.
+template <class V>
+struct FieldFromJson;
+
+template <class V>
+std::string ValueFromJson(const Json& j, V& out, const FieldContext& ctx);
+
+namespace detail {
+inline std::string TypeWord(const Json& j) {
+    return j.is_null() ? "null" : j.is_boolean() ? "a bool" : j.is_number() ? "a number" : j.is_string() ? "a text"
+                                                  : j.is_array()                   ? "a list"
+                                                                                   : "an object";
+}
+template <std::size_t N>
+std::string Floats(const Json& j, float* out, const char* what) {
+    if (!j.is_array() || j.size() != N) return std::string("expected ") + what + " (a list of " + std::to_string(N) + " numbers), got " + TypeWord(j);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!j[i].is_number()) return std::string("expected ") + what + ": element " + std::to_string(i) + " is " + TypeWord(j[i]);
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+std::string ColorFromJson(const Json& j, Color& out);
+template <class T>
+Object* RefTarget(SceneObject* o) {
+    if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, Object>) {
+        return ObjectOf(o);
+    } else {
+        for (std::size_t i = 0; Component* c = ComponentAt(o, i); ++i)
+            if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+}
+template <class T>
+const char* RefTypeName() {
+    if constexpr (requires { T::kTypeName; })
+        return T::kTypeName;
+    else if constexpr (std::is_same_v<T, SceneObject>)
+        return "SceneObject";
+    else
+        return "Component";
+}
+}  // namespace detail
+
+template <class V>
+std::string ValueFromJson(const Json& j, V& out, const FieldContext& ctx) {
+    if constexpr (requires { FieldFromJson<V>::Read(j, out, ctx); }) {
+        return FieldFromJson<V>::Read(j, out, ctx);
+    } else if constexpr (std::is_same_v<V, Json>) {
+        out = j;
+    } else if constexpr (std::is_same_v<V, bool>) {
+        if (!j.is_boolean()) return "expected a bool, got " + detail::TypeWord(j);
+        out = j.get<bool>();
+    } else if constexpr (std::is_enum_v<V>) {
+        using U = std::underlying_type_t<V>;
+        U u{};
+        if (std::string e = ValueFromJson(j, u, ctx); !e.empty()) return e;
+        out = static_cast<V>(u);
+    } else if constexpr (std::is_arithmetic_v<V>) {
+        if (!j.is_number()) return "expected a number, got " + detail::TypeWord(j);
+        if (!FromJson(j, out)) return "expected a whole number in range, got " + j.dump();
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        if (!j.is_string()) return "expected a text, got " + detail::TypeWord(j);
+        out = j.get<std::string>();
+    } else if constexpr (std::is_same_v<V, Vector2>) {
+        return detail::Floats<2>(j, &out.x, "a vector of 2");
+    } else if constexpr (std::is_same_v<V, Vector3>) {
+        return detail::Floats<3>(j, &out.x, "a vector of 3");
+    } else if constexpr (std::is_same_v<V, Vector4>) {
+        return detail::Floats<4>(j, &out.x, "a vector of 4");
+    } else if constexpr (std::is_same_v<V, Color>) {
+        return detail::ColorFromJson(j, out);
+    } else if constexpr (IsRef<V>::value) {
+        using T = typename V::element_type;
+        if (j.is_null()) {
+            out = nullptr;
+            return {};
+        }
+        if (j.is_object() && j.size() == 1 && j.contains("prefab") && j["prefab"].is_string()) {
+            if (!ctx.prefab) return "prefab templates cannot be named here";
+            std::string error;
+            SceneObject* t = ctx.prefab(j["prefab"].get<std::string>(), error);
+            if (!t) return error;
+            Object* target = detail::RefTarget<T>(t);
+            if (!target) return "prefab '" + j["prefab"].get<std::string>() + "' has no " + detail::RefTypeName<T>() + " on its root";
+            out.Reset(target);
+            return {};
+        }
+        if (!j.is_string()) return "expected a path (text), {\"prefab\": file} or null, got " + detail::TypeWord(j);
+        if (!ctx.resolve) return "references cannot be set here";
+        SceneObject* o = ctx.resolve(j.get<std::string>());
+        if (!o) return "path '" + j.get<std::string>() + "' leads nowhere";
+        Object* target = detail::RefTarget<T>(o);
+        if (!target) return "object at '" + j.get<std::string>() + "' has no " + detail::RefTypeName<T>();
+        out.Reset(target);
+    } else if constexpr (IsVectorLike<V>::value) {
+        if (!j.is_array()) return "expected a list, got " + detail::TypeWord(j);
+        V tmp{};
+        if constexpr (requires { tmp.resize(0); }) {
+            tmp.resize(j.size());
+        } else if (j.size() != tmp.size()) {
+            return "expected a list of " + std::to_string(tmp.size()) + ", got " + std::to_string(j.size());
+        }
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (std::string e = ValueFromJson(j[i], tmp[i], ctx); !e.empty()) return "element " + std::to_string(i) + ": " + e;
+        out = std::move(tmp);
+    } else {
+        static_assert(sizeof(V) == 0, "no JSON form for this field type: give Field() a setter or specialise FieldFromJson");
+    }
+    return {};
+}
+
 template <class V>
 struct RefVisit {
     static constexpr bool has = false;
@@ -177,8 +322,10 @@ public:
     template <class M, class C>
         requires std::is_base_of_v<C, T>
     Description& Field(const char* name, M C::*member) {
-        info_.fields.push_back({name, [member](const Component& c) {
-                                    return ToJson(static_cast<const T&>(c).*member);
+        info_.fields.push_back({name,
+                                [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); },
+                                [member](Component& c, const Json& j, const FieldContext& ctx) {
+                                    return ValueFromJson(j, static_cast<T&>(c).*member, ctx);
                                 }});
         if constexpr (RefVisit<M>::has) {
             info_.refVisitors.push_back([member](Component& c, const std::function<void(RefBase&)>& f) {
@@ -197,14 +344,62 @@ public:
     template <class R, class C>
         requires std::is_base_of_v<C, T>
     Description& Field(const char* name, R (C::*getter)() const) {
-        info_.fields.push_back({name, [getter](const Component& c) { return ToJson((static_cast<const T&>(c).*getter)()); }});
+        info_.fields.push_back({name, [getter](const Component& c) { return ToJson((static_cast<const T&>(c).*getter)()); }, nullptr});
+        return *this;
+    }
+    /// A field read through a const getter and written through a setter of the class.
+    template <class R, class C, class A, class SR, class SC>
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<SC, T>
+    Description& Field(const char* name, R (C::*getter)() const, SR (SC::*setter)(A)) {
+        Field(name, getter);
+        info_.fields.back().set = [setter](Component& c, const Json& j, const FieldContext& ctx) {
+            std::decay_t<A> v{};
+            std::string e = ValueFromJson(j, v, ctx);
+            if (e.empty()) (static_cast<T&>(c).*setter)(v);
+            return e;
+        };
         return *this;
     }
     /// A computed field.
     template <class F>
         requires std::is_invocable_v<F, const T&>
     Description& Field(const char* name, F getter) {
-        info_.fields.push_back({name, [getter](const Component& c) { return ToJson(getter(static_cast<const T&>(c))); }});
+        info_.fields.push_back({name, [getter](const Component& c) { return ToJson(getter(static_cast<const T&>(c))); }, nullptr});
+        return *this;
+    }
+    /// A computed field with its setter: `setter(T&, value)` takes the getter's value type;
+    /// `setter(T&, const Json&, const FieldContext&)` reads the JSON itself and answers errors.
+    template <class F, class S>
+        requires std::is_invocable_v<F, const T&>
+    Description& Field(const char* name, F getter, S setter) {
+        Field(name, getter);
+        if constexpr (std::is_invocable_r_v<std::string, S, T&, const Json&, const FieldContext&>) {
+            info_.fields.back().set = [setter](Component& c, const Json& j, const FieldContext& ctx) {
+                return std::string(setter(static_cast<T&>(c), j, ctx));
+            };
+        } else {
+            using V = std::decay_t<std::invoke_result_t<F, const T&>>;
+            info_.fields.back().set = [setter](Component& c, const Json& j, const FieldContext& ctx) {
+                V v{};
+                std::string e = ValueFromJson(j, v, ctx);
+                if (e.empty()) setter(static_cast<T&>(c), v);
+                return e;
+            };
+        }
+        return *this;
+    }
+    /// The names of the last field's enum values (0, 1, 2...), accepted by its setter.
+    Description& Names(std::vector<std::string> names) {
+        FieldInfo& f = info_.fields.back();
+        auto inner = f.set;
+        f.set = [inner, names](Component& c, const Json& j, const FieldContext& ctx) -> std::string {
+            if (!j.is_string()) return inner(c, j, ctx);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == j.get<std::string>()) return inner(c, Json(static_cast<int>(i)), ctx);
+            std::string all;
+            for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
+            return "unknown value '" + j.get<std::string>() + "' (one of: " + all + ")";
+        };
         return *this;
     }
     /// A Ref the component keeps outside its listed fields (remapped, not shown).
@@ -261,6 +456,17 @@ private:
     TypeInfo& info_;
 };
 
+/// Every component class by its type name, so that files can name the components they add.
+/// Classes register themselves through RF_COMPONENT_IMPL; the description is built on first use.
+class ComponentTypes {
+public:
+    using TypeGetter = const TypeInfo& (*)();
+    static bool Register(const char* name, TypeGetter type);
+    /// Null when no class of that name is linked in.
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<std::string> Names();
+};
+
 /// Builds a class's TypeInfo once, on first use, from its Describe().
 template <class T>
 const TypeInfo& BuildTypeInfo(const char* name) {
@@ -270,6 +476,8 @@ const TypeInfo& BuildTypeInfo(const char* name) {
         t.clone = [](const Component& c) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
+        if constexpr (std::is_default_constructible_v<T>)
+            t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         Description<T> d(t);
         T::Describe(d);
         return t;
@@ -291,4 +499,5 @@ private:
 /// In the source file, once per class.
 #define RF_COMPONENT_IMPL(Class)                                                                  \
     const ::rf::TypeInfo& Class::StaticType() { return ::rf::BuildTypeInfo<Class>(#Class); }      \
-    const ::rf::TypeInfo& Class::Type() const { return StaticType(); }
+    const ::rf::TypeInfo& Class::Type() const { return StaticType(); }                            \
+    [[maybe_unused]] static const bool rfRegistered##Class = ::rf::ComponentTypes::Register(#Class, &Class::StaticType);

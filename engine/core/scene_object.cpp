@@ -21,6 +21,12 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
     return CreateDetachedWith<Transform>(std::move(name));
 }
 
+std::unique_ptr<SceneObject> SceneObject::CreateDetachedWith(std::string name, std::unique_ptr<Transform> transform) {
+    std::unique_ptr<SceneObject> obj(new SceneObject(std::move(name)));
+    obj->InitTransform(std::move(transform));
+    return obj;
+}
+
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     return Place(CreateDetached(std::move(name)), parent);
 }
@@ -182,6 +188,12 @@ std::string PathOfObject(const Object* o) {
     if (auto* so = dynamic_cast<const SceneObject*>(o)) return PathOf(so);
     if (auto* c = dynamic_cast<const Component*>(o)) return PathOf(c->gameObject());
     return {};
+}
+
+Object* ObjectOf(SceneObject* o) { return o; }
+
+Component* ComponentAt(const SceneObject* o, std::size_t i) {
+    return o && i < o->Components().size() ? o->Components()[i].get() : nullptr;
 }
 
 }  // namespace rf

@@ -26,6 +26,8 @@ public:
     static std::unique_ptr<SceneObject> CreateDetached(std::string name);
     template <class TTransform>
     static std::unique_ptr<SceneObject> CreateDetachedWith(std::string name);
+    /// The same with a ready-made transform (a file names the transform's type).
+    static std::unique_ptr<SceneObject> CreateDetachedWith(std::string name, std::unique_ptr<Transform> transform);
     /// Puts a detached hierarchy under `parent` (null: the root of the active scene, or of the
     /// scene being built) and activates it.
     static SceneObject* Place(std::unique_ptr<SceneObject> obj, Transform* parent);

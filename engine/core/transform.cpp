@@ -14,10 +14,18 @@ RF_COMPONENT_IMPL(Transform)
 
 void Transform::Describe(Description<Transform>& d) {
     d.Passive();
-    d.Field("position", [](const Transform& t) { return t.Position(); });
-    d.Field("localPosition", &Transform::localPosition_);
-    d.Field("localScale", &Transform::localScale_);
-    d.Field("eulerAngles", [](const Transform& t) { return t.EulerAngles(); });
+    d.Field("position", &Transform::Position, &Transform::SetPosition);
+    d.Field("localPosition", &Transform::LocalPosition, &Transform::SetLocalPosition);
+    d.Field("localScale", &Transform::LocalScale, &Transform::SetLocalScale);
+    d.Field("eulerAngles", &Transform::EulerAngles, &Transform::SetEulerAngles);
+    d.Field("localEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
+    d.Op("SetActive", 1, &Transform::SetActiveOp);
+}
+
+OpResult Transform::SetActiveOp(Transform& t, const std::vector<Json>& args) {
+    if (!args[0].is_boolean()) return {false, nullptr, "argument 0 has the wrong type"};
+    t.gameObject()->SetActive(args[0].get<bool>());
+    return {};
 }
 
 Quaternion Transform::EulerToQuaternion(Vector3 deg) {

@@ -56,6 +56,9 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
 
     /// Euler conversion in the engine's order: q = yaw(y) * pitch(x) * roll(z).
+    /// The "SetActive" operation of every transform: a button action (which targets a
+    /// component) shows or hides the transform's object with it.
+    static OpResult SetActiveOp(Transform& t, const std::vector<Json>& args);
     static Quaternion EulerToQuaternion(Vector3 degrees);
     static Vector3 QuaternionToEuler(Quaternion q);
 

@@ -31,19 +31,41 @@ RF_COMPONENT_IMPL(ParticleSystem)
 
 void ParticleSystem::Describe(Description<ParticleSystem>& d) {
     d.Passive();
-    d.Field("enabled", [](const ParticleSystem& p) { return p.Enabled(); });
+    d.Field("enabled", &ParticleSystem::Enabled, &ParticleSystem::SetEnabled);
     d.Field("isPlaying", [](const ParticleSystem& p) { return p.IsPlaying(); });
     d.Field("particleCount", [](const ParticleSystem& p) { return p.ParticleCount(); });
     d.Field("time", [](const ParticleSystem& p) { return p.Time(); });
     d.Field("duration", &ParticleSystem::duration);
     d.Field("looping", &ParticleSystem::looping);
     d.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    d.Field("startLifetime", [](const ParticleSystem& p) { return Vector2(p.startLifetime.min, p.startLifetime.max); });
-    d.Field("startSpeed", [](const ParticleSystem& p) { return Vector2(p.startSpeed.min, p.startSpeed.max); });
-    d.Field("startSize", [](const ParticleSystem& p) { return Vector2(p.startSize.min, p.startSize.max); });
+    // Ranges read and write as [min, max].
+    d.Field("startLifetime", [](const ParticleSystem& p) { return Vector2(p.startLifetime.min, p.startLifetime.max); },
+            [](ParticleSystem& p, Vector2 v) { p.startLifetime = {v.x, v.y}; });
+    d.Field("startSpeed", [](const ParticleSystem& p) { return Vector2(p.startSpeed.min, p.startSpeed.max); },
+            [](ParticleSystem& p, Vector2 v) { p.startSpeed = {v.x, v.y}; });
+    d.Field("startSize", [](const ParticleSystem& p) { return Vector2(p.startSize.min, p.startSize.max); },
+            [](ParticleSystem& p, Vector2 v) { p.startSize = {v.x, v.y}; });
     d.Field("startColor", [](const ParticleSystem& p) { return p.startColor.min; });
+    d.Field("startColorRange", [](const ParticleSystem& p) { return std::array<Color, 2>{p.startColor.min, p.startColor.max}; },
+            [](ParticleSystem& p, std::array<Color, 2> v) { p.startColor = {v[0], v[1]}; });
     d.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    d.Field("simulationSpace", &ParticleSystem::simulationSpace);
+    d.Field("simulationSpace", &ParticleSystem::simulationSpace).Names({"Local", "World", "Custom"});
+    d.Field("shape", &ParticleSystem::shape).Names({"Point", "Sphere", "Hemisphere", "Cone"});
+    d.Field("shapeRadius", &ParticleSystem::shapeRadius);
+    d.Field("shapeAngle", &ParticleSystem::shapeAngle);
+    d.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+    // Bursts read and write as [[time, count], ...].
+    d.Field(
+        "bursts",
+        [](const ParticleSystem& p) {
+            std::vector<Vector2> out;
+            for (const ParticleBurst& b : p.bursts) out.emplace_back(b.time, static_cast<float>(b.count));
+            return out;
+        },
+        [](ParticleSystem& p, std::vector<Vector2> v) {
+            p.bursts.clear();
+            for (Vector2 b : v) p.bursts.push_back({b.x, static_cast<int>(b.y)});
+        });
     d.Ref("customSimulationSpace", &ParticleSystem::customSimulationSpace);
     d.Field("maxParticles", &ParticleSystem::maxParticles);
     d.Field("rateOverTime", &ParticleSystem::rateOverTime);

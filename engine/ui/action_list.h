@@ -42,6 +42,14 @@ private:
     std::vector<Action> actions_;
 };
 
+/// An action list in a file: [{"target": path, "component": type, "op": name, "args": [...]}].
+/// Without "component" the action goes to the target object's transform, whose SetActive
+/// shows or hides the object. Setting a list replaces every action it had.
+template <>
+struct FieldFromJson<ActionList> {
+    static std::string Read(const Json& j, ActionList& out, const FieldContext& ctx);
+};
+
 template <>
 struct RefVisit<ActionList> {
     static constexpr bool has = true;

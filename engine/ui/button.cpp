@@ -11,8 +11,10 @@ RF_COMPONENT_IMPL(Button)
 void Button::Describe(Description<Button>& d) {
     d.Passive();
     d.Field("interactable", &Button::interactable);
-    d.Field("enabled", [](const Button& b) { return b.Enabled(); });
-    d.Field("onClick", [](const Button& b) { return b.onClick.Describe(); });
+    d.Field("enabled", &Button::Enabled, &Button::SetEnabled);
+    d.Field(
+        "onClick", [](const Button& b) { return b.onClick.Describe(); },
+        [](Button& b, const Json& j, const FieldContext& ctx) { return ValueFromJson(j, b.onClick, ctx); });
     d.HiddenRef(&Button::onClick);
     d.Op("Press", &Button::Press);
 }

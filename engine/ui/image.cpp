@@ -12,11 +12,11 @@ RF_COMPONENT_IMPL(Image)
 
 void Image::Describe(Description<Image>& d) {
     d.Passive();
-    d.Field("fillAmount", [](const Image& i) { return i.FillAmount(); });
+    d.Field("fillAmount", &Image::FillAmount, &Image::SetFillAmount);
     d.Field("color", &Image::color);
     d.Field("raycastTarget", &Image::raycastTarget);
-    d.Field("enabled", [](const Image& i) { return i.Enabled(); });
-    d.Field("fillMethod", &Image::fillMethod);
+    d.Field("enabled", &Image::Enabled, &Image::SetEnabled);
+    d.Field("fillMethod", &Image::fillMethod).Names({"None", "Horizontal", "Vertical", "Radial360"});
     d.Field("fillOrigin", &Image::fillOrigin);
     d.Field("sprite", &Image::sprite);
     d.Field("icon", &Image::icon);

@@ -16,19 +16,22 @@ RF_COMPONENT_IMPL(RectTransform)
 
 void RectTransform::Describe(Description<RectTransform>& d) {
     d.Passive();
-    d.Field("position", [](const RectTransform& t) { return t.Position(); });
-    d.Field("localPosition", [](const RectTransform& t) { return t.LocalPosition(); });
-    d.Field("localScale", [](const RectTransform& t) { return t.LocalScale(); });
-    d.Field("eulerAngles", [](const RectTransform& t) { return t.EulerAngles(); });
-    d.Field("anchoredPosition", [](const RectTransform& t) { return t.AnchoredPosition(); });
-    d.Field("sizeDelta", &RectTransform::sizeDelta_);
-    d.Field("anchorMin", &RectTransform::anchorMin_);
-    d.Field("anchorMax", &RectTransform::anchorMax_);
-    d.Field("pivot", &RectTransform::pivot_);
+    d.Field("position", [](const RectTransform& t) { return t.Position(); }, [](RectTransform& t, Vector3 v) { t.SetPosition(v); });
+    d.Field("localPosition", [](const RectTransform& t) { return t.LocalPosition(); },
+            [](RectTransform& t, Vector3 v) { t.SetLocalPosition(v); });
+    d.Field("localScale", [](const RectTransform& t) { return t.LocalScale(); }, [](RectTransform& t, Vector3 v) { t.SetLocalScale(v); });
+    d.Field("eulerAngles", [](const RectTransform& t) { return t.EulerAngles(); },
+            [](RectTransform& t, Vector3 v) { t.SetEulerAngles(v); });
+    d.Field("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
+    d.Field("sizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta);
+    d.Field("anchorMin", &RectTransform::AnchorMin, &RectTransform::SetAnchorMin);
+    d.Field("anchorMax", &RectTransform::AnchorMax, &RectTransform::SetAnchorMax);
+    d.Field("pivot", &RectTransform::Pivot, &RectTransform::SetPivot);
     d.Field("screenRect", [](const RectTransform& t) {
         const Rect r = t.ScreenRect();
         return Vector4(r.x, r.y, r.width, r.height);
     });
+    d.Op("SetActive", 1, [](RectTransform& t, const std::vector<Json>& args) { return Transform::SetActiveOp(t, args); });
     d.HiddenRef(&RectTransform::graphic_);
     d.HiddenRef(&RectTransform::group_);
 }

@@ -10,10 +10,12 @@ void Text::Describe(Description<Text>& d) {
     d.Field("text", &Text::text);
     d.Field("color", &Text::color);
     d.Field("fontSize", &Text::fontSize);
-    d.Field("alignment", &Text::alignment);
+    d.Field("alignment", &Text::alignment)
+        .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter",
+                "LowerRight"});
     d.Field("bold", &Text::bold);
     d.Field("raycastTarget", &Text::raycastTarget);
-    d.Field("enabled", [](const Text& t) { return t.Enabled(); });
+    d.Field("enabled", &Text::Enabled, &Text::SetEnabled);
 }
 
 }  // namespace rf

@@ -44,10 +44,9 @@ void RoadSpawner::Start() {
     Follow();
 }
 
-void RoadSpawner::Update() {
-    Follow();
-    Scroll(Time::DeltaTime());
-}
+void RoadSpawner::Update() { Scroll(Time::DeltaTime()); }
+
+void RoadSpawner::LateUpdate() { Follow(); }
 
 void RoadSpawner::Follow() {
     const Transform* target = follow.Get();

@@ -35,6 +35,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Follows the target after everything has moved this frame, so nothing lags behind it.
+    void LateUpdate() override;
 
     /// The chunks in road order, back first (for tests and benchmarks).
     const std::vector<Ref<Transform>>& Chunks() const { return chunks_; }

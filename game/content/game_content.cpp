@@ -3,6 +3,8 @@
 
 #include "engine/anim/animator_controller.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -32,9 +34,56 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
         errors.Add(shown, e.pointer, e.message);
     }
+    if (content) {
+        content->UseSceneFiles(dir);
+        CheckSceneFiles(content->Scenes(), errors);
+    }
     if (!content || !errors.Empty()) return nullptr;
     content->dir_ = dir;
     return content;
+}
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* env = std::getenv("RINGFORGE_CONTENT_DIR"); env && *env) return env;
+    return RINGFORGE_DEFAULT_DATA_DIR;
+}
+
+void GameContent::UseSceneFiles(const std::filesystem::path& dir) {
+    scenes_ = std::make_unique<SceneFiles>(dir);
+    scenes_->SetTemplateStore({[this](const std::string& file) { return library_.Find(file).Get(); },
+                               [this](const std::string& file, std::unique_ptr<SceneObject> t) {
+                                   return &library_.Add(file, std::move(t));
+                               }});
+    if (std::filesystem::exists(dir / kThemeFile)) {
+        SceneFileErrors ignored;  // reported by CheckSceneFiles
+        scenes_->LoadTheme(kThemeFile, ignored);
+    }
+}
+
+void GameContent::CheckSceneFiles(SceneFiles& files, ContentErrors& errors) {
+    SceneFileErrors found;
+    if (std::filesystem::exists(files.Dir() / kThemeFile)) files.LoadTheme(kThemeFile, found);
+    std::vector<std::string> names;
+    for (const char* folder : {"prefabs", "scenes"}) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(files.Dir() / folder, ec)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(files.Dir() / folder, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                names.push_back(entry.path().lexically_relative(files.Dir()).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) files.Check(name, found);
+    for (const SceneFileError& e : found) errors.Add(e.file, e.pointer, e.message);
+}
+
+bool GameContent::ReloadSceneFiles(ContentErrors& errors) {
+    if (!scenes_) return true;
+    SceneFiles fresh(scenes_->Dir());
+    CheckSceneFiles(fresh, errors);
+    if (!errors.Empty()) return false;
+    scenes_->Forget();
+    scenes_->SetTheme(fresh.Theme());
+    return true;
 }
 
 std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, ContentErrors& errors,
@@ -44,6 +93,8 @@ std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, C
     std::unique_ptr<GameContent> content(new GameContent());
     content->defs_ = std::move(defs);
     content->Build(hooks);
+    // Content made from texts reads its scene files from the game's own folder.
+    content->UseSceneFiles(DefaultContentDir());
     return content;
 }
 

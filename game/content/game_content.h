@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_file.h"
 #include "game/content/content_defs.h"
 #include "game/content/content_error.h"
 #include "game/content/content_loader.h"
@@ -18,6 +19,9 @@
 namespace rf {
 
 class DataManager;
+
+/// The content folder used when none is given: RINGFORGE_CONTENT_DIR, else the build's data/.
+std::filesystem::path DefaultContentDir();
 
 class GameContent {
 public:
@@ -36,6 +40,15 @@ public:
     const std::filesystem::path& Dir() const { return dir_; }
     /// A file of the content folder, e.g. AnimationFile("gym_bag.json").
     std::filesystem::path AnimationFile(const std::string& name) const { return dir_ / "animations" / name; }
+
+    /// The scene and prefab files of the content folder, with the theme; their templates are
+    /// kept in Templates() under their file names.
+    SceneFiles& Scenes() { return *scenes_; }
+    /// Checks the theme and every scene and prefab file under `dir` (check-data, the start).
+    static void CheckSceneFiles(SceneFiles& files, ContentErrors& errors);
+    /// Reads the scene files and the theme again (the window's F5): false, with the errors,
+    /// when any is invalid, and then nothing changes.
+    bool ReloadSceneFiles(ContentErrors& errors);
 
     const ContentDefs& Defs() const { return defs_; }
     const SceneLayout& Layout() const { return defs_.layout; }
@@ -59,12 +72,17 @@ public:
 
 private:
     void Build(const TemplateLibrary::Hooks& hooks);
+    void UseSceneFiles(const std::filesystem::path& dir);
 
     std::filesystem::path dir_;
     ContentDefs defs_;
     TemplateLibrary library_;
     std::shared_ptr<const DataGame> game_;
     std::vector<Level> levels_;
+    std::unique_ptr<SceneFiles> scenes_;
 };
+
+/// The theme and the folders of scene and prefab files inside the content folder.
+inline constexpr const char* kThemeFile = "theme.json";
 
 }  // namespace rf

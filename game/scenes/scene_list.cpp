@@ -4,14 +4,14 @@
 #include "engine/core/scene.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/loading_scene.h"
-#include "game/scenes/run_fight_placeholder.h"
+#include "game/scenes/run_scene.h"
 
 namespace rf {
 
 void RegisterGameScenes() {
     SceneManager::Register(0, "Loading", &BuildLoadingScene);
     SceneManager::Register(1, "Gym", &BuildGymScene);
-    SceneManager::Register(2, "RunFight", &BuildRunFightPlaceholder);
+    SceneManager::Register(2, "RunFight", &BuildRunScene);
 }
 
 }  // namespace rf
