@@ -39,6 +39,7 @@
 #include "game/run/weapon_slot.h"
 #include "game/run/weapon_stat.h"
 #include "game/scenes/gym_models.h"
+#include "game/scenes/fight_scene.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/run_models.h"
 #include "game/scenes/scene_audio.h"
@@ -459,6 +460,7 @@ void BuildRunScene(Scene&) {
     slot->lockArea = board.lockArea;
     slot->playerHand = boxer.hands;
     slot->weaponList = lib.WeaponList();
+    BuildFight({boxer.root, canvas->transform(), fighting->transform(), slot, road.spawner, move});
     hudObj->SetActive(true);
 
     BuildLights();
