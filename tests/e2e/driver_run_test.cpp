@@ -11,6 +11,7 @@
 
 #include "app/headless/driver.h"
 #include "engine/core/log.h"
+#include "game/content/game_content.h"
 #include "game/game_session.h"
 
 namespace rf {
