@@ -47,10 +47,8 @@ using namespace scene_ui;
 
 namespace {
 
-// The glove a weapon is held in; the weapon hangs from an empty "Hand" node inside it, so it is
-// the hand's first child.
+// The glove a weapon is held in.
 constexpr const char* kGlovePath = "Body/Torso/ArmR/ForearmR/GloveR";
-constexpr const char* kHandName = "Hand";
 
 constexpr Color kPanel = Color::Hex(0x1B2340, 0.94f);
 constexpr Color kDim = Color::Hex(0x000000, 0.55f);
@@ -69,14 +67,10 @@ constexpr float kBarLift = 40;  // above the point over the head
 constexpr WeaponShape kEnemyWeaponLooks[] = {WeaponShape::Wraps, WeaponShape::Towel, WeaponShape::Rope,
                                              WeaponShape::Glove, WeaponShape::Flail, WeaponShape::Hammer};
 
-Transform* AddHand(SceneObject& form) {
+Transform* Hand(SceneObject& form) {
     Transform* glove = form.transform()->Find(kGlovePath);
-    if (!glove) {
-        Debug::Error("fight: body form {} has no glove at {}", form.Name(), kGlovePath);
-        return nullptr;
-    }
-    if (Transform* hand = glove->Find(kHandName)) return hand;
-    return SceneObject::Create(kHandName, glove)->transform();
+    if (!glove) Debug::Error("fight: body form {} has no glove at {}", form.Name(), kGlovePath);
+    return glove;
 }
 
 std::shared_ptr<const AnimatorController> Controller(const char* file) {
@@ -280,7 +274,7 @@ void DressEnemyFighters() {
             SceneObject* form = e->transform()->GetChild(i)->gameObject();
             if (!form->GetComponent<Animator>()) continue;  // the encounter's other parts
             form->GetComponent<Animator>()->SetController(Controller("fight_enemy.json"));
-            Transform* hand = AddHand(*form);
+            Transform* hand = Hand(*form);
             form->AddComponent<EnemyFightAction>()->currentHand = hand;
             merge->handList.emplace_back(hand ? hand->gameObject() : nullptr);
         }
@@ -300,17 +294,14 @@ void BuildFight(const FightSceneParts& parts) {
     if (parts.road) parts.road->transform()->SetPosition({PlayerFight::kLineX, PlayerFight::kLineY, 0});
 
     auto* pfsm = player.GetComponent<PlayerFightStateManager>();
-    std::vector<Ref<Transform>> hands;
     for (int i = 0; i < player.transform()->ChildCount(); ++i) {
         SceneObject* form = player.transform()->GetChild(i)->gameObject();
         auto* anim = form->GetComponent<Animator>();
         if (!anim) continue;
         anim->SetController(Controller("fight_boxer.json"));
-        Transform* hand = AddHand(*form);
+        Transform* hand = Hand(*form);
         form->AddComponent<PlayerFightAction>()->currentHand = hand;
-        hands.emplace_back(hand);
     }
-    if (parts.weaponSlot) parts.weaponSlot->playerHand = hands;
     if (parts.move) parts.move->healthBar = Template("PlayerHealthBar", &PlayerBarTemplate);
 
     // The effects.
