@@ -27,3 +27,28 @@ echo "{\"cmd\":\"screenshot\",\"file\":\"$O/gym-notice.png\"}"
 echo '{"cmd":"quit"}'
 } | $B --data-dir $D.notice --seed 1 --ad-fill never drive --render 2>/dev/null | grep -o '"text":"[^"]*"\|"file":"[^"]*"'
 rm -rf $D $D.notice
+# The fight (scene 2, level 1): a punch landing, the revive panel, the win panel.
+F=$(mktemp -d)
+ARM='{"cmd":"advance","seconds":7}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot0/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1"},"frames":12}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/WeaponSlot"},"frames":12}'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":0.6}'
+echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
+echo "{\"cmd\":\"step\",\"frames\":${PUNCH_FRAMES:-19}}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-punch.png\"}"
+for i in $(seq 1 12); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.5}'; done
+echo '{"cmd":"advance","seconds":1.5}'
+echo '{"cmd":"find","path":"Canvas/WinPanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-win.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"name":"WinPanel"'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":16}'
+echo '{"cmd":"find","path":"Canvas/RevivePanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-revive.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F.lose --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"activeInHierarchy":[a-z]*'
+rm -rf $F $F.lose

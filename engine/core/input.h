@@ -11,7 +11,7 @@
 
 namespace rf {
 
-enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down };
+enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down, Shift };
 
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
@@ -25,6 +25,7 @@ struct InputState {
     bool multiTouch = true;
     std::vector<KeyCode> queuedKeys;
     std::vector<KeyCode> keysDown;
+    std::vector<KeyCode> keysHeld;
 };
 
 class Input {
@@ -34,6 +35,8 @@ public:
     static bool GetMouseButtonDown(int button) { return button == 0 && s_.wentDown; }
     static bool GetMouseButtonUp(int button) { return button == 0 && s_.wentUp; }
     static bool GetKeyDown(KeyCode key);
+    /// The key is held down now (front-ends that report releases: the desktop window).
+    static bool GetKey(KeyCode key);
     static int TouchCount() { return s_.down ? 1 : 0; }
     static bool MultiTouchEnabled() { return s_.multiTouch; }
     static void SetMultiTouchEnabled(bool on) { s_.multiTouch = on; }
@@ -44,6 +47,8 @@ public:
     static void SetPointerDown(bool down) { s_.requestedDown = down; }
     /// The key counts as gone down in the next frame.
     static void PressKey(KeyCode key) { s_.queuedKeys.push_back(key); }
+    /// A key goes down (true) or comes up (false); GetKey answers it from then on.
+    static void SetKeyHeld(KeyCode key, bool held);
     static void Reset() { s_ = {}; }
 
 private:

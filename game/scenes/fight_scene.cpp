@@ -25,6 +25,7 @@
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/enemy_idle.h"
 #include "game/fight/enemy_merge.h"
+#include "game/fight/fight_keys.h"
 #include "game/fight/on_defend.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_fight_action.h"
@@ -50,6 +51,9 @@ namespace {
 // The glove a weapon is held in.
 constexpr const char* kGlovePath = "Body/Torso/ArmR/ForearmR/GloveR";
 
+constexpr Vector3 kCameraPlace{3.6f, 5.6f, -8.6f};
+constexpr Vector3 kCameraAngles{24, -18, 0};
+
 constexpr Color kPanel = Color::Hex(0x1B2340, 0.94f);
 constexpr Color kDim = Color::Hex(0x000000, 0.55f);
 constexpr Color kGold = Color::Hex(0xFFC83D);
@@ -60,7 +64,10 @@ constexpr Color kOrange = Color::Hex(0xFF7043);
 
 // Health bars: a dark back, a coloured fill and the number on it, in canvas units.
 constexpr Vector2 kBarSize{230, 44};
-constexpr float kBarLift = 40;  // above the point over the head
+constexpr float kBarLift = 30;  // canvas units above the point over the head
+// The bar's anchor hangs 4.5 units over a form's feet, sized for taller models than the gym's
+// forms (about 2.2 units): the bar is drawn over the head itself.
+constexpr Vector3 kOverHead{0, -2.0f, 0};
 
 // The enemy weapons' looks, by their index in the content: bare knuckles (wraps), a towel, a
 // rope, a brass mitt, an iron chain and a sledge glove.
@@ -128,6 +135,7 @@ std::unique_ptr<SceneObject> HealthBarTemplate(const char* name, Color fillColor
     auto anchor = SceneObject::CreateDetached(name);
     auto* follow = anchor->AddComponent<ScreenFollow>();
     follow->offset = {0, kBarLift};
+    follow->worldOffset = kOverHead;
     auto ui = DetachedBox(std::string(name) + "UI", kBarSize);
     SceneObject* uiObj = SceneObject::Place(std::move(ui), anchor->transform());
     follow->target = static_cast<RectTransform*>(uiObj->transform());
@@ -182,7 +190,7 @@ Card PanelCard(const std::string& name, Transform* canvas, const std::string& ti
     c.panel = Stretch(name, canvas);
     AddImage(c.panel, kDim, "");
     c.card = ImageBox("Card", c.panel->transform(), {{0.5f, 0.5f}, {0, 60}, {860, 900}}, kPanel, "panel", 48)->transform();
-    Label("TxtTitle", c.card, {{0.5f, 1}, {0, -110}, {800, 120}}, title, 96, titleColor, true);
+    Label("TxtTitle", c.card, {{0.5f, 1}, {0, -110}, {800, 120}}, title, 84, titleColor, true);
     return c;
 }
 
@@ -203,7 +211,7 @@ Panel* RewardPanel(const std::string& name, Transform* canvas, const std::string
 }
 
 UIRevive* RevivePanel(Transform* canvas, SceneObject* player, SceneObject* lose) {
-    Card c = PanelCard("RevivePanel", canvas, "KNOCKED DOWN!", kOrange);
+    Card c = PanelCard("RevivePanel", canvas, "KNOCKED OUT!", kOrange);
     c.panel->SetActive(false);
     auto* ui = c.panel->AddComponent<UIRevive>();
     ui->player = player;
@@ -234,6 +242,9 @@ void FightControls(Transform* area, PlayerFight* fighter, SceneObject* player, S
     Button* punch = ButtonBox("BtnPunch", area, {{1, 0.5f}, {-250, 0}, {400, 300}}, kRed, fighter, "BtnFight");
     Icon("Icon", punch->transform(), {{0.5f, 0.5f}, {0, 30}, {130, 130}}, "fist");
     Label("Label", punch->transform(), {{0.5f, 0.5f}, {0, -95}, {360, 70}}, "TAP TO PUNCH", 34, Color::White(), true);
+    auto* keys = area->gameObject()->AddComponent<FightKeys>();
+    keys->fighter = fighter;
+    keys->defend = defend;
 }
 
 SceneObject* ShieldVisual(SceneObject& player) {
@@ -291,7 +302,15 @@ void BuildFight(const FightSceneParts& parts) {
 
     // The boxer and the road stand on the fighting line.
     player.transform()->SetPosition({PlayerFight::kLineX, PlayerFight::kLineY, 0});
-    if (parts.road) parts.road->transform()->SetPosition({PlayerFight::kLineX, PlayerFight::kLineY, 0});
+    if (parts.road) {
+        parts.road->transform()->SetPosition({PlayerFight::kLineX, PlayerFight::kLineY, 0});
+        // A three-quarter view from behind the boxer's right shoulder, so that the enemy ahead
+        // of him on the same line is not hidden behind him.
+        if (Transform* cam = parts.road->transform()->Find("Main Camera")) {
+            cam->SetLocalPosition(kCameraPlace);
+            cam->SetLocalEulerAngles(kCameraAngles);
+        }
+    }
 
     auto* pfsm = player.GetComponent<PlayerFightStateManager>();
     for (int i = 0; i < player.transform()->ChildCount(); ++i) {

@@ -12,6 +12,7 @@ RF_COMPONENT_IMPL(ScreenFollow)
 
 void ScreenFollow::Describe(Description<ScreenFollow>& d) {
     d.Ref("target", &ScreenFollow::target);
+    d.Field("worldOffset", &ScreenFollow::worldOffset);
     d.Field("offset", &ScreenFollow::offset);
 }
 
@@ -43,7 +44,7 @@ void ScreenFollow::LateUpdate() {
     if (!t || !l || !moved_ || !cam) return;
     const Canvas* canvas = l->gameObject()->GetComponentInParent<Canvas>();
     if (!canvas) return;
-    const Vector3 screen = cam->WorldToScreenPoint(transform()->Position());
+    const Vector3 screen = cam->WorldToScreenPoint(transform()->Position() + worldOffset);
     const bool inFront = screen.z > 0;
     if (t->gameObject()->ActiveSelf() != inFront) t->gameObject()->SetActive(inFront);
     if (!inFront) return;

@@ -23,6 +23,8 @@ public:
     static inline Ref<RectTransform> layer;
 
     Ref<RectTransform> target;
+    /// World units added to the anchor's position before it is projected.
+    Vector3 worldOffset{0, 0, 0};
     /// Canvas units added to the projected point (up is positive).
     Vector2 offset{0, 0};
 

@@ -3,6 +3,9 @@
 // towards a distant enemy, a hit taken with and without the shield, and the defend button.
 #include "tests/game/fight_fixture.h"
 
+#include "engine/core/input.h"
+#include "game/fight/fight_keys.h"
+
 namespace rf::fighttest {
 namespace {
 
@@ -155,6 +158,25 @@ TEST_F(FightPlayerTest, TheDefendButtonPassesItsLastStateToTheAnimatorOncePerFra
     EXPECT_FALSE(BoxerAnim()->GetBool("Shield"));
     Seconds(0.2f);
     EXPECT_EQ(BoxerAnim()->CurrentStateName(), "Idle");
+}
+
+TEST_F(FightPlayerTest, SpacePunchesAndShiftHeldDefendsWhileTheControlsAreShown) {
+    StartFight(false, 3.5f, false);
+    SceneObject* controls = SceneObject::Create("FightinArea");
+    auto* keys = controls->AddComponent<FightKeys>();
+    keys->fighter = fighter;
+    keys->defend = defend;
+    Frames(1);
+    Input::PressKey(KeyCode::Space);
+    Frames(1);
+    EXPECT_TRUE(fighter->endAnim);
+    EXPECT_EQ(fighter->moveCount, 1);
+    Input::SetKeyHeld(KeyCode::Shift, true);
+    Frames(1);
+    EXPECT_TRUE(registry->shielded);
+    controls->SetActive(false);  // the fight ends with the key still down
+    EXPECT_FALSE(registry->shielded);
+    Input::SetKeyHeld(KeyCode::Shift, false);
 }
 
 TEST_F(FightPlayerTest, TheBoxerIsKeptOnTheFightingLine) {
