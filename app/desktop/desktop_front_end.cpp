@@ -291,7 +291,7 @@ int PlayDesktop(const CliContext& ctx) {
     return player.Run();
 }
 
-int BenchRender(const CliContext& ctx, int frames) {
+int BenchRender(const CliContext& ctx, int frames, int scene) {
     std::string error;
     auto renderer = OffscreenRenderer::Open(error);
     if (!renderer) {
@@ -304,8 +304,9 @@ int BenchRender(const CliContext& ctx, int frames) {
         ads->Draw(ui, w, h);
     };
     Screen::SetSize(kWindowWidth, kWindowHeight);
-    // The gym is what a player looks at most: measure it, not the loading screen before it.
-    session.GetEngine().LoadSceneNow(1);
+    // The gym is what a player looks at most, the run next: measure one of them, not the
+    // loading screen before it. The run is measured while the boxer runs down the road.
+    session.GetEngine().LoadSceneNow(scene);
     // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
@@ -327,8 +328,8 @@ int BenchRender(const CliContext& ctx, int frames) {
         const auto k = static_cast<size_t>(std::min<double>(times.size() - 1, p * (times.size() - 1) + 0.5));
         return times[k];
     };
-    *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
-                            kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
+    *ctx.out << fmt::format("bench-render: scene {}, {} frames at {} x {} ({}), first {} not timed\n", scene, frames,
+                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
     *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());
     *ctx.out << fmt::format("GPU objects created in the steady state: {} (scene meshes cached: {})\n", createdSteady,

@@ -9,6 +9,7 @@
 #include "game/core/player_pref_save.h"
 #include "game/fight/game_fight_manager.h"
 #include "game/meta/audio_manager.h"
+#include "game/run/merge_slot.h"
 
 namespace rf {
 
@@ -66,11 +67,15 @@ void MergeObj::OnBeginDrag(const PointerEventData&) {
     if (InMergeState()) {
         lifted_ = true;
         parentAfterDrag = transform()->Parent();
+        Transform* from = parentAfterDrag.Get();
         Transform* root = transform();
         while (root->Parent()) root = root->Parent();
         transform()->SetParent(root, true);
         transform()->SetAsLastSibling();
         SetPointerHits(false);
+        // The slot it left shows empty at once, not the level and power of an item it no
+        // longer holds.
+        if (MergeSlot* slot = from ? from->GetComponent<MergeSlot>() : nullptr) slot->Refresh();
         if (GameFightManager* gfm = GameFightManager::instance.Get()) gfm->currentWeapon = gameObject();
         EventDispatcherExtension::PostEvent(this, EventID::CheckMergeCondition);
     }

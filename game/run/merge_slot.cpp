@@ -38,6 +38,11 @@ Transform* FirstEmptySlot(const Transform* mergeArea) {
     return nullptr;
 }
 
+void ShowBoard(Transform* mergeDisplay, Transform* mergeArea, Transform* fightinArea, Transform* lockArea, bool board) {
+    for (Transform* t : {mergeDisplay, mergeArea, lockArea}) Show(t ? t->gameObject() : nullptr, board);
+    Show(fightinArea ? fightinArea->gameObject() : nullptr, !board);
+}
+
 RF_COMPONENT_IMPL(MergeSlot)
 
 void MergeSlot::Describe(Description<MergeSlot>& d) {

@@ -61,5 +61,8 @@ private:
 bool SlotIsEmpty(const Transform& slot);
 /// The first empty child of the board's slot container, in board order, or null.
 Transform* FirstEmptySlot(const Transform* mergeArea);
+/// The board's four panels: with `board` the board, its slots and their overlays shown and the
+/// fight controls hidden (running, and on the board); without, the reverse (fighting).
+void ShowBoard(Transform* mergeDisplay, Transform* mergeArea, Transform* fightinArea, Transform* lockArea, bool board);
 
 }  // namespace rf

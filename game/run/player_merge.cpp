@@ -12,12 +12,6 @@
 
 namespace rf {
 
-namespace {
-void Show(Transform* t, bool on) {
-    if (t && t->gameObject()->ActiveSelf() != on) t->gameObject()->SetActive(on);
-}
-}  // namespace
-
 RF_COMPONENT_IMPL(PlayerMerge)
 
 void PlayerMerge::Describe(Description<PlayerMerge>& d) {
@@ -42,10 +36,7 @@ void PlayerMerge::Awake() {
 }
 
 void PlayerMerge::SetupPlayer() {
-    Show(mergeDisplay.Get(), true);
-    Show(mergeArea.Get(), true);
-    Show(fightinArea.Get(), false);
-    Show(lockArea.Get(), true);
+    ShowBoard(mergeDisplay.Get(), mergeArea.Get(), fightinArea.Get(), lockArea.Get(), true);
     if (PlayerPrefSave::TutorialShow() == 0) EventDispatcherExtension::PostEvent(this, EventID::FirstStep);
     if (!firstTime) {
         firstTime = true;

@@ -21,10 +21,6 @@ namespace {
 // Where the boxer's health bar sits on his form model.
 constexpr Vector3 kHealthBarPosition{0, 4.5f, 0.5f};
 
-void Show(Transform* t, bool on) {
-    if (t && t->gameObject()->ActiveSelf() != on) t->gameObject()->SetActive(on);
-}
-
 std::vector<std::string> Names(const std::vector<Ref<SceneObject>>& list) {
     std::vector<std::string> out;
     out.reserve(list.size());
@@ -104,16 +100,9 @@ void PlayerMove::ChangeToMoveState(const EventParam&) {
     if (PlayerFightStateManager* m = pfsm.Get()) m->TransitionToState(PlayerState::Move, 0);
 }
 
-void PlayerMove::ShowPanels() {
-    Show(mergeDisplay.Get(), true);
-    Show(mergeArea.Get(), true);
-    Show(fightinArea.Get(), false);
-    Show(lockArea.Get(), true);
-}
-
 void PlayerMove::SpawnerTimer() {
     TakeLevelData();
-    ShowPanels();
+    ShowBoard(mergeDisplay.Get(), mergeArea.Get(), fightinArea.Get(), lockArea.Get(), true);
     Invoke("SpawnEncounter", kSpawnDelay);
     EventDispatcherExtension::PostEvent(this, EventID::Disarm);
     SetUpModelOnce();

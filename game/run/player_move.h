@@ -62,7 +62,6 @@ public:
 
 private:
     void TakeLevelData();
-    void ShowPanels();
     void SetUpModelOnce();
 
     Ref<DataManager> data_;

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
@@ -58,6 +59,8 @@ void RandomizeReward::ShowOffer() {
         const SceneObject* tmpl = offer.reward[static_cast<std::size_t>(k)].Get();
         if (!slot || !tmpl) continue;
         SceneObject* item = Instantiate(*tmpl, slot, true);
+        // The offer shows its item in the middle of its card.
+        if (RectTransform* r = AsRect(item->transform())) r->SetAnchoredPosition({0, 0});
         MergeObj* m = item->GetComponent<MergeObj>();
         if (m) m->SetPointerHits(false);
         // Panel child k's first child holds the offer's tier frames.

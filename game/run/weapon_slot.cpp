@@ -15,12 +15,6 @@
 
 namespace rf {
 
-namespace {
-void Show(Transform* t, bool on) {
-    if (t && t->gameObject()->ActiveSelf() != on) t->gameObject()->SetActive(on);
-}
-}  // namespace
-
 RF_COMPONENT_IMPL(WeaponSlot)
 
 void WeaponSlot::Describe(Description<WeaponSlot>& d) {
@@ -60,10 +54,7 @@ void WeaponSlot::Arm(MergeObj& item) {
     if (Transform* slot = item.parentAfterDrag.Get()) item.transform()->SetParent(slot, true);
     item.SetPointerHits(true);
     EventDispatcherExtension::PostEvent(this, EventID::UpdateSlot);
-    Show(mergeDisplay.Get(), false);
-    Show(mergeArea.Get(), false);
-    Show(fightinArea.Get(), true);
-    Show(lockArea.Get(), false);
+    ShowBoard(mergeDisplay.Get(), mergeArea.Get(), fightinArea.Get(), lockArea.Get(), false);
 
     const int id = item.weaponId;
     const SceneObject* tmpl = id >= 0 && id < static_cast<int>(weaponList.size()) ? weaponList[static_cast<std::size_t>(id)].Get() : nullptr;

@@ -9,31 +9,14 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "game/scenes/model_parts.h"
 
 namespace rf {
 
 namespace {
 
-Material Mat(const char* name, Color color, float roughness = 0.8f, Color emissive = Color::Black()) {
-    Material m;
-    m.name = name;
-    m.color = color;
-    m.roughness = roughness;
-    m.emissiveColor = emissive;
-    return m;
-}
-
-SceneObject* Part(SceneObject& parent, const std::string& name, std::shared_ptr<const Mesh> mesh, const Material& mat,
-                  Vector3 pos, Vector3 euler = {0, 0, 0}, Vector3 scale = {1, 1, 1}) {
-    SceneObject* o = SceneObject::Create(name, parent.transform());
-    o->transform()->SetLocalPosition(pos);
-    o->transform()->SetLocalEulerAngles(euler);
-    o->transform()->SetLocalScale(scale);
-    auto* r = o->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->SetMaterial(mat);
-    return o;
-}
+using model_parts::Mat;
+using model_parts::Part;
 
 struct WeaponLook {
     WeaponShape shape;

@@ -123,9 +123,10 @@ namespace {
 
 constexpr const char* kSceneFile = "scenes/run.json";
 
-// The classes the run's files name only by text: listed here so that linking the scene always
-// links them too (a class no code mentions would be missing from the game's type list).
-[[maybe_unused]] const TypeInfo& (*const kFileTypes[])() = {
+// The classes the run's files name only by text: the scene asks for each of them, so linking
+// the scene always links them too (a class no code mentions would be missing from the game's
+// type list, and the files naming it would not load).
+const TypeInfo& (*const kFileTypes[])() = {
     &GameFightManager::StaticType, &ListId::StaticType,      &UIMerge::StaticType,
     &MergeSlot::StaticType,        &WeaponSlot::StaticType,  &RandomizeReward::StaticType,
     &RoadSpawner::StaticType,      &PlayerMove::StaticType,  &PlayerMerge::StaticType,
@@ -223,6 +224,7 @@ void BuildRunScene(Scene&) {
         Debug::LogError("the run needs the game content; the scene stays empty");
         return;
     }
+    for (auto type : kFileTypes) type();
     const SceneLayout& layout = content->Layout();
     DressRunTemplates();
     TemplateLibrary& lib = content->Templates();

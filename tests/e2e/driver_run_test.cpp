@@ -1,40 +1,24 @@
 // The run played through the automation driver by click, drag and time only: a fresh install
 // from the loading screen into the run, the first encounter and the board, a merge and the
 // arming by drag; and a chest round whose offer is picked by a click.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "app/headless/driver.h"
-#include "engine/core/log.h"
 #include "game/content/game_content.h"
-#include "game/game_session.h"
+#include "tests/e2e/driver_session.h"
 
 namespace rf {
 namespace {
 
-using nlohmann::json;
-
 constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
 constexpr int kMerge = 4, kMove = 3;
 
-class E2eRunTest : public ::testing::Test {
+class E2eRunTest : public DriverSession {
 protected:
     void SetUp() override {
-        Debug::SetConsole(false);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("ringforge-e2e-run-") + info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        DriverSession::SetUp();
         std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(dir);
     }
     void Start(const std::filesystem::path& content = {}) {
         SessionOptions o;
@@ -42,16 +26,7 @@ protected:
         o.contentDir = content;
         o.fresh = true;
         o.seed = 7;
-        driver = std::make_unique<Driver>(o);
-        ASSERT_TRUE(driver->Ok()) << driver->StartError();
-    }
-    json Ask(const json& req) {
-        json a = driver->Handle(req.dump());
-        EXPECT_EQ(a.value("ok", false), true) << req.dump() << " -> " << a.dump();
-        return a;
-    }
-    json Field(const std::string& path, const char* component, const char* field) {
-        return Ask({{"cmd", "inspect"}, {"path", path}})["components"][component][field];
+        ASSERT_NO_FATAL_FAILURE(Open(o));
     }
     bool Active(const std::string& path) { return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>(); }
     int Children(const std::string& path) { return static_cast<int>(Ask({{"cmd", "find"}, {"path", path}})["children"].size()); }
@@ -71,9 +46,6 @@ protected:
     void DragPaths(const std::string& from, const std::string& to) {
         Ask({{"cmd", "drag"}, {"from", {{"path", from}}}, {"to", {{"path", to}}}, {"frames", 12}});
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
