@@ -4,38 +4,27 @@
 // second, so the measured frames include impacts, sparks and damage numbers.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "engine/core/log.h"
+#include "bench/bench_support.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/core/player_fight_state_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_health_bar.h"
-#include "game/game_session.h"
 #include "game/run/merge_obj.h"
 #include "game/run/weapon_slot.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using rfbench::kDt;
 constexpr float kEndless = 1e9f;
 
 struct Fight {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rf_fight_bench";
-    std::unique_ptr<rf::GameSession> session;
+    rfbench::FreshSession fresh{"rf_fight_bench"};
+    rf::GameSession* session = fresh.session.get();
     rf::Ref<rf::PlayerFight> fighter;
 
     Fight() {
-        std::filesystem::remove_all(dir);
-        rf::Debug::SetConsole(false);
-        rf::SessionOptions o;
-        o.dataDir = dir;
-        o.fresh = true;
-        o.deterministic = true;
-        session = std::make_unique<rf::GameSession>(o);
-        session->Step(kDt);
         session->GetEngine().LoadSceneNow(2);
         rf::SceneObject* player = rf::SceneObject::FindWithTag("Player");
         auto* machine = player->GetComponent<rf::PlayerFightStateManager>();
@@ -46,11 +35,6 @@ struct Fight {
         slot->DropItem(*area->GetChild(0)->GetChild(0)->GetComponent<rf::MergeObj>());
         fighter = player->GetComponent<rf::PlayerFight>();
         for (int i = 0; i < 60 * 3; ++i) Step(i);
-    }
-    ~Fight() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     void Step(int frame) {
         if (frame % 30 == 0) {

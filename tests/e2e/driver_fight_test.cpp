@@ -2,58 +2,30 @@
 // a fresh install plays level index 0 from the loading screen to the win panel, claims and is
 // back in the gym with the reward and the next level; a lost fight, a revive for an ad, a second
 // fall and the lose panel's claim.
-#include <gtest/gtest.h>
-
-#include <filesystem>
+#include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "app/headless/driver.h"
-#include "engine/core/log.h"
-#include "game/game_session.h"
+#include "tests/e2e/driver_session.h"
 
 namespace rf {
 namespace {
-
-using nlohmann::json;
 
 constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
 constexpr const char* kPunch = "Canvas/Hud/FightinArea/BtnPunch";
 constexpr const char* kDefend = "Canvas/Hud/FightinArea/BtnDefend";
 constexpr int kMerge = 4, kFight = 5, kLose = 7;
 
-class E2eFightTest : public ::testing::Test {
+class E2eFightTest : public DriverSession {
 protected:
-    void SetUp() override {
-        Debug::SetConsole(false);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("ringforge-e2e-fight-") + info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(dir);
-    }
     void Start() {
         SessionOptions o;
         o.dataDir = dir;
         o.fresh = true;
         o.seed = 7;
-        driver = std::make_unique<Driver>(o);
-        ASSERT_TRUE(driver->Ok()) << driver->StartError();
-    }
-    json Ask(const json& req) {
-        json a = driver->Handle(req.dump());
-        EXPECT_EQ(a.value("ok", false), true) << req.dump() << " -> " << a.dump();
-        return a;
+        ASSERT_NO_FATAL_FAILURE(Open(o));
     }
     void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
     void Click(const std::string& path) { Ask({{"cmd", "click"}, {"path", path}}); }
-    json Field(const std::string& path, const char* component, const char* field) {
-        return Ask({{"cmd", "inspect"}, {"path", path}})["components"][component][field];
-    }
     bool Active(const std::string& path) {
         const json a = driver->Handle(json{{"cmd", "find"}, {"path", path}}.dump());
         return a.value("ok", false) && a["activeInHierarchy"].get<bool>();
@@ -87,9 +59,6 @@ protected:
         ASSERT_EQ(State(), kFight);
         ASSERT_TRUE(Active(kPunch));
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(E2eFightTest, AFreshInstallWinsLevelOneClaimsAndIsBackInTheGymWithTheRewardAndTheNextLevel) {
