@@ -104,7 +104,7 @@ void EnemyBoxing::FightInterval() {
 }
 
 Routine EnemyBoxing::ThrowDatHand() {
-    co_await Seconds(Random::Range(minAction, maxAction));
+    co_await Seconds{Random::Range(minAction, maxAction)};
     if (!InBoxing()) co_return;
     static const std::array<std::string, 3> kLight = {"Light 0", "Light 1", "Light 2"};
     static const std::array<std::string, 3> kHeavy = {"Heavy 0", "Heavy 1", "Heavy 2"};

@@ -68,7 +68,7 @@ Routine UIRevive::CountDown(float remaining) {
     float untilNext = remaining - static_cast<float>(shown);
     for (; shown >= 0; --shown) {
         SetLabel(shown);
-        co_await Seconds(untilNext);
+        co_await Seconds{untilNext};
         remaining_ = static_cast<float>(shown);
         untilNext = 1;
     }
