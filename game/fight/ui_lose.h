@@ -4,13 +4,11 @@
 // pays once.
 #pragma once
 
-#include "engine/core/component.h"
+#include "game/fight/level_reward.h"
 
 namespace rf {
 
-class Text;
-
-class UILose : public Component {
+class UILose : public LevelRewardPanel {
     RF_COMPONENT(UILose)
 public:
     static void Describe(Description<UILose>& d);
@@ -18,20 +16,11 @@ public:
     /// A lost level pays this fraction of its reward (whole money, rounded down).
     static constexpr int kRewardDivisor = 5;
 
-    Ref<Text> txtRewardAmount;
-    Ref<Text> txtLevel;
-    int RewardMoney = 0;
-
     void OnEnable() override;
     void Start() override;
 
     void ReturnToTraining();
     void BtnX5Money();
-
-    bool Claimed() const { return claimed_; }
-
-private:
-    bool claimed_ = false;
 };
 
 }  // namespace rf

@@ -4,34 +4,22 @@
 // level and returns to the gym. A panel pays once.
 #pragma once
 
-#include "engine/core/component.h"
+#include "game/fight/level_reward.h"
 
 namespace rf {
 
-class Text;
-
-class UIWin : public Component {
+class UIWin : public LevelRewardPanel {
     RF_COMPONENT(UIWin)
 public:
     static void Describe(Description<UIWin>& d);
 
     static constexpr double kGems = 10;
-    static constexpr double kAdGems = 50;
-
-    Ref<Text> txtRewardAmount;
-    Ref<Text> txtLevel;
-    int RewardMoney = 0;
 
     void OnEnable() override;
     void Start() override;
 
     void ReturnToTraining();
     void BtnX5Money();
-
-    bool Claimed() const { return claimed_; }
-
-private:
-    bool claimed_ = false;
 };
 
 }  // namespace rf
