@@ -1,5 +1,6 @@
 // UISettingFight: the fight's settings panel; its exit button goes back to the gym without a
-// reward, after asking for a paced interstitial.
+// reward, after asking for a paced interstitial. The gear button opens the panel and its close
+// button hides it again.
 #pragma once
 
 #include "engine/core/component.h"
@@ -12,6 +13,8 @@ public:
     static void Describe(Description<UISettingFight>& d);
 
     void ExitToIdle();
+    void Open();
+    void Close();
 };
 
 }  // namespace rf

@@ -34,6 +34,7 @@
 #include "game/fight/player_win.h"
 #include "game/fight/ui_lose.h"
 #include "game/fight/ui_revive.h"
+#include "game/fight/ui_setting_fight.h"
 #include "game/fight/ui_win.h"
 #include "game/run/merge_obj.h"
 #include "game/run/player_move.h"
@@ -247,6 +248,21 @@ void FightControls(Transform* area, PlayerFight* fighter, SceneObject* player, S
     keys->defend = defend;
 }
 
+/// The gear at the top right of the fight screen and the panel it opens: a plain way back to
+/// the gym, and a close button.
+void SettingsPanel(Transform* canvas, Transform* hud) {
+    Card c = PanelCard("SettingFightPanel", canvas, "SETTINGS", Color::White());
+    c.panel->SetActive(false);
+    auto* ui = c.panel->AddComponent<UISettingFight>();
+    Label("TxtHint", c.card, {{0.5f, 0.5f}, {0, 120}, {760, 160}}, "Leave the fight? The level's reward is lost.", 44);
+    Button* exit = ButtonBox("BtnExit", c.card, {{0.5f, 0}, {0, 300}, {560, 140}}, kRed, ui, "ExitToIdle");
+    Label("Label", exit->transform(), {{0.5f, 0.5f}, {0, 0}, {520, 100}}, "BACK TO GYM", 52, Color::White(), true);
+    Button* close = ButtonBox("BtnClose", c.card, {{0.5f, 0}, {0, 120}, {480, 120}}, kBlue, ui, "Close");
+    Label("Label", close->transform(), {{0.5f, 0.5f}, {0, 0}, {440, 100}}, "CLOSE", 52, Color::White(), true);
+    Button* gear = ButtonBox("BtnSetting", hud, {{1, 1}, {-80, -200}, {110, 110}}, Color::Hex(0x1B2340, 0.8f), ui, "Open");
+    Icon("Icon", gear->transform(), {{0.5f, 0.5f}, {0, 0}, {80, 80}}, "gear");
+}
+
 SceneObject* ShieldVisual(SceneObject& player) {
     SceneObject* shield = SceneObject::Create("Shield", player.transform());
     shield->transform()->SetLocalPosition({0, 1.4f, 0.9f});
@@ -347,6 +363,7 @@ void BuildFight(const FightSceneParts& parts) {
     auto* lose = RewardPanel<UILose>("LosePanel", parts.canvas, "YOU LOST", kRed);
     UIRevive* revive = RevivePanel(parts.canvas, &player, lose->gameObject());
     auto* win = RewardPanel<UIWin>("WinPanel", parts.canvas, "YOU WIN!", kGold);
+    if (Transform* hud = parts.fightinArea->Parent()) SettingsPanel(parts.canvas, hud);
 
     auto* playerWin = player.GetComponent<PlayerWin>();
     playerWin->uiWin = win->gameObject();
