@@ -11,6 +11,8 @@
 
 #include "bench/bench_support.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "game/content/game_content.h"
 #include "engine/core/scene.h"
 #include "game/core/player_pref_save.h"
 #include "game/game_session.h"
@@ -90,3 +92,21 @@ void BM_GymFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_GymFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Reading and building the gym's scene file with every prefab it names (the theme, the HUD,
+// the effect templates), from a cold start of the files each time: what a scene load or the
+// window's F5 pays for the data part of the gym.
+static void BM_GymSceneFromFiles(benchmark::State& state) {
+    rf::Debug::SetConsole(false);
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        rf::SceneFiles files(rf::DefaultContentDir());
+        rf::SceneFileErrors found;
+        files.LoadTheme(rf::kThemeFile, found);
+        rf::SceneBuild gym = files.Build("scenes/gym.json", found);
+        benchmark::DoNotOptimize(gym.Roots().data());
+        errors += found.size();
+    }
+    if (errors) state.SkipWithError("the gym's scene files have errors");
+}
+BENCHMARK(BM_GymSceneFromFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

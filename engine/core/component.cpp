@@ -56,6 +56,9 @@ OpResult Component::CallOp(std::string_view op, const std::vector<Json>& args) {
     return info->call(*this, args);
 }
 
+const std::string& ComponentTypeName(const Component& c) { return c.Type().name; }
+const Object* ObjectOfComponent(const Component* c) { return c; }
+
 std::string TypeInfo::SetField(Component& c, std::string_view field, const Json& value, const FieldContext& ctx) const {
     const FieldInfo* f = FindField(field);
     if (!f) return fmt::format("{} has no field '{}'", name, field);

@@ -45,6 +45,9 @@ using Json = nlohmann::json;
 std::string PathOfObject(const Object* o);
 /// The object itself and its components, for setting Refs without the SceneObject header.
 Object* ObjectOf(SceneObject* o);
+/// A component's type name and its Object part, for code that sees Component incomplete.
+const std::string& ComponentTypeName(const Component& c);
+const Object* ObjectOfComponent(const Component* c);
 /// The object's i-th component, or null past the last one.
 Component* ComponentAt(const SceneObject* o, std::size_t i);
 
@@ -137,7 +140,7 @@ Json ToJson(const V& v) {
     } else if constexpr (std::is_same_v<V, Color>) {
         return Json::array({v.r, v.g, v.b, v.a});
     } else if constexpr (IsRef<V>::value) {
-        const Object* o = v.Get();
+        const Object* o = v.GetObject();  // no need for the target class to be complete here
         return o ? Json(PathOfObject(o)) : Json(nullptr);
     } else if constexpr (IsVectorLike<V>::value) {
         Json a = Json::array();
@@ -339,6 +342,33 @@ public:
         requires std::is_base_of_v<C, T>
     Description& Ref(const char* name, M C::*member) {
         return Field(name, member);
+    }
+    /// A Ref to a component class named by its type name, for a class that only forward
+    /// declares the target (one that sits in a folder it must not include).
+    template <class U, class C>
+        requires std::is_base_of_v<C, T>
+    Description& Ref(const char* name, rf::Ref<U> C::*member, const char* typeName) {
+        info_.fields.push_back({name, [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); }, nullptr});
+        info_.refVisitors.push_back([member](Component& c, const std::function<void(RefBase&)>& f) { f(static_cast<T&>(c).*member); });
+        const std::string type = typeName;
+        info_.fields.back().set = [member, type](Component& c, const Json& j, const FieldContext& ctx) -> std::string {
+            rf::Ref<U>& out = static_cast<T&>(c).*member;
+            if (j.is_null()) {
+                out = nullptr;
+                return {};
+            }
+            if (!j.is_string()) return "expected a path (text) or null, got " + detail::TypeWord(j);
+            if (!ctx.resolve) return "references cannot be set here";
+            SceneObject* o = ctx.resolve(j.get<std::string>());
+            if (!o) return "path '" + j.get<std::string>() + "' leads nowhere";
+            for (std::size_t i = 0; Component* each = ComponentAt(o, i); ++i)
+                if (ComponentTypeName(*each) == type) {
+                    out.Reset(ObjectOfComponent(each));
+                    return {};
+                }
+            return "object at '" + j.get<std::string>() + "' has no " + type;
+        };
+        return *this;
     }
     /// A field read through a const getter of the class.
     template <class R, class C>

@@ -2,7 +2,7 @@
 #include "game/content/check_data.h"
 
 #include "game/content/game_content.h"
-#include "game/meta/audio_manager.h"
+#include "game/content/sound_table.h"
 
 namespace rf {
 

@@ -5,7 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/fight/game_fight_manager.h"
+#include "game/run/game_fight_manager.h"
 #include "game/run/ui_merge.h"
 
 namespace rf {

@@ -14,12 +14,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 #include "engine/ui/pointer_events.h"
 
 namespace rf {
 
 class Image;
-class PlayerFightStateManager;
 
 class MergeObj : public Component,
                  public IPointerDownHandler,
@@ -38,7 +39,7 @@ public:
     static constexpr float kPressedScale = 1.5f;
     static constexpr int kPressSound = 5;
 
-    Ref<PlayerFightStateManager> pfsm;
+    Ref<StateManager<PlayerState>> pfsm;
     Ref<Image> image;
     Ref<Transform> parentAfterDrag;
     int weaponId = 0;

@@ -11,7 +11,8 @@
 #include "engine/world/road_spawner.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 #include "game/core/player_pref_save.h"
 #include "game/run/merge_slot.h"
 
@@ -69,7 +70,7 @@ void PlayerMove::Describe(Description<PlayerMove>& d) {
 }
 
 void PlayerMove::Awake() {
-    if (!pfsm) pfsm = GetComponent<PlayerFightStateManager>();
+    if (!pfsm) pfsm = GetComponent<StateManager<PlayerState>>();
     TakeLevelData();
 }
 
@@ -97,7 +98,7 @@ void PlayerMove::OnDisable() {
 }
 
 void PlayerMove::ChangeToMoveState(const EventParam&) {
-    if (PlayerFightStateManager* m = pfsm.Get()) m->TransitionToState(PlayerState::Move, 0);
+    if (StateManager<PlayerState>* m = pfsm.Get()) m->TransitionToState(PlayerState::Move, 0);
 }
 
 void PlayerMove::SpawnerTimer() {
@@ -143,14 +144,14 @@ void PlayerMove::Encounter(Collider& other) {
     if (!chest && !o->CompareTag("Enemy")) return;
     if (chest)
         if (SceneObject* slot = weaponSlot.Get()) slot->SetActive(false);
-    if (PlayerFightStateManager* m = pfsm.Get()) m->TransitionToState(PlayerState::Merge, 0);
+    if (StateManager<PlayerState>* m = pfsm.Get()) m->TransitionToState(PlayerState::Merge, 0);
 }
 
 void PlayerMove::SpawnEncounter() {
     Level* level = LevelRow();
     const int count = level ? static_cast<int>(level->dataSpawn.size()) : 0;
     if (spawnerCounter >= count) {
-        if (PlayerFightStateManager* m = pfsm.Get()) m->TransitionToState(PlayerState::Win, 0);
+        if (StateManager<PlayerState>* m = pfsm.Get()) m->TransitionToState(PlayerState::Win, 0);
         return;
     }
     const SceneObject* tmpl = level->dataSpawn[static_cast<std::size_t>(spawnerCounter)].Get();

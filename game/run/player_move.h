@@ -10,6 +10,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 #include "game/core/data_level.h"
 
 namespace rf {
@@ -18,7 +20,6 @@ class Animator;
 class Collider;
 class DataManager;
 class EventParam;
-class PlayerFightStateManager;
 class RoadSpawner;
 
 class PlayerMove : public Component {
@@ -30,7 +31,7 @@ public:
     static constexpr float kRoadSpeed = 10;
     static constexpr float kSpawnDelay = 0.05f;
 
-    Ref<PlayerFightStateManager> pfsm;
+    Ref<StateManager<PlayerState>> pfsm;
     Ref<Transform> encounterSpawner;
     float speed = 10;
     Ref<SceneObject> weaponSlot;

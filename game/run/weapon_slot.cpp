@@ -7,7 +7,8 @@
 #include "engine/core/log.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 #include "game/core/player_pref_save.h"
 #include "game/run/merge_obj.h"
 #include "game/run/merge_slot.h"
@@ -42,7 +43,7 @@ void WeaponSlot::OnDrop(const PointerEventData& eventData) {
 }
 
 void WeaponSlot::DropItem(MergeObj& item) {
-    const PlayerFightStateManager* m = pfsm.Get();
+    const StateManager<PlayerState>* m = pfsm.Get();
     if (!m || m->CurrentKey() != static_cast<int>(PlayerState::Merge)) return;
     if (item.isWeapon)
         Arm(item);

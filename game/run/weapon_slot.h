@@ -9,12 +9,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 #include "engine/ui/pointer_events.h"
 
 namespace rf {
 
 class MergeObj;
-class PlayerFightStateManager;
 
 class WeaponSlot : public Component, public IDropHandler {
     RF_COMPONENT(WeaponSlot)
@@ -25,7 +26,7 @@ public:
     static constexpr Vector3 kUltimateGrip{0, -90, 180};
     static constexpr Vector3 kWeaponGrip{180, 0, 90};
 
-    Ref<PlayerFightStateManager> pfsm;
+    Ref<StateManager<PlayerState>> pfsm;
     Ref<Transform> mergeDisplay;
     Ref<Transform> mergeArea;
     Ref<Transform> fightinArea;

@@ -24,11 +24,14 @@
 #include "game/content/game_content.h"
 #include "game/core/data_manager.h"
 #include "game/core/player_pref_save.h"
-#include "game/fight/game_fight_manager.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/run/game_fight_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
+#include "game/content/sound_table.h"
+#include "game/meta/audio_manager.h"
+#include "game/meta/background_music.h"
 #include "game/meta/meta_builders.h"
 #include "game/run/chest_reward.h"
 #include "game/run/list_id.h"
@@ -123,17 +126,6 @@ namespace {
 
 constexpr const char* kSceneFile = "scenes/run.json";
 
-// The classes the run's files name only by text: the scene asks for each of them, so linking
-// the scene always links them too (a class no code mentions would be missing from the game's
-// type list, and the files naming it would not load).
-const TypeInfo& (*const kFileTypes[])() = {
-    &GameFightManager::StaticType, &ListId::StaticType,      &UIMerge::StaticType,
-    &MergeSlot::StaticType,        &WeaponSlot::StaticType,  &RandomizeReward::StaticType,
-    &RoadSpawner::StaticType,      &PlayerMove::StaticType,  &PlayerMerge::StaticType,
-    &PlayerFight::StaticType,      &PlayerWin::StaticType,   &PlayerLose::StaticType,
-    &PlayerFightStateManager::StaticType, &ParticleSystem::StaticType, &UIParticle::StaticType,
-    &BoxCollider::StaticType,      &Camera::StaticType,      &Light::StaticType,
-};
 constexpr const char* kBoard = "Canvas/Hud/MergeDisplay";
 
 /// A prefab copy named `name` at `pos` under `parent` (all still detached).
@@ -224,7 +216,6 @@ void BuildRunScene(Scene&) {
         Debug::LogError("the run needs the game content; the scene stays empty");
         return;
     }
-    for (auto type : kFileTypes) type();
     const SceneLayout& layout = content->Layout();
     DressRunTemplates();
     TemplateLibrary& lib = content->Templates();
@@ -232,7 +223,13 @@ void BuildRunScene(Scene&) {
     SceneObject* data = SceneObject::Create("DataManager");
     DataManager* dm = data->AddComponent<DataManager>();
     content->LoadInto(*dm);
-    BuildSceneAudio();
+    AudioManager* audio = BuildSceneAudio();
+    // The run's track follows the boxer: the merge track on the board, the fight track in a fight.
+    BackgroundMusic* music = nullptr;
+    if (Transform* source = audio ? audio->transform()->Find("Music") : nullptr) {
+        music = source->gameObject()->AddComponent<BackgroundMusic>();
+        music->clips = InstalledSoundTable().music;
+    }
 
     SceneFileErrors errors;
     SceneBuild b = content->Scenes().Build(kSceneFile, errors);
@@ -245,7 +242,6 @@ void BuildRunScene(Scene&) {
     if (auto* ids = b.Get<ListId>("ListId"))
         for (const Ref<SceneObject>& item : lib.MergeObjs()) ids->mergeObjs.emplace_back(item ? item->GetComponent<MergeObj>() : nullptr);
     auto* ui = b.Get<UIMerge>("Canvas/Hud");
-    if (auto* gfm = b.Get<GameFightManager>("GameFightManager")) gfm->uiMerge = ui;
     if (ui)
         for (std::size_t i = 0; i < content->AuthoredLevels().size(); ++i)
             ui->weaponSprite.push_back({content->UltimateWeapons(static_cast<int>(i))});
@@ -259,6 +255,7 @@ void BuildRunScene(Scene&) {
         const std::vector<Ref<Transform>> hands = AddBodyForms(*player, layout.formModels);
         auto* move = player->GetComponent<PlayerMove>();
         if (move) move->speed = layout.runSpeed;
+        if (music) music->pfsm = player->GetComponent<StateManager<PlayerState>>();
         auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot");
         if (slot) {
             slot->playerHand = hands;

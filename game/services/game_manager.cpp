@@ -1,7 +1,6 @@
 // GameManager: gym start-up settings and the interstitial pacing counter.
 #include "game/services/game_manager.h"
 
-#include "game/training/ui_ingame.h"
 
 #include <cmath>
 
@@ -21,7 +20,7 @@ RF_COMPONENT_IMPL(GameManager)
 void GameManager::Describe(Description<GameManager>& d) {
     d.Field("Instance", [](const GameManager&) { return Instance; });
     d.Field("firstTime", [](const GameManager&) { return firstTime; });
-    d.Ref("uiIngame", &GameManager::uiIngame);
+    d.Ref("uiIngame", &GameManager::uiIngame, "UIIngame");
     d.Ref("interShowAds", &GameManager::interShowAds);
     d.Ref("interAdsFilledBar", &GameManager::interAdsFilledBar);
     d.Ref("interPerMinObj", &GameManager::interPerMinObj);

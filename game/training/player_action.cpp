@@ -6,7 +6,7 @@
 #include "game/core/currency_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
-#include "game/core/player_state_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/training/effect_manager.h"
 #include "game/training/player_boxing.h"

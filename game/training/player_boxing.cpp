@@ -13,7 +13,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
-#include "game/core/player_state_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/services/analytic_manager.h"
 #include "game/services/game_manager.h"
 #include "game/training/effect_manager.h"

@@ -3,7 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/player_state_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/training/player_boxing.h"
 
 namespace rf {

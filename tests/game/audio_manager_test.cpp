@@ -13,8 +13,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/store/settings_store.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/core/player_pref_save.h"
+#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/background_music.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/enemy_fight_state_manager.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/player_fight_state_manager.h"
-#include "game/core/player_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/fight/enemy_boxing.h"
 #include "game/fight/enemy_die.h"
 #include "game/fight/enemy_merge.h"

@@ -17,7 +17,7 @@
 #include "game/content/game_content.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/run/merge_obj.h"
 #include "game/run/merge_slot.h"

@@ -1,6 +1,6 @@
 // PlayerFightStateManager and its five states: each hands the machine's calls to the
 // run-and-fight component of that state.
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 
 #include "game/core/event_dispatcher_extension.h"
 #include "game/fight/player_fight.h"

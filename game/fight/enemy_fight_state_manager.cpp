@@ -1,6 +1,6 @@
 // EnemyFightStateManager and its four states: each hands the machine's calls to the enemy
 // component of that state.
-#include "game/core/enemy_fight_state_manager.h"
+#include "game/fight/enemy_fight_state_manager.h"
 
 #include "game/fight/enemy_boxing.h"
 #include "game/fight/enemy_die.h"

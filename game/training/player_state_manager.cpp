@@ -1,6 +1,6 @@
 // PlayerStateManager and its three states: each state hands the machine's calls to the gym
 // component of that state.
-#include "game/core/player_state_manager.h"
+#include "game/training/player_state_manager.h"
 
 #include "game/training/player_boxing.h"
 #include "game/training/player_full_power.h"
