@@ -66,3 +66,28 @@ echo '{"cmd":"quit"}'
 # The driver writes screenshots into its data folder.
 cp $D/gym-rest.png $D/gym-combo.png $D.notice/gym-notice.png $R/run.png $R.board/run-drag.png $R.chest/run-chest.png $O/
 rm -rf $D $D.notice $R $R.board $R.chest $R.content
+# The fight (scene 2, level 1): a punch landing, the revive panel, the win panel.
+F=$(mktemp -d)
+ARM='{"cmd":"advance","seconds":7}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot0/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1"},"frames":12}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/WeaponSlot"},"frames":12}'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":0.6}'
+echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
+echo "{\"cmd\":\"step\",\"frames\":${PUNCH_FRAMES:-19}}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-punch.png\"}"
+for i in $(seq 1 12); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.5}'; done
+echo '{"cmd":"advance","seconds":1.5}'
+echo '{"cmd":"find","path":"Canvas/WinPanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-win.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"name":"WinPanel"'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":16}'
+echo '{"cmd":"find","path":"Canvas/RevivePanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-revive.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F.lose --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"activeInHierarchy":[a-z]*'
+rm -rf $F $F.lose

@@ -43,6 +43,7 @@
 #include "game/run/ui_merge.h"
 #include "game/run/weapon_slot.h"
 #include "game/scenes/gym_models.h"
+#include "game/scenes/fight_scene.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/run_models.h"
 #include "game/scenes/scene_audio.h"
@@ -252,12 +253,18 @@ void BuildRunScene(Scene&) {
     }
     if (SceneObject* player = b.Find("Player")) {
         const std::vector<Ref<Transform>> hands = AddBodyForms(*player, layout.formModels);
-        if (auto* move = player->GetComponent<PlayerMove>()) move->speed = layout.runSpeed;
+        auto* move = player->GetComponent<PlayerMove>();
+        if (move) move->speed = layout.runSpeed;
         if (music) music->pfsm = player->GetComponent<StateManager<PlayerState>>();
-        if (auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot")) {
+        auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot");
+        if (slot) {
             slot->playerHand = hands;
             slot->weaponList = lib.WeaponList();
         }
+        SceneObject* canvas = b.Find("Canvas");
+        SceneObject* fighting = b.Find("Canvas/Hud/FightinArea");
+        BuildFight({player, canvas ? canvas->transform() : nullptr, fighting ? fighting->transform() : nullptr, slot,
+                    b.Get<RoadSpawner>("Road"), move});
     }
     b.Place();
 }
