@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/game_session.h"
+#include "game/scenes/scene_list.h"
 
 namespace rf {
 namespace {
@@ -174,6 +175,10 @@ private:
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F1 && inspector_) {
                         inspector_->Toggle();
+                        break;
+                    }
+                    if (e.key.keysym.sym == SDLK_F5) {  // tune a layout without a rebuild
+                        ReloadSceneFiles();
                         break;
                     }
                     if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::PressKey(k);

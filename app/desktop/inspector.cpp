@@ -109,6 +109,30 @@ void Inspector::DrawHierarchy() {
     ImGui::EndChild();
 }
 
+namespace {
+// "Canvas/Hud/BtnFight" in the active scene, for references typed into the inspector.
+SceneObject* ActiveScenePath(const std::string& path) {
+    if (!Engine::HasCurrent()) return nullptr;
+    SceneObject* cur = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!cur) {
+            cur = Engine::Current().ActiveScene().FindRoot(part);
+        } else {
+            SceneObject* next = nullptr;
+            for (const auto& ch : cur->Children())
+                if (ch->Name() == part) next = ch.get();
+            cur = next;
+        }
+        if (!cur || slash == std::string::npos) return cur;
+        start = slash + 1;
+    }
+    return cur;
+}
+}  // namespace
+
 void Inspector::DrawComponents() {
     SceneObject* obj = selected_.Get();
     if (!obj) {
@@ -128,9 +152,26 @@ void Inspector::DrawComponents() {
             if (fields.is_object()) {
                 for (auto it = fields.begin(); it != fields.end(); ++it) {
                     std::string v = it.value().dump();
-                    if (v.size() > 120) v = v.substr(0, 117) + "...";
-                    ImGui::TextWrapped("%s: %s", it.key().c_str(), v.c_str());
+                    const FieldInfo* f = type.FindField(it.key());
+                    if (!f || !f->set || v.size() > 120) {
+                        if (v.size() > 120) v = v.substr(0, 117) + "...";
+                        ImGui::TextWrapped("%s: %s", it.key().c_str(), v.c_str());
+                        continue;
+                    }
+                    // Settable fields are edited as JSON, written through the description on
+                    // Enter, exactly as a scene file or the driver's set would write them.
+                    ImGui::PushID(it.key().c_str());
+                    ImGui::SetNextItemWidth(-160);
+                    if (ImGui::InputText(it.key().c_str(), &v, ImGuiInputTextFlags_EnterReturnsTrue)) {
+                        const Json value = Json::parse(v, nullptr, false);
+                        FieldContext ctx;
+                        ctx.resolve = [](const std::string& path) { return ActiveScenePath(path); };
+                        fieldError_ = value.is_discarded() ? "not valid JSON" : type.SetField(*c, it.key(), value, ctx);
+                        if (!fieldError_.empty()) fieldError_ = it.key() + ": " + fieldError_;
+                    }
+                    ImGui::PopID();
                 }
+                if (!fieldError_.empty()) ImGui::TextColored({1, 0.4f, 0.4f, 1}, "%s", fieldError_.c_str());
             }
             for (const OpInfo& op : type.ops) {
                 if (op.arity != 0) continue;

@@ -41,6 +41,7 @@ private:
     bool visible_ = false;
     Ref<SceneObject> selected_;
     std::string newKey_;
+    std::string fieldError_;  // the last field edit that was refused
     int newType_ = 0;
 };
 

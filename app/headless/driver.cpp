@@ -383,6 +383,27 @@ json Driver::Dispatch(const json& req) {
         if (!r.result.is_null()) answer["result"] = r.result;
         return answer;
     }
+    if (cmd == "set") {
+        const std::string type = StringArg(req, "component");
+        const std::string field = StringArg(req, "field");
+        if (!req.contains("value")) return Fail("\"value\" is missing");
+        json target = req;
+        target.erase("component");  // as in call: "component" names the component to change
+        std::string error;
+        SceneObject* o = ResolveTarget(target, error);
+        if (!o) return Fail(error);
+        Component* c = o->GetComponentByName(type);
+        if (!c) return Fail(PathOf(o) + " has no " + type);
+        FieldContext ctx;
+        ctx.resolve = [this](const std::string& path) {
+            std::string ignored;
+            return ResolveTarget(json{{"path", path}}, ignored);
+        };
+        if (std::string e = c->Type().SetField(*c, field, req["value"], ctx); !e.empty()) return Fail(e);
+        json answer = ok;
+        answer["value"] = c->Type().FindField(field)->get(*c);
+        return answer;
+    }
     if (cmd == "click" || cmd == "press") {
         std::string error;
         SceneObject* o = ResolveTarget(req, error);

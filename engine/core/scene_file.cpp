@@ -50,7 +50,7 @@ SceneObject* ResolvePath(SceneObject* self, const std::vector<SceneObject*>& top
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (first) {
             if (self) {
-                cur = part == "." ? self : ChildNamed(self, part);
+                cur = part == "." ? self : part == ".." ? self->ParentObject() : ChildNamed(self, part);
             } else {
                 for (SceneObject* t : tops)
                     if (t->Name() == part) {
@@ -346,6 +346,14 @@ void SceneFiles::QueueComponentFields(const std::string& file, SceneObject& o, c
         }
         for (const auto& [field, value] : fields.items()) {
             const FieldInfo* f = info->FindField(field);
+            if (!f && field == "enabled") {
+                // Every component can start disabled, described or not.
+                if (value.is_boolean())
+                    c->SetEnabled(value.get<bool>());
+                else
+                    errors.push_back({file, At(fp, field), "expected a bool"});
+                continue;
+            }
             if (!f) {
                 errors.push_back({file, At(fp, field), type + " has no field '" + field + "'"});
                 continue;
@@ -512,7 +520,7 @@ void SceneFiles::Apply(std::vector<Pending>& pending, SceneFileErrors& errors) {
     }
 }
 
-SceneBuild SceneFiles::Build(const std::string& file, SceneFileErrors& errors) {
+SceneBuild SceneFiles::Build(const std::string& file, SceneFileErrors& errors, std::vector<SceneObject*> outside) {
     SceneBuild out;
     const Json* doc = Read(file, errors);
     if (!doc) return out;
@@ -529,6 +537,8 @@ SceneBuild SceneFiles::Build(const std::string& file, SceneFileErrors& errors) {
             out.roots_.push_back(MakeObject(file, objs[i], At("/objects", i), scope, pending, stack, errors));
             scope->tops.push_back(out.roots_.back().get());
         }
+        for (SceneObject* o : outside)
+            if (o) scope->tops.push_back(o);
     } else {
         errors.push_back({file, "", "expected \"objects\" (a list: a scene) or \"root\" (an object: a prefab)"});
         return out;

@@ -74,8 +74,9 @@ public:
     /// Forgets every file read so far (the window's reload); templates already made stay.
     void Forget();
 
-    /// The objects of a scene file (or of a prefab file, as one top object).
-    SceneBuild Build(const std::string& file, SceneFileErrors& errors);
+    /// The objects of a scene file (or of a prefab file, as one top object). Paths whose first
+    /// name is none of the file's top objects may name one of `outside` (objects code made).
+    SceneBuild Build(const std::string& file, SceneFileErrors& errors, std::vector<SceneObject*> outside = {});
     /// A detached copy of a prefab file's root.
     std::unique_ptr<SceneObject> BuildPrefab(const std::string& file, SceneFileErrors& errors);
     /// The template of a prefab file, made once and kept in the template store.

@@ -10,7 +10,7 @@ RF_COMPONENT_IMPL(Light)
 void Light::Describe(Description<Light>& d) {
     d.Passive();
     d.Field("enabled", [](const Light& l) { return l.Enabled(); });
-    d.Field("type", &Light::type);
+    d.Field("type", &Light::type).Names({"Directional", "Ambient"});
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);
 }

@@ -1,11 +1,12 @@
-// The placeholder of scene 2: a caption and one button that loads the gym.
+// The placeholder of scene 2 (scenes/run_fight.json): a caption and one button that loads the
+// gym. The file is all of it; this adds the button's component and loads the file.
 #include "game/scenes/run_fight_placeholder.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "game/scenes/ui_build.h"
+#include "game/content/game_content.h"
 
 namespace rf {
 
@@ -21,17 +22,14 @@ RF_COMPONENT_IMPL(BtnBackToGym)
 }  // namespace
 
 void BuildRunFightPlaceholder(Scene&) {
-    using namespace scene_ui;
-    SceneObject* canvas = SceneObject::CreateWith<RectTransform>("Canvas");
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    scaler->matchWidthOrHeight = 0.5f;
-    canvas->AddComponent<Canvas>();
-    SceneObject* panel = Stretch("RunFight", canvas->transform());
-    AddImage(panel, Color::Hex(0x263238), "panel");
-    auto* back = panel->AddComponent<BtnBackToGym>();
-    Label("TxtTitle", panel->transform(), {{0.5f, 0.5f}, {0, 200}, {900, 120}}, "THE ROAD IS BEING BUILT", 64, Color::White(), true);
-    Button* btn = ButtonBox("BtnBack", panel->transform(), {{0.5f, 0.5f}, {0, -100}, {600, 180}}, Color::Hex(0x43A047), back, "BtnBack");
-    Label("Label", btn->transform(), {{0.5f, 0.5f}, {0, 0}, {580, 160}}, "BACK TO THE GYM", 56, Color::White(), true);
+    GameContent* content = GameContent::Current();
+    if (!content) {
+        Debug::LogError("scene 2 needs the game content; the scene stays empty");
+        return;
+    }
+    SceneFileErrors errors;
+    content->Scenes().Build(kRunFightSceneFile, errors).Place();
+    for (const SceneFileError& e : errors) Debug::LogError(e.Text());
 }
 
 }  // namespace rf

@@ -6,6 +6,8 @@ namespace rf {
 
 class Scene;
 
+/// Its scene file in the content folder.
+inline constexpr const char* kRunFightSceneFile = "scenes/run_fight.json";
 void BuildRunFightPlaceholder(Scene& scene);
 
 }  // namespace rf
