@@ -34,7 +34,9 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
         errors.Add(shown, e.pointer, e.message);
     }
+    OutfitDefs outfits = LoadOutfits(dir, errors);
     if (content) {
+        content->outfits_ = std::move(outfits);
         content->UseSceneFiles(dir);
         CheckSceneFiles(content->Scenes(), errors);
     }

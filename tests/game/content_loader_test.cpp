@@ -174,6 +174,7 @@ protected:
         for (const auto& [name, text] : ShippedTexts()) Write(name, text);
         const std::filesystem::path shipped(RINGFORGE_DEFAULT_DATA_DIR);
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
+        std::filesystem::copy_file(shipped / "outfits.json", dir_ / "outfits.json");
         std::filesystem::copy(shipped / "animations", dir_ / "animations");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
