@@ -12,6 +12,8 @@
 #include "game/core/currency_manager.h"
 #include "game/core/player_pref_save.h"
 #include "engine/store/device_clock.h"
+#include "game/meta/noti_manager.h"
+#include "game/services/ad_manager.h"
 
 namespace rf {
 
@@ -91,6 +93,7 @@ void FortuneWheelManager::Describe(Description<FortuneWheelManager>& d) {
     d.Op("TurnWheelButtonClick", &FortuneWheelManager::TurnWheelButtonClick);
     d.Op("TurnWheelForFree", &FortuneWheelManager::TurnWheelForFree);
     d.Op("TurnWheelForAds", &FortuneWheelManager::TurnWheelForAds);
+    d.Op("BtnSpinForAd", &FortuneWheelManager::BtnSpinForAd);
     d.Op("OpenSpin", &FortuneWheelManager::OpenSpin);
     d.Op("ClosePopup", &FortuneWheelManager::ClosePopup);
     d.Op("PayFinalSector", &FortuneWheelManager::PayFinalSector);
@@ -115,6 +118,21 @@ int FortuneWheelManager::ChooseSector(const std::vector<FortuneWheelSector>& sec
 void FortuneWheelManager::TurnWheelButtonClick() { TurnWheel(_isFreeTurnAvailable); }
 void FortuneWheelManager::TurnWheelForFree() { TurnWheel(true); }
 void FortuneWheelManager::TurnWheelForAds() { TurnWheel(false); }
+
+void FortuneWheelManager::BtnSpinForAd() {
+    if (_isStarted) return;
+    const Ref<FortuneWheelManager> self(this);
+    auto spin = [self] {
+        if (FortuneWheelManager* w = self.Get()) w->TurnWheelForAds();
+    };
+    auto fail = [] { NotiManager::Notify("Oopsie something went wrong"); };
+    if (AdManager* ads = AdManager::Instance.Get()) {
+        ads->ShowReward(spin, fail, "Spin");
+    } else {
+        Debug::LogError("FortuneWheelManager: no ad facade; the paid spin cannot be shown", this);
+        fail();
+    }
+}
 
 void FortuneWheelManager::TurnWheel(bool isFree) {
     if (Sectors.empty()) {

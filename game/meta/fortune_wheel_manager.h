@@ -57,6 +57,8 @@ public:
     void TurnWheelForFree();
     void TurnWheelForAds();
     void TurnWheel(bool isFree);
+    /// The paid turn's button: a rewarded ad, then a spin that leaves the free turn alone.
+    void BtnSpinForAd();
     /// Refreshes the labels and shows the popup (scale 1).
     void OpenSpin();
     void ClosePopup();

@@ -40,7 +40,9 @@
 #include "game/run/weapon_stat.h"
 #include "game/scenes/gym_models.h"
 #include "game/scenes/gym_scene.h"
+#include "game/scenes/meta_screens.h"
 #include "game/scenes/run_models.h"
+#include "game/ui/canvas_reference_scaler.h"
 #include "game/scenes/scene_audio.h"
 #include "game/scenes/ui_build.h"
 
@@ -410,6 +412,7 @@ void BuildRunScene(Scene&) {
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
     canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasReferenceScaler>();
     SceneObject* hudObj = Stretch("Hud", canvas->transform());
     Transform* hud = hudObj->transform();
     // Made hidden so the screen starts with its references set.
@@ -423,6 +426,8 @@ void BuildRunScene(Scene&) {
     const Board board = BuildBoard(hud, layout.boardSlots);
     const float boardTop = kBannerClearance + board.display->GetComponent<RectTransform>()->SizeDelta().y;
     BuildBooster(hud, *ui, boardTop + 30 + 125);
+    BuildTutorialOverlay(hud, *board.display->GetComponent<RectTransform>(), dynamic_cast<RectTransform*>(board.mergeArea->GetChild(0)),
+                         dynamic_cast<RectTransform*>(board.mergeArea->GetChild(1)), board.weaponSlot->GetComponent<RectTransform>());
     SceneObject* fighting = Box("FightinArea", hud, {{0.5f, 0}, {0, kBannerClearance + 200}, {1000, 400}});
     fighting->SetActive(false);
     ui->mergeArea = board.mergeArea;
