@@ -11,7 +11,7 @@
 namespace rf {
 
 namespace {
-constexpr std::size_t kMaxItemsPerKind = 12;  // one page of the shop
+constexpr std::size_t kMaxItemsPerKind = 5;  // one row of the shop's page
 
 bool ParseHex(const std::string& s, Color& out) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;

@@ -39,8 +39,8 @@ constexpr const char* kTutorialFile = "prefabs/ui/tutorial.json";
 const Color kGoldWedges[2] = {Color::Hex(0xFFB300), Color::Hex(0xFF7043)};
 const Color kGemWedges[2] = {Color::Hex(0x29B6F6), Color::Hex(0x7E57C2)};
 
-constexpr int kShopColumns = 4;
-constexpr float kShopPitchX = 250, kShopPitchY = 320;
+constexpr int kShopColumns = 5;
+constexpr float kShopPitchX = 210, kShopPitchY = 300;
 constexpr int kGridColumns = 6;
 constexpr float kCellPitch = 165;
 
@@ -90,7 +90,7 @@ void LayOutWheel(FortuneWheelManager& wheel) {
         wedge->transform()->SetLocalEulerAngles({0, 0, -static_cast<float>(FortuneWheelManager::SectorAngle(i, n))});
         Image* img = wedge->AddComponent<Image>();
         img->sprite = "circle";
-        img->color = (gold ? kGoldWedges : kGemWedges)[i % 2];
+        img->color = (gold ? kGoldWedges : kGemWedges)[(i / 2) % 2];
         img->fillMethod = FillMethod::Radial360;
         img->fillOrigin = 2;
         img->fillClockwise = false;
@@ -128,7 +128,7 @@ void FillShop(UIShop& shop, SceneFileErrors& errors) {
             card->SetName(fmt::format("Item{}", i));
             const int col = static_cast<int>(i) % kShopColumns, row = static_cast<int>(i) / kShopColumns;
             RectOf(card)->SetAnchoredPosition({(static_cast<float>(col) - (kShopColumns - 1) * 0.5f) * kShopPitchX,
-                                             150 - static_cast<float>(row) * kShopPitchY});
+                                             -static_cast<float>(row) * kShopPitchY});
             BtnSkin* b = card->GetComponent<BtnSkin>();
             b->type = static_cast<SkinType>(k);
             b->skinId = static_cast<int>(i);
@@ -197,6 +197,7 @@ ParticleSystem* BuildCoinFx(Transform* canvas, Transform* target) {
     r->SetSizeDelta({10, 10});
     UIParticle* ui = root->AddComponent<UIParticle>();
     SceneObject* coins = SceneObject::Create("Coins", root->transform());
+    coins->SetActive(false);  // woken once the attractor knows its system
     ParticleSystem* ps = coins->AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->looping = false;
@@ -219,6 +220,7 @@ ParticleSystem* BuildCoinFx(Transform* canvas, Transform* target) {
     pull->m_MaxSpeed = 45;
     pull->m_Movement = ParticleMoveTarget::Movement::Smooth;
     pull->m_DestinationRadius = 30;
+    coins->SetActive(true);
     return ps;
 }
 
