@@ -25,6 +25,8 @@ struct DriverRenderer {
 class Driver {
 public:
     static constexpr int kMaxFramesPerRequest = 100000;
+    /// The largest screen side the screen request accepts.
+    static constexpr int kMaxScreenPixels = 8192;
 
     explicit Driver(SessionOptions options, DriverRenderer renderer = {});
     ~Driver();

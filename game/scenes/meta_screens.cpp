@@ -268,7 +268,7 @@ UITutorial* BuildTutorialOverlay(Transform* hud, RectTransform& board, RectTrans
         const Vector2 p = CentreInParent(*slot, parent ? parent->SizeDelta() : size);
         return {p.x, p.y, 0};
     };
-    const Vector3 tip{55, -60, 0};  // the fingertip of the hand icon at the slot's centre
+    const Vector3 tip{20, -70, 0};  // the fingertip of the hand icon at the slot's centre
     if (SceneObject* h = t->hand.Get()) {
         RectOf(h)->SetAnchoredPosition(Vector2(at(firstItemSlot) + tip));
         h->GetComponent<TutorialHand>()->posTo = at(secondItemSlot) + tip;

@@ -41,6 +41,7 @@
 #include "game/scenes/gym_models.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/meta_screens.h"
+#include "game/scenes/outfit_models.h"
 #include "game/scenes/run_models.h"
 #include "game/ui/canvas_reference_scaler.h"
 #include "game/scenes/scene_audio.h"
@@ -108,6 +109,7 @@ void DressEncounter(SceneObject& e, bool chest, int forms) {
     for (int f = 1; f <= forms; ++f) {
         std::unique_ptr<SceneObject> form = BuildBoxerForm(f);
         DressAsEnemy(*form);
+        DressCharacter(*form, false);
         form->transform()->SetLocalEulerAngles({0, kFaceBoxer, 0});
         form->AddComponent<Animator>(AnimatorControllerLibrary::Get(AnimationFile("run_boxer.json")));
         form->SetActive(f == 1);
@@ -334,6 +336,7 @@ Boxer BuildBoxer(int forms) {
         SceneObject::Place(std::move(model), root->transform());
     }
     b.root = SceneObject::Place(std::move(root), nullptr);
+    DressBoxerForms(*b.root);
     return b;
 }
 
