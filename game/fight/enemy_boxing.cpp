@@ -89,8 +89,8 @@ void EnemyBoxing::EnemySetup() {
     currentWeapon = nullptr;
     if (root->ChildCount() > 0)
         if (const EnemyFightAction* action = root->GetChild(currentForm)->GetComponent<EnemyFightAction>())
-            if (const Transform* hand = action->currentHand.Get(); hand && hand->ChildCount() > 0)
-                currentWeapon = hand->GetChild(0)->GetComponent<WeaponStat>();
+            if (SceneObject* held = fight::HeldWeapon(action->currentHand.Get()))
+                currentWeapon = held->GetComponent<WeaponStat>();
     if (!currentWeapon) Debug::LogError("EnemyBoxing: no weapon in the enemy's hand; it throws light punches", this);
     player = SceneObject::FindWithTag("Player");
     if (!player) Debug::LogError("EnemyBoxing: no object tagged \"Player\"; the enemy keeps no distance", this);

@@ -20,8 +20,7 @@ void EnemyFightAction::Describe(Description<EnemyFightAction>& d) {
 }
 
 void EnemyFightAction::Start() {
-    if (const Transform* hand = currentHand.Get(); hand && hand->ChildCount() > 0)
-        currentWeapon = hand->GetChild(0)->GetComponent<WeaponStat>();
+    if (SceneObject* held = fight::HeldWeapon(currentHand.Get())) currentWeapon = held->GetComponent<WeaponStat>();
 }
 
 float EnemyFightAction::Damage() {

@@ -11,6 +11,7 @@
 #include "game/core/player_pref_save.h"
 #include "game/fight/game_fight_manager.h"
 #include "game/meta/audio_manager.h"
+#include "game/run/weapon_stat.h"
 
 namespace rf::fight {
 
@@ -78,6 +79,13 @@ void PlayHurtSound() {
 bool Shielded() {
     const GameFightManager* registry = GameFightManager::instance.Get();
     return registry && registry->shielded;
+}
+
+SceneObject* HeldWeapon(const Transform* hand) {
+    if (!hand) return nullptr;
+    for (int i = 0; i < hand->ChildCount(); ++i)
+        if (SceneObject* o = hand->GetChild(i)->gameObject(); o->GetComponent<WeaponStat>()) return o;
+    return nullptr;
 }
 
 float Distance(const Transform* a, const Transform* b) {

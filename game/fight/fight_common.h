@@ -42,6 +42,10 @@ void PlayHurtSound();
 /// The defend button is held (GameFightManager::instance->shielded); false without a registry.
 bool Shielded();
 
+/// The weapon held in `hand`: its first child that carries a WeaponStat. A hand is a glove
+/// whose own parts (fist, cuff) are children too, so the weapon is not always the first child.
+SceneObject* HeldWeapon(const Transform* hand);
+
 /// The straight-line distance between two objects' world positions.
 float Distance(const Transform* a, const Transform* b);
 

@@ -55,17 +55,14 @@ void PlayerFightAction::FightCritical() {
 void PlayerFightAction::ComboBreaker() { EventDispatcherExtension::PostEvent(this, EventID::ResetAnim); }
 
 void PlayerFightAction::WieldWeapon() {
-    Transform* hand = currentHand.Get();
-    if (!hand || hand->ChildCount() == 0) return;
-    // The newest weapon is the one just placed; a disarmed one may still hang here until the
-    // end of its frame.
-    weapon = hand->GetChild(0)->gameObject();
-    if (const WeaponStat* stat = weapon->GetComponent<WeaponStat>()) weaponDamage = stat->powerStat;
+    SceneObject* held = fight::HeldWeapon(currentHand.Get());
+    if (!held) return;
+    weapon = held;
+    weaponDamage = held->GetComponent<WeaponStat>()->powerStat;
 }
 
 void PlayerFightAction::Disarm() {
-    Transform* hand = currentHand.Get();
-    if (hand && hand->ChildCount() > 0) Destroy(hand->GetChild(0)->gameObject());
+    if (SceneObject* held = fight::HeldWeapon(currentHand.Get())) Destroy(held);
 }
 
 }  // namespace rf

@@ -4,6 +4,7 @@
 #include "tests/game/fight_fixture.h"
 
 #include "engine/core/time.h"
+#include "game/fight/fight_common.h"
 
 namespace rf::fighttest {
 namespace {
@@ -25,9 +26,9 @@ TEST_F(FightEnemyTest, TheEnemyAppearsWithTheFrontRowsFormWeaponAndHealthBar) {
     Transform* bar = enemy->transform()->GetChild(0)->Find("EnemyHealthBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->LocalPosition(), Vector3(0, 4.5f, -0.4f));
-    Transform* hand = enemy->transform()->GetChild(0)->Find(std::string(kGlove) + "/Hand");
-    ASSERT_EQ(hand->ChildCount(), 1);
-    EXPECT_EQ(hand->GetChild(0)->GetComponent<WeaponStat>()->powerStat, 2.0f);
+    Transform* hand = enemy->transform()->GetChild(0)->Find(kGlove);
+    ASSERT_NE(fight::HeldWeapon(hand), nullptr);
+    EXPECT_EQ(fight::HeldWeapon(hand)->GetComponent<WeaponStat>()->powerStat, 2.0f);
     Frames(1);
     EXPECT_EQ(EnemyBar()->totalHp, 40.0f);
     EXPECT_EQ(EnemyBar()->txtEnemyHealth->text, "40");

@@ -50,10 +50,8 @@ using services_test::kDt;
 inline constexpr int kFps = services_test::kFramesPerSecond;
 inline constexpr const char* kGlove = "Body/Torso/ArmR/ForearmR/GloveR";
 
-/// The hand a weapon hangs from: an empty node in the right glove, so the weapon is its first child.
-inline Transform* MakeHand(SceneObject& model) {
-    return SceneObject::Create("Hand", model.transform()->Find(kGlove))->transform();
-}
+/// The hand a weapon hangs from: the right glove, whose fist and cuff come before the weapon.
+inline Transform* MakeHand(SceneObject& model) { return model.transform()->Find(kGlove); }
 inline constexpr int kFightScene = 2;
 
 /// The fixture's content: two upgrade rows (forms 1 and 2), enemy rows whose attack is read at
