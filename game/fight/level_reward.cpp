@@ -9,6 +9,7 @@
 #include "game/core/player_pref_save.h"
 #include "game/fight/fight_common.h"
 #include "game/meta/noti_manager.h"
+#include "game/ui/coin_flight.h"
 
 namespace rf::fight {
 
@@ -20,6 +21,7 @@ void ShowRewardLabels(Text* amount, Text* level, int reward) {
 void GrantReward(double money, double gems) {
     PlaySound(kSoundClaim);
     CurrencyManager::OnChangeMoney(money);
+    if (money > 0) CoinFlight::Request();  // the coins stream into the gym's counter
     if (gems != 0) CurrencyManager::OnChangeGem(gems);
 }
 

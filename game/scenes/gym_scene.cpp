@@ -28,6 +28,7 @@
 #include "game/meta/ui_base.h"
 #include "game/scenes/gym_models.h"
 #include "game/scenes/meta_screens.h"
+#include "game/ui/coin_flight.h"
 #include "game/scenes/scene_audio.h"
 #include "game/services/game_manager.h"
 #include "game/training/player_action.h"
@@ -147,7 +148,14 @@ void BuildGymScene(Scene&) {
     SceneObject::Place(BuildGymRoom(), nullptr);
 
     // Prizes fly to the money counter over every screen.
-    if (wheel && canvas) wheel->rewardFx = BuildCoinFx(canvas, canvas->Find("Hud/CurrencyHeader/MoneyCounter/Icon"));
+    ParticleSystem* coins = canvas ? BuildCoinFx(canvas, canvas->Find("Hud/CurrencyHeader/MoneyCounter/Icon")) : nullptr;
+    if (wheel) wheel->rewardFx = coins;
+    if (coins && CoinFlight::Take()) {
+        // The claim paid the reward as the gym loaded: the burst comes once the screen is laid out.
+        coins->bursts = {{0.2f, 24}};
+        coins->duration = 1;
+        coins->Play();
+    }
 }
 
 }  // namespace rf

@@ -1,6 +1,6 @@
 // The meta screens played through the automation driver: a free spin of the lucky wheel paying
 // its prize, a shop purchase worn again on the next start, a fresh install's first level with
-// the tutorial hands up to the arming, and the screen request fitting the canvas.
+// the tutorial hands to the win and the claim's coins, and the screen request fitting the canvas.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@ using nlohmann::json;
 
 constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
 constexpr int kMergeState = 4;  // PlayerState::Merge
+constexpr const char* kPunch = "Canvas/Hud/FightinArea/BtnPunch";
 
 class E2eMetaTest : public ::testing::Test {
 protected:
@@ -156,7 +157,7 @@ TEST_F(E2eMetaTest, AShopPurchaseIsWornAndWornAgainOnTheNextStart) {
     EXPECT_EQ(Field("Player/Form1", "OutfitCharater", "currentHair"), "Player/Form1/Hair0");
 }
 
-TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsUpToTheArming) {
+TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoinsFlyingHome) {
     ASSERT_NO_FATAL_FAILURE(Start(true));
     Advance(2.5);
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
@@ -187,6 +188,22 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsUpToTheArming) 
     Advance(0.1);
     EXPECT_TRUE(HasEvent("tutorial_use_weapon"));
     EXPECT_FALSE(Active("Canvas/Hud/Tutorial"));
+
+    // Punched to the win; the claim's coins stream into the gym's money counter.
+    bool won = false;
+    for (double t = 0; t < 40 && !won; t += 0.1) {
+        won = Active("Canvas/WinPanel");
+        if (!won && Active(kPunch)) Click(kPunch);
+        Advance(0.1);
+    }
+    ASSERT_TRUE(won);
+    EXPECT_TRUE(HasEvent("tutorial_win"));
+    Click("Canvas/WinPanel/Card/BtnClaim");
+    ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 1);
+    Advance(0.4);
+    EXPECT_GT(Field("Canvas/CoinFx/Coins", "ParticleSystem", "particleCount").get<int>(), 0);
+    Advance(2.5);
+    EXPECT_EQ(Field("Canvas/CoinFx/Coins", "ParticleSystem", "particleCount").get<int>(), 0) << "all arrived";
 }
 
 TEST_F(E2eMetaTest, TheScreenRequestResizesAndTheCanvasFitsTheNewShape) {
