@@ -14,7 +14,7 @@
 namespace rf::fight {
 
 void ShowRewardLabels(Text* amount, Text* level, int reward) {
-    if (amount) amount->text = "+" + CurrencyManager::Convert(reward);
+    if (amount) amount->text = fmt::format("+{}", CurrencyManager::Convert(reward));
     if (level) level->text = fmt::format("Level {}", PlayerPrefSave::LevelCurrent() + 1);
 }
 

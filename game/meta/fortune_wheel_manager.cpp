@@ -211,7 +211,7 @@ void FortuneWheelManager::OnDisable() {
 
 Routine FortuneWheelManager::Countdown() {
     while (true) {
-        co_await UnscaledSeconds(1);
+        co_await UnscaledSeconds{1};
         CountdownTick();
     }
 }

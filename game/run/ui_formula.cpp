@@ -44,7 +44,7 @@ void UIFormula::OnEnable() {
 
 Routine UIFormula::Cycle() {
     while (true) {
-        co_await Seconds(kCycleSeconds);
+        co_await Seconds{kCycleSeconds};
         Transform* b = item2.Get();
         const int count = b ? b->ChildCount() : 0;
         index = count > 0 ? (index + 1) % count : 0;
