@@ -21,6 +21,7 @@
 #include "engine/sdk/ad_settings.h"
 
 #include "game/content/check_data.h"
+#include "game/content/content_location.h"
 
 namespace rf {
 namespace {
@@ -38,9 +39,11 @@ struct Subcommand {
 };
 
 CommandRunner SetupCheckData(CLI::App& sub) {
-    auto dir = std::make_shared<std::string>(RINGFORGE_DEFAULT_DATA_DIR);
+    auto dir = std::make_shared<std::string>();
     sub.add_option("DIR", *dir, "Content folder to check (default: the folder this build plays)")->type_name("");
-    return [dir](const CliContext& ctx) { return CheckDataCommand(std::filesystem::path(*dir), *ctx.out, *ctx.err); };
+    return [dir](const CliContext& ctx) {
+        return CheckDataCommand(dir->empty() ? ctx.contentDir : std::filesystem::path(*dir), *ctx.out, *ctx.err);
+    };
 }
 
 RenderHooks& Hooks() {
@@ -51,21 +54,18 @@ RenderHooks& Hooks() {
 constexpr const char* kNoRenderer = "ringforge: this build has no renderer (it was built without the desktop front-end)\n";
 
 struct DriveArgs {
-    std::string content;
     bool fresh = false;
     bool render = false;
 };
 
 CommandRunner SetupDrive(CLI::App& sub) {
     auto args = std::make_shared<DriveArgs>();
-    sub.add_option("--content", args->content, "Authored content folder (default: the installed data/)")
-        ->type_name("DIR");
     sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
     sub.add_flag("--render", args->render, "Give the screenshot command a renderer (offscreen, no display needed)");
     return [args](const CliContext& ctx) {
         SessionOptions o;
         o.dataDir = ctx.dataDir;
-        o.contentDir = args->content;
+        o.contentDir = ctx.contentDir;
         o.fresh = args->fresh;
         o.dev = ctx.dev;
         o.adOptions = ctx.adOptions;
@@ -101,6 +101,20 @@ CommandRunner SetupBenchRender(CLI::App& sub) {
     };
 }
 
+CommandRunner SetupRenderIcons(CLI::App& sub) {
+    auto dir = std::make_shared<std::string>();
+    sub.add_option("DIR", *dir, "Icon theme folder to write into (for example share/icons/hicolor)")
+        ->type_name("")
+        ->required();
+    return [dir](const CliContext& ctx) {
+        if (!Hooks().renderIcons) {
+            *ctx.err << kNoRenderer;
+            return static_cast<int>(kExitFailure);
+        }
+        return Hooks().renderIcons(ctx, *dir);
+    };
+}
+
 // Every subcommand of ringforge, in the order --help lists them.
 const std::vector<Subcommand> kSubcommands = {
     {"check-data", "Validate the authored content and print every error with its file and place", false,
@@ -109,6 +123,8 @@ const std::vector<Subcommand> kSubcommands = {
      &SetupDrive},
     {"bench-render", "Render the game offscreen and print the median and 99th-percentile frame times and peak memory",
      true, &SetupBenchRender},
+    {"render-icons", "Render the game's icon offscreen as PNGs at the desktop icon sizes into DIR/<n>x<n>/apps/", false,
+     &SetupRenderIcons},
     // {"simulate", "...", true, &SetupSimulate},
 };
 
@@ -157,6 +173,10 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     app.add_option("--data-dir", dataDir,
                    "Folder for saved progress, the log, analytics and screenshots "
                    "(default: $XDG_DATA_HOME/ringforge, else ~/.local/share/ringforge)")
+        ->type_name("DIR");
+    std::string contentDir;
+    app.add_option("--content", contentDir,
+                   "Authored content folder to play (default: the installed game's, else this build's data/)")
         ->type_name("DIR");
     CLI::Option* seedOption =
         app.add_option("--seed", seed, "Seed of the game's random generator (default: random)")->type_name("N");
@@ -210,6 +230,7 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     ctx.out = &out;
     ctx.err = &err;
     ctx.dev = dev;
+    ctx.contentDir = ResolveContentDir(contentDir);
     ctx.play = playOptions;
     ctx.seedGiven = seedOption->count() > 0;
     ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();

@@ -29,6 +29,7 @@ struct PlayOptions {
 /// What the global options resolved to, handed to the command that runs.
 struct CliContext {
     std::filesystem::path dataDir;  // the persistent data folder, created and writable
+    std::filesystem::path contentDir;  // the authored content every command plays (--content or found)
     uint64_t seed = 0;
     bool seedGiven = false;
     bool dev = false;
@@ -53,6 +54,8 @@ struct RenderHooks {
     std::function<ScreenshotFunction(const CliContext&)> driverScreenshot;
     /// `bench-render --frames N`: renders offscreen and prints frame times and peak memory.
     std::function<int(const CliContext&, int frames, int scene)> benchRender;
+    /// `render-icons DIR`: writes the game's icon at the desktop sizes into DIR/<n>x<n>/apps/.
+    std::function<int(const CliContext&, const std::filesystem::path& dir)> renderIcons;
 };
 void SetRenderHooks(RenderHooks hooks);
 

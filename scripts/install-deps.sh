@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing Ringforge need and that
 # are missing. Safe to run again: apt is asked only when something is missing.
-# Usage: scripts/install-deps.sh [--fuzz]   (--fuzz adds clang and libFuzzer for the fuzz preset)
+# Usage: scripts/install-deps.sh   (--fuzz is still accepted; clang is always installed now)
 set -euo pipefail
 
 packages=(
@@ -10,8 +10,12 @@ packages=(
     # libraries
     libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev libsqlitecpp-dev libcli11-dev
     libsdl2-dev libsdl2-ttf-dev libfreetype-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks; clang builds the sanitizer and fuzz presets (libclang-rt holds
+    # its sanitizer and libFuzzer runtimes)
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
+    # for the Debian package's Depends (cpack -G DEB)
+    desktop-file-utils appstream groff-base dpkg-dev
     # OpenGL through Mesa, including its software renderer (llvmpipe), so the game and the
     # rendering tests run without a GPU or a display; xvfb for a virtual X display
     libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri xvfb xauth
@@ -21,7 +25,7 @@ usage() { sed -n '2,4s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 for arg in "$@"; do
     case "$arg" in
-        --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        --fuzz) ;;  # clang is in the list above for every preset that needs it
         -h | --help) usage; exit 0 ;;
         *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
     esac

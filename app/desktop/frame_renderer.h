@@ -3,6 +3,7 @@
 // own offscreen target of any size (driver screenshots, tests).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,9 @@ public:
     void Render(int width, int height);
     /// Renders into an offscreen target of the given size and leaves it bound for reading.
     void RenderOffscreen(int width, int height);
+    /// Binds the offscreen target at this size (made or resized when needed), for drawing that
+    /// is not a whole frame (the game's icon).
+    void BindOffscreenTarget(int width, int height) { EnsureTarget(std::max(width, 1), std::max(height, 1)); }
     /// Renders offscreen at the screen's size and writes a PNG; answers an error or "".
     std::string Screenshot(const std::filesystem::path& file, int width, int height);
 

@@ -2,14 +2,16 @@
 #include "app/desktop/png_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 #include <system_error>
 
 namespace rf {
 
-std::vector<uint8_t> ReadFramebuffer(int width, int height) {
+std::vector<uint8_t> ReadFramebuffer(int width, int height, bool opaque) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
     if (px.empty()) return px;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -24,7 +26,8 @@ std::vector<uint8_t> ReadFramebuffer(int width, int height) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+    if (opaque)
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
     return px;
 }
 
@@ -33,9 +36,21 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
         return "nothing to write: the frame is empty";
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4))
-        return "cannot write " + file.string() + ": " + std::strerror(errno);
-    return {};
+    // Encoded in memory first: stb's own file writer ignores a failing write or close (a full
+    // disk), and a screenshot reported as written must be on disk whole.
+    std::string png;
+    auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size)); };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty())
+        return "cannot encode the PNG for " + file.string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return "cannot write " + file.string() + ": " + std::strerror(errno);
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (written && closed) return {};
+    const int err = written ? errno : writeErrno;
+    std::filesystem::remove(file, ec);  // no half picture left behind
+    return "cannot write " + file.string() + ": " + std::strerror(err);
 }
 
 }  // namespace rf

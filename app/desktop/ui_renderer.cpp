@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -260,7 +261,7 @@ void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
 }
 
 void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-                       int alignment, bool shadow) {
+                       int alignment, bool shadow, Color backing) {
     if (text.empty() || color.a <= 0.001f || !texts_.Ok()) return;
     const int px = std::max(4, static_cast<int>(std::lround(pixelSize)));
     const float w = box.Width(), h = box.Height();
@@ -280,6 +281,15 @@ void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixe
     const int col = alignment % 3, row = alignment / 3;  // TextAnchor order: upper, middle, lower
     const float x = col == 0 ? 0 : col == 1 ? (w - tw) * 0.5f : w - tw;
     const float y = row == 0 ? h - th : row == 1 ? (h - th) * 0.5f : 0;
+    if (backing.a * color.a > 0.001f) {
+        const float pad = std::max(4.0f, th * 0.3f);
+        UiQuad plate;
+        plate.box = box.Sub(x - pad * 1.4f, y - pad * 0.6f, tw + pad * 2.8f, th + pad * 1.2f);
+        plate.shape = UiShape::RoundRect;
+        plate.color = backing.WithAlpha(backing.a * color.a);
+        plate.radius = (th + pad * 1.2f) * 0.5f;
+        Quad(plate);
+    }
     UiQuad q;
     q.shape = UiShape::Texture;
     q.texture = t->texture;
@@ -321,6 +331,12 @@ void UiRenderer::DrawImage(Image& img) {
     Color color = img.color;
     color.a = img.DrawnAlpha();
     if (color.a <= 0.001f) return;
+    // A button that cannot be pressed now (a spin running, a free turn not yet back) shows it.
+    if (const Button* b = img.GetComponent<Button>(); b && !b->IsInteractable()) {
+        color.r *= 0.5f;
+        color.g *= 0.5f;
+        color.b *= 0.5f;
+    }
 
     UiQuad q;
     q.box = box;
@@ -377,11 +393,15 @@ void UiRenderer::DrawImage(Image& img) {
 void UiRenderer::DrawText(Text& text) {
     const RectTransform* rt = text.rectTransform();
     if (!rt) return;
+    // A label scaled to nothing (a popup closed by its scale) is not drawn at its natural size.
+    const Matrix4 m = rt->LocalToWorldMatrix();
+    if (glm::length(Vector3(m[0])) < 1e-4f || glm::length(Vector3(m[1])) < 1e-4f) return;
     const ScreenBox box = BoxOf(*rt);
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;
     color.a = text.DrawnAlpha();
-    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment));
+    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment), true,
+          text.backing);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

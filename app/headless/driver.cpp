@@ -5,10 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -41,16 +45,56 @@ double NumberArg(const json& req, const char* key, double def) {
     return d;
 }
 
+/// A whole number in [lo, hi]; anything else (a fraction, out of range) is refused before any
+/// conversion, so no value is cut or wrapped.
+int64_t WholeArg(const json& req, const char* key, int64_t def, int64_t lo, int64_t hi) {
+    const double d = NumberArg(req, key, static_cast<double>(def));
+    if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        throw ArgError{fmt::format("\"{}\" must be a whole number from {} to {}", key, lo, hi)};
+    return static_cast<int64_t>(d);
+}
+
 std::string StringArg(const json& req, const char* key) {
     if (!req.contains(key)) throw ArgError{std::string("missing \"") + key + "\""};
     if (!req[key].is_string()) throw ArgError{std::string("\"") + key + "\" must be a text"};
     return req[key].get<std::string>();
 }
 
-uint64_t SeqArg(const json& req) {
-    const double since = NumberArg(req, "since", 0);
-    if (since < 0 || since != std::floor(since)) throw ArgError{"\"since\" must be a whole number >= 0"};
-    return static_cast<uint64_t>(since);
+// Sequence numbers fit in a double exactly up to 2^53, far beyond any session's count.
+constexpr int64_t kMaxSeq = int64_t{1} << 53;
+
+uint64_t SeqArg(const json& req) { return static_cast<uint64_t>(WholeArg(req, "since", 0, 0, kMaxSeq)); }
+
+/// A screenshot's name: a plain file name in the data folder, so a request cannot write
+/// anywhere else (no folders, no "..", no hidden files).
+bool PlainPngName(const std::string& name) {
+    constexpr std::size_t kMaxName = 128;
+    if (name.empty() || name.size() > kMaxName || name[0] == '.') return false;
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+/// Parses a request line. A number too large for a double makes the parser give up on the
+/// whole line; it is read again as text so the refusal can still carry the request's "id".
+json ParseRequest(const std::string& line, std::string& error) {
+    constexpr int kMaxOverflows = 8;
+    std::string text = line;
+    for (int pass = 0; pass <= kMaxOverflows; ++pass) {
+        json req;
+        JsonTextError e;
+        if (ParseJsonText(text, req, e)) return req;
+        const std::size_t start = e.byte >= e.token.size() ? e.byte - e.token.size() : 0;
+        if (!e.numberOverflow || text.compare(start, e.token.size(), e.token) != 0) break;
+        if (error.empty()) error = "number " + e.token + " is out of range";
+        text.replace(start, e.token.size(), "\"" + e.token + "\"");
+    }
+    if (error.empty()) error = "request is not JSON";
+    return json();
 }
 
 // "Name[k]" → ("Name", k); "#k" → ("", k) with byIndex.
@@ -205,6 +249,8 @@ json StoreValueJson(const StoreEntry& e) {
 
 Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
     options.deterministic = true;
+    // Every session starts on the phone's screen, whatever an earlier one's screen request set.
+    Screen::SetSize(ScreenState{}.width, ScreenState{}.height);
     session_ = std::make_unique<GameSession>(std::move(options));
     Application::SetLinkOpener([](const std::string& url) {
         Debug::Log("link not opened in a headless run: " + url);
@@ -249,11 +295,12 @@ SceneObject* Driver::ResolveTarget(const json& spec, std::string& error) {
         const std::string type = spec["component"].get<std::string>();
         int index = 0;
         if (spec.contains("index")) {
-            if (!spec["index"].is_number_integer() || spec["index"].get<long long>() < 0) {
-                error = "\"index\" must be a whole number >= 0";
+            const json& k = spec["index"];
+            if (!k.is_number_integer() || (k.is_number_unsigned() ? k.get<uint64_t>() > (1u << 30) : k.get<int64_t>() < 0)) {
+                error = "\"index\" must be a whole number from 0 to " + std::to_string(1 << 30);
                 return nullptr;
             }
-            index = static_cast<int>(std::min<long long>(spec["index"].get<long long>(), 1 << 30));
+            index = static_cast<int>(k.get<int64_t>());
         }
         std::vector<SceneObject*> found;
         CollectWithComponent(engine.ActiveScene().Roots(), type, found);
@@ -269,15 +316,13 @@ SceneObject* Driver::ResolveTarget(const json& spec, std::string& error) {
 }
 
 json Driver::Handle(const std::string& line) {
-    json req;
-    try {
-        req = json::parse(line);
-    } catch (const json::exception&) {  // parse errors and numbers out of range alike
-        return Fail("request is not JSON");
-    }
+    std::string parseError;
+    const json req = ParseRequest(line, parseError);
     json answer;
     try {
-        if (!req.is_object()) {
+        if (!parseError.empty()) {
+            answer = Fail(parseError);
+        } else if (!req.is_object()) {
             answer = Fail("request must be a JSON object");
         } else {
             answer = Dispatch(req);
@@ -307,7 +352,7 @@ json Driver::Dispatch(const json& req) {
         return {{"ok", true}, {"index", engine.ActiveScene().BuildIndex()}, {"name", engine.ActiveScene().Name()}};
     if (cmd == "load") {
         const double index = NumberArg(req, "index", -1);
-        if (index != std::floor(index) || !SceneManager::IsRegistered(static_cast<int>(index)))
+        if (index != std::floor(index) || std::abs(index) > 1e6 || !SceneManager::IsRegistered(static_cast<int>(index)))
             return Fail("no scene with build index " + (req.contains("index") ? req["index"].dump() : std::string("(missing)")));
         SceneManager::LoadScene(static_cast<int>(index));
         Frames(1, kDefaultDt);
@@ -473,23 +518,28 @@ json Driver::Dispatch(const json& req) {
     }
     if (cmd == "setpref") {
         const std::string key = StringArg(req, "key");
+        // The store's keys are C strings to SQLite's text functions: a NUL would cut the key.
+        if (key.find('\0') != std::string::npos) return Fail("\"key\" must not contain a NUL character");
         const std::string type = StringArg(req, "type");
         if (!req.contains("value")) return Fail("missing \"value\"");
         const json& v = req["value"];
         if (type == "int") {
-            if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
-                return Fail("\"value\" must be a 32-bit whole number");
-            PlayerPrefs::SetInt(key, static_cast<int32_t>(v.get<long long>()));
+            const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                              : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+            if (!fits) return Fail("\"value\" must be a 32-bit whole number");
+            PlayerPrefs::SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
         } else if (type == "float") {
-            if (!v.is_number()) return Fail("\"value\" must be a number");
-            PlayerPrefs::SetFloat(key, v.get<float>());
+            if (!v.is_number() || !(std::abs(v.get<double>()) <= std::numeric_limits<float>::max()))
+                return Fail("\"value\" must be a number within the 32-bit float range");
+            PlayerPrefs::SetFloat(key, static_cast<float>(v.get<double>()));
         } else if (type == "string") {
             if (!v.is_string()) return Fail("\"value\" must be a text");
             PlayerPrefs::SetString(key, v.get<std::string>());
         } else {
             return Fail("\"type\" must be int, float or string");
         }
-        return ok;
+        // ok: the game holds the value; saved: it also reached the disk (false on a full disk).
+        return {{"ok", true}, {"saved", PlayerPrefs::Store().Saved()}};
     }
     if (cmd == "log") {
         const uint64_t since = SeqArg(req);
@@ -544,9 +594,24 @@ json Driver::Dispatch(const json& req) {
         DeviceClock::AddOffset(offset);
         return {{"ok", true}, {"now", DeviceClock::NowText()}};
     }
+    if (cmd == "screen") {
+        // As a window resize: the size the canvases fit from the next frame on.
+        if (req.contains("width") || req.contains("height")) {
+            const double w = NumberArg(req, "width", Screen::Width());
+            const double h = NumberArg(req, "height", Screen::Height());
+            if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > kMaxScreenPixels || h > kMaxScreenPixels)
+                return Fail("\"width\" and \"height\" must be whole numbers of pixels in [1, " + std::to_string(kMaxScreenPixels) + "]");
+            Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
+        }
+        return {{"ok", true}, {"width", Screen::Width()}, {"height", Screen::Height()}};
+    }
     if (cmd == "screenshot") {
-        const std::string file = StringArg(req, "file");
+        const std::string name = StringArg(req, "file");
+        if (!PlainPngName(name))
+            return Fail("\"file\" must be a plain file name ending in .png (letters, digits, - _ .), written to the "
+                        "data folder");
         if (!renderer_.screenshot) return Fail("no renderer in a headless run: start the driver with --render");
+        const std::string file = (session_->Options().dataDir / name).string();
         std::string error = renderer_.screenshot(file);
         if (!error.empty()) return Fail(error);
         return {{"ok", true}, {"file", file}};
@@ -558,11 +623,29 @@ json Driver::Dispatch(const json& req) {
     return Fail("unknown command \"" + cmd + "\"");
 }
 
+bool Driver::ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
+        else tooLong = true;  // the rest of the line is skipped, not kept
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
 int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    bool tooLong = false;
+    while (!quit_ && ReadLine(in, line, tooLong)) {
+        if (!tooLong && line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const json answer = tooLong ? Fail("request line is over the limit of " + std::to_string(kMaxLineBytes) + " bytes")
+                                    : Handle(line);
+        out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }
     session_->Shutdown();

@@ -25,6 +25,11 @@ struct DriverRenderer {
 class Driver {
 public:
     static constexpr int kMaxFramesPerRequest = 100000;
+    /// A request line longer than this is answered with an error after reading at most this
+    /// much of it; the rest of the line is skipped. Requests are a few hundred bytes.
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
+    /// The largest screen side the screen request accepts.
+    static constexpr int kMaxScreenPixels = 8192;
 
     explicit Driver(SessionOptions options, DriverRenderer renderer = {});
     ~Driver();
@@ -44,6 +49,8 @@ private:
     nlohmann::json Dispatch(const nlohmann::json& req);
     SceneObject* ResolveTarget(const nlohmann::json& spec, std::string& error);
     void Frames(int frames, float dt);
+    /// One line without its newline; false at end of input. Keeps at most kMaxLineBytes.
+    static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
 
     std::unique_ptr<GameSession> session_;
     DriverRenderer renderer_;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace rf {
@@ -412,11 +413,8 @@ AnimControllerLoad LoadAnimatorController(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     Json doc;
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        return {nullptr, {{name, "", fmt::format("is not valid JSON (byte {}): {}", e.byte, e.what())}}};
-    }
+    if (JsonTextError e; !ParseJsonText(text.str(), doc, e))
+        return {nullptr, {{name, "", fmt::format("is not valid JSON (byte {}): {}", e.byte, e.what)}}};
     return ParseAnimatorController(doc, name);
 }
 

@@ -7,6 +7,7 @@ namespace rf {
 
 void NullMixer::OnVoiceStart(const AudioVoice& voice) {
     played_.push_back({nextSeq_++, voice.clip ? voice.clip->Name() : std::string(), voice.volume, voice.loop});
+    if (played_.size() > kMaxRecorded) played_.pop_front();
     if (voice.loop) loops_.push_back(voice);
 }
 

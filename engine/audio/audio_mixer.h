@@ -7,11 +7,13 @@
 //   (for a non-looping voice) the engine's unscaled clock has passed the clip's end.
 // - Volumes are effective volumes: source volume × one-shot scale, 0 while muted.
 //
-// NullMixer makes no sound: it records every voice started, for tests and the automation
-// driver's `sounds` command, and keeps the looping voices (music) that are playing now.
+// NullMixer makes no sound: it records the voices started (the most recent kMaxRecorded, like
+// the log's window), for tests and the automation driver's `sounds` command, and keeps the
+// looping voices (music) that are playing now.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,8 +55,12 @@ public:
     void OnVoiceVolume(uint64_t voiceId, float volume) override;
     void OnVoiceStop(uint64_t voiceId) override;
 
-    /// Every voice started, oldest first; seq counts from 0.
-    const std::vector<PlayedSound>& Played() const { return played_; }
+    /// The recent plays kept: a session of many hours must not grow with every sound.
+    static constexpr std::size_t kMaxRecorded = 20000;
+
+    /// The most recent kMaxRecorded voices started, oldest first; seq counts from 0 and goes
+    /// on counting past the ones dropped.
+    const std::deque<PlayedSound>& Played() const { return played_; }
     std::vector<PlayedSound> PlayedSince(uint64_t seq) const;
     uint64_t NextSeq() const { return nextSeq_; }
     /// [{"seq","clip","volume"}, ...] for the plays with seq >= since.
@@ -64,7 +70,7 @@ public:
     void ClearRecord() { played_.clear(); }
 
 private:
-    std::vector<PlayedSound> played_;
+    std::deque<PlayedSound> played_;
     std::vector<AudioVoice> loops_;
     uint64_t nextSeq_ = 0;
 };

@@ -53,7 +53,17 @@ bool Component::IsInvoking(std::string_view op) const { return Engine::Current()
 OpResult Component::CallOp(std::string_view op, const std::vector<Json>& args) {
     const OpInfo* info = Type().FindOp(op);
     if (!info) return {false, nullptr, fmt::format("{} has no operation {}", Type().name, op)};
-    return info->call(*this, args);
+    // Checked here once for every caller (driver, buttons, clip events, delayed calls), so no
+    // operation body ever reads an argument that is not there.
+    if (info->arity >= 0 && args.size() != static_cast<std::size_t>(info->arity)) {
+        std::string error = fmt::format("{}.{} takes {} argument{}, got {}", Type().name, op, info->arity,
+                                        info->arity == 1 ? "" : "s", args.size());
+        Debug::LogError(error, this);
+        return {false, nullptr, std::move(error)};
+    }
+    OpResult r = info->call(*this, args);
+    if (!r.ok) Debug::LogError(fmt::format("{}.{}: {}", Type().name, op, r.error), this);
+    return r;
 }
 
 const std::string& ComponentTypeName(const Component& c) { return c.Type().name; }

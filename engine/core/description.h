@@ -165,7 +165,9 @@ bool FromJson(const Json& j, V& out) {
         out = static_cast<V>(d);
     } else if constexpr (std::is_floating_point_v<V>) {
         if (!j.is_number()) return false;
-        out = j.get<V>();
+        const double d = j.get<double>();  // a value beyond V's range would not convert
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<V>::max()))) return false;
+        out = static_cast<V>(d);
     } else if constexpr (std::is_same_v<std::decay_t<V>, std::string>) {
         if (!j.is_string()) return false;
         out = j.get<std::string>();
@@ -522,7 +524,7 @@ const TypeInfo& BuildTypeInfo(const char* name) {
 public:                                                      \
     static const ::rf::TypeInfo& StaticType();               \
     const ::rf::TypeInfo& Type() const override;             \
-    static constexpr const char* kTypeName = #Class;         \
+    [[maybe_unused]] static constexpr const char* kTypeName = #Class; \
                                                              \
 private:
 

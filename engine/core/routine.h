@@ -72,10 +72,14 @@ struct RoutineHandle {
     bool operator==(const RoutineHandle&) const = default;
 };
 
+// Constructors rather than plain aggregates, so `Seconds(delay)` builds with every compiler
+// (clang 14 has no aggregate initialisation from parentheses).
 struct Seconds {
+    constexpr explicit Seconds(float s) : seconds(s) {}
     float seconds;
 };
 struct UnscaledSeconds {
+    constexpr explicit UnscaledSeconds(float s) : seconds(s) {}
     float seconds;
 };
 struct NextFrame {};

@@ -391,16 +391,21 @@ std::unique_ptr<SceneObject> SceneFiles::MakeObject(const std::string& file, con
     if (!o) o = SceneObject::CreateDetached("Object");
     QueueObjectKeys(file, *o, j, ptr, scope, pending, errors);
     if (j.contains("components")) QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, true, errors);
-    if (j.contains("children")) {
-        const Json& ch = j["children"];
-        if (!ch.is_array()) {
-            errors.push_back({file, At(ptr, "children"), "expected a list of objects"});
-        } else {
-            for (std::size_t i = 0; i < ch.size(); ++i)
-                SceneObject::Place(MakeObject(file, ch[i], At(At(ptr, "children"), i), scope, pending, stack, errors), o->transform());
-        }
-    }
+    AddChildren(file, *o, j, ptr, scope, pending, stack, errors);
     return o;
+}
+
+void SceneFiles::AddChildren(const std::string& file, SceneObject& o, const Json& j, const std::string& ptr,
+                             const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending, std::vector<std::string>& stack,
+                             SceneFileErrors& errors) {
+    if (!j.contains("children")) return;
+    const Json& ch = j["children"];
+    if (!ch.is_array()) {
+        errors.push_back({file, At(ptr, "children"), "expected a list of objects"});
+        return;
+    }
+    for (std::size_t i = 0; i < ch.size(); ++i)
+        SceneObject::Place(MakeObject(file, ch[i], At(At(ptr, "children"), i), scope, pending, stack, errors), o.transform());
 }
 
 std::unique_ptr<SceneObject> SceneFiles::MakeInstance(const std::string& file, const Json& j, const std::string& ptr,
@@ -438,15 +443,7 @@ std::unique_ptr<SceneObject> SceneFiles::MakeInstance(const std::string& file, c
     // The instance's own keys and overrides resolve in the including file.
     QueueObjectKeys(file, *o, j, ptr, scope, pending, errors);
     if (j.contains("components")) QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, false, errors);
-    if (j.contains("children")) {
-        const Json& ch = j["children"];
-        if (!ch.is_array()) {
-            errors.push_back({file, At(ptr, "children"), "expected a list of objects"});
-        } else {
-            for (std::size_t i = 0; i < ch.size(); ++i)
-                SceneObject::Place(MakeObject(file, ch[i], At(At(ptr, "children"), i), scope, pending, stack, errors), o->transform());
-        }
-    }
+    AddChildren(file, *o, j, ptr, scope, pending, stack, errors);
     if (j.contains("overrides")) {
         const Json& ov = j["overrides"];
         const std::string op = At(ptr, "overrides");

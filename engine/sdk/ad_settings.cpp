@@ -6,8 +6,10 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace rf {
@@ -168,20 +170,23 @@ std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSetti
     return errors;
 }
 
+std::vector<std::string> ReadAdSettingsFile(const std::filesystem::path& file, AdSettings& settings,
+                                            std::string_view source) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {fmt::format("{}: cannot be read", source)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json json;
+    if (JsonTextError e; !ParseJsonText(text.str(), json, e, /*ignoreComments=*/true))
+        return {fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what)};
+    return ApplyAdSettingsJson(json, settings, source);
+}
+
 bool LoadAdSettingsFile(const std::filesystem::path& file, AdSettings& settings) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return false;
-    std::ifstream in(file);
-    if (!in) {
-        Debug::LogError(fmt::format("Ad settings {}: cannot be read; the defaults stay", file.string()));
-        return false;
-    }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (json.is_discarded()) {
-        Debug::LogError(fmt::format("Ad settings {}: not valid JSON; the defaults stay", file.string()));
-        return true;
-    }
-    for (const auto& e : ApplyAdSettingsJson(json, settings, file.string())) Debug::LogError(e + "; the value stays as it was");
+    for (const auto& e : ReadAdSettingsFile(file, settings, file.string()))
+        Debug::LogError("Ad settings " + e + "; the value stays as it was");
     return true;
 }
 

@@ -68,6 +68,10 @@ struct AdSettings {
 /// as it was and adds one error line naming `source` and the key. Unknown keys are errors.
 std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSettings& settings, std::string_view source);
 
+/// Reads an ads.json into `settings` (valid values only) and answers one line per fault, each
+/// starting with `source`: unreadable file, invalid JSON with its byte, bad or unknown keys.
+std::vector<std::string> ReadAdSettingsFile(const std::filesystem::path& file, AdSettings& settings,
+                                            std::string_view source);
 /// Reads an ads.json. A missing file answers false and says nothing; an unreadable or
 /// invalid file, or invalid values in it, are logged and leave the affected values as they
 /// were. Answers true when the file was read (even with logged errors).

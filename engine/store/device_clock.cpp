@@ -64,12 +64,24 @@ std::string DeviceClock::ToText(TimePoint t) {
     const std::time_t tt = static_cast<std::time_t>(secs.time_since_epoch().count());
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return {};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                       tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+    // The zone's offset makes the text name one moment, also in the hour that repeats when
+    // summer time ends.
+    const long offsetMinutes = tm.tm_gmtoff / 60;
+    const long absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}{}{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
+                       tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, offsetMinutes < 0 ? '-' : '+',
+                       absMinutes / 60, absMinutes % 60);
 }
 
 std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) {
-    // "YYYY-MM-DDTHH:MM:SS" with an optional ".mmm"; nothing before or after.
+    // "YYYY-MM-DDTHH:MM:SS" with an optional ".mmm", then an optional "+HH:MM" or "-HH:MM"
+    // (texts saved before the offset was written have none); nothing before or after.
+    constexpr std::size_t kOffsetChars = 6;
+    std::string_view zone;
+    if (text.size() == 19 + kOffsetChars || text.size() == 23 + kOffsetChars) {
+        zone = text.substr(text.size() - kOffsetChars);
+        text.remove_suffix(kOffsetChars);
+    }
     if (text.size() != 19 && text.size() != 23) return std::nullopt;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milli = 0;
     if (!Digits(text, 0, 4, year) || text[4] != '-' || !Digits(text, 5, 2, month) || text[7] != '-' ||
@@ -81,6 +93,21 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) 
         second > 59)
         return std::nullopt;
 
+    if (!zone.empty()) {
+        int zoneHours = 0, zoneMinutes = 0;
+        if ((zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, zoneHours) || zone[3] != ':' ||
+            !Digits(zone, 4, 2, zoneMinutes) || zoneHours > 18 || zoneMinutes > 59)
+            return std::nullopt;
+        // The fields are the local time at that offset: the moment is the same fields in UTC
+        // less the offset. Days from the civil date, so no zone rules are consulted.
+        const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                               std::chrono::day(static_cast<unsigned>(day))};
+        const int sign = zone[0] == '-' ? -1 : 1;
+        return TimePoint(std::chrono::sys_days(date)) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+               std::chrono::seconds(second) + std::chrono::milliseconds(milli) -
+               sign * (std::chrono::hours(zoneHours) + std::chrono::minutes(zoneMinutes));
+    }
+
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -88,7 +115,7 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) 
     tm.tm_hour = hour;
     tm.tm_min = minute;
     tm.tm_sec = second;
-    tm.tm_isdst = -1;  // let the zone rules say whether summer time applied then
+    tm.tm_isdst = -1;  // a text without offset: the zone rules say whether summer time applied
     tm.tm_wday = -1;   // mktime sets it on success; -1 is also a valid time_t
     const std::time_t tt = std::mktime(&tm);
     if (tm.tm_wday < 0) return std::nullopt;

@@ -26,6 +26,7 @@ public:
     void SetFloat(std::string_view key, float v) override { Put(key, v); }
     void SetString(std::string_view key, std::string_view v) override { Put(key, std::string(v)); }
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    bool Saved() const override { return false; }
     void DeleteKey(std::string_view key) override {
         auto it = values_.find(key);
         if (it != values_.end()) values_.erase(it);
@@ -67,6 +68,7 @@ SettingsStore& PlayerPrefs::Store() {
 
 void PlayerPrefs::Install(std::unique_ptr<SettingsStore> store) {
     Installed() = store ? std::move(store) : SettingsStore::OpenInMemory();
+    Touch();
 }
 
 }  // namespace rf

@@ -67,13 +67,27 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_vie
     return out;
 }
 
+/// A file path as the path part of an SQLite URI: the characters a URI gives a meaning escaped.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c == '&' || c == '=')
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
     return std::make_unique<SqliteStore>(file);
 }
 
-SqliteStore::SqliteStore(std::filesystem::path path) : file(std::move(path)) { OpenFile(); }
+SqliteStore::SqliteStore(std::filesystem::path path, std::string vfsName) : file(std::move(path)), vfs(std::move(vfsName)) {
+    OpenFile();
+}
 
 SqliteStore::~SqliteStore() { CloseConnection(); }
 
@@ -91,11 +105,7 @@ void SqliteStore::OpenFile() {
 
     auto attempt = [this]() -> std::string {  // empty: opened; else why the file is unreadable
         try {
-            db = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                    kBusyTimeoutMs);
-            // A file from elsewhere may carry triggers or views: let them do nothing but SQL.
-            sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            OpenConnection(SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, file.string());
             // Closing a file found unreadable must not fold its log into it: both move aside as
             // they were. Once the file is accepted, closing checkpoints as usual.
             sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -108,14 +118,11 @@ void SqliteStore::OpenFile() {
         } catch (const SQLite::Exception& e) {
             CloseConnection();
             if (MeansUnreadable(e.getErrorCode())) return e.what();
-            Debug::Error("Settings store {} cannot be opened ({}); settings are kept in memory only this session",
-                         file.string(), e.what());
+            CannotOpen(e.what());
         } catch (const std::exception& e) {
             CloseConnection();
-            Debug::Error("Settings store {} cannot be opened ({}); settings are kept in memory only this session",
-                         file.string(), e.what());
+            CannotOpen(e.what());
         }
-        // The file stays untouched; what was read of it completely still answers this session.
         return {};
     };
 
@@ -133,6 +140,99 @@ void SqliteStore::OpenFile() {
     }
 }
 
+void SqliteStore::OpenConnection(int flags, const std::string& name) {
+    db = std::make_unique<SQLite::Database>(name, flags, kBusyTimeoutMs, vfs);
+    // A file from elsewhere may carry triggers or views: let them do nothing but SQL.
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+void SqliteStore::CannotOpen(const std::string& why) {
+    // The disk or the system refused (no space, read-only, locked), which is no sign the file
+    // is bad: what it holds is read without writing anything, play goes on in memory, and the
+    // next write tries the file again.
+    Debug::Error("Settings store {} cannot be opened for writing ({}); its settings are read and kept in memory, "
+                 "and saved when writing works again",
+                 file.string(), why);
+    reopenPending = true;
+    values.clear();
+    strayRows = false;
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) return;
+    // Reading a WAL file needs its index file, which a full disk may not let SQLite make: then
+    // the main file alone is read, as it stood at the last checkpoint.
+    const std::string immutable = "file:" + UriPath(std::filesystem::absolute(file).string()) + "?immutable=1";
+    for (const auto& [flags, name] : {std::pair{SQLite::OPEN_READONLY, file.string()},
+                                      std::pair{SQLite::OPEN_READONLY | SQLite::OPEN_URI, immutable}}) {
+        try {
+            OpenConnection(flags, name);
+            bool haveTable = false;
+            {
+                SQLite::Statement kind(*db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'");
+                haveTable = kind.executeStep() && kind.getColumn(0).getString() == "table";
+            }
+            if (haveTable) Load();
+            CloseConnection();
+            return;
+        } catch (const std::exception&) {
+            CloseConnection();
+            values.clear();
+            strayRows = false;
+        }
+    }
+    Debug::Error("Settings store {}: its settings cannot be read either; this session starts from defaults",
+                 file.string());
+}
+
+bool SqliteStore::Reopen() {
+    // Space may have come back: open the file for writing as at start and write everything the
+    // session holds. Memory is the whole truth by now (it began as what the file held).
+    try {
+        OpenConnection(SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, file.string());
+        {
+            SQLite::Statement check(*db, "PRAGMA quick_check(1)");
+            if (!check.executeStep() || check.getColumn(0).getString() != "ok") throw Unreadable("integrity check");
+        }
+        CheckOurs();
+        {
+            SQLite::Statement mode(*db, "PRAGMA journal_mode=WAL");
+            mode.executeStep();
+        }
+        db->exec("PRAGMA synchronous=NORMAL");
+        db->exec("CREATE TABLE IF NOT EXISTS prefs ("
+                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        Prepare();
+    } catch (const Unreadable& e) {
+        // Someone else's file took its place meanwhile: leave it alone for this session.
+        CloseConnection();
+        reopenPending = false;
+        Debug::Error("Settings store {} is not ours any more ({}); settings stay in memory this session",
+                     file.string(), e.what());
+        return false;
+    } catch (const std::exception&) {
+        CloseConnection();
+        return false;  // still refused: already reported
+    }
+    reopenPending = false;
+    failing = true;  // the file may lack anything: Resync rewrites it, and retries while writes fail
+    Resync();
+    return true;
+}
+
+void SqliteStore::CheckOurs() {
+    bool haveTable = false;
+    SQLite::Statement kind(*db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'");
+    if (kind.executeStep()) {
+        if (kind.getColumn(0).getString() != "table") throw Unreadable("'prefs' is not a table");
+        haveTable = true;
+    }
+    if (haveTable) return;
+    // A database without our table but with tables of its own belongs to another program:
+    // adding ours to it would mix two programs' data in one file.
+    SQLite::Statement others(*db, "SELECT count(*) FROM sqlite_schema");
+    if (others.executeStep() && others.getColumn(0).getInt64() > 0)
+        throw Unreadable("a database of another program: it has tables but none of ours");
+}
+
 void SqliteStore::LoadAndPrepare() {
     // Everything that can show the file is not ours runs before the first write to it, so a
     // file moved aside is byte for byte what the player had.
@@ -141,13 +241,11 @@ void SqliteStore::LoadAndPrepare() {
         std::string result = check.executeStep() ? check.getColumn(0).getString() : "no answer";
         if (result != "ok") throw Unreadable("integrity check: " + result);
     }
+    CheckOurs();
     bool haveTable = false;
     {
-        SQLite::Statement kind(*db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'");
-        if (kind.executeStep()) {
-            if (kind.getColumn(0).getString() != "table") throw Unreadable("'prefs' is not a table");
-            haveTable = true;
-        }
+        SQLite::Statement kind(*db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'");
+        haveTable = kind.executeStep();
     }
     if (haveTable) {
         Load();
@@ -311,7 +409,10 @@ void SqliteStore::DeleteKey(std::string_view key) {
 void SqliteStore::DeleteAll() {
     if (values.empty() && !strayRows) return;
     values.clear();
-    if (!db) return;
+    if (!db) {
+        if (reopenPending) Reopen();
+        return;
+    }
     if (failing) {
         Resync();
         return;
@@ -329,7 +430,10 @@ void SqliteStore::DeleteAll() {
 }
 
 void SqliteStore::WriteRow(const std::string& key, const Value& value) {
-    if (!db) return;
+    if (!db) {
+        if (reopenPending) Reopen();  // on success everything, this value too, is written
+        return;
+    }
     if (failing) {
         Resync();
         return;
@@ -354,7 +458,10 @@ void SqliteStore::WriteRow(const std::string& key, const Value& value) {
 }
 
 void SqliteStore::EraseRow(const std::string& key) {
-    if (!db) return;
+    if (!db) {
+        if (reopenPending) Reopen();  // on success everything, this value too, is written
+        return;
+    }
     if (failing) {
         Resync();
         return;
@@ -414,7 +521,7 @@ void SqliteStore::WriteFailed(const char* what, const std::exception& e) {
 }
 
 void SqliteStore::Checkpoint() {
-    if (!db) return;
+    if (!db && !(reopenPending && Reopen())) return;
     if (failing && !Resync()) return;
     try {
         SQLite::Statement cp(*db, "PRAGMA wal_checkpoint(TRUNCATE)");

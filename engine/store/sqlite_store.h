@@ -27,9 +27,12 @@ namespace rf {
 ///   answering from memory.
 /// - A value set while the disk refuses writes stays readable and is written again, together
 ///   with everything else changed meanwhile, by the next write or Checkpoint that succeeds.
+/// - A file that cannot be opened for writing at start (a full disk) is read as it is, and the
+///   next write or Checkpoint opens it again: the same retry as a write refused later.
 class SqliteStore final : public SettingsStore {
 public:
-    explicit SqliteStore(std::filesystem::path file);
+    /// `vfsName`: the SQLite file layer to use (empty: the system's); tests pass one that fails.
+    explicit SqliteStore(std::filesystem::path file, std::string vfsName = {});
     ~SqliteStore() override;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const override;
@@ -46,8 +49,10 @@ public:
 
     /// SQL write statements executed so far (upserts, deletes, resyncs); skipped writes add none.
     uint64_t SqlWrites() const { return sqlWrites; }
-    /// False when the file could not be opened at all: values then live in memory only.
+    /// False while the file cannot be opened for writing: values then live in memory and the
+    /// next write tries the file again.
     bool IsPersistent() const { return db != nullptr; }
+    bool Saved() const override { return db != nullptr && !failing; }
     /// Where an unreadable file was moved at open; empty when none was.
     const std::filesystem::path& MovedAside() const { return movedAside; }
     /// The connection itself, for tests that simulate a full disk. Null when not persistent.
@@ -62,6 +67,10 @@ private:
     using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
     void OpenFile();
+    void OpenConnection(int flags, const std::string& name);
+    void CannotOpen(const std::string& why);
+    bool Reopen();
+    void CheckOurs();
     void LoadAndPrepare();
     void Load();
     void Prepare();
@@ -74,6 +83,7 @@ private:
     void CloseConnection();
 
     std::filesystem::path file;
+    std::string vfs;
     Map values;
     std::unique_ptr<SQLite::Database> db;
     std::unique_ptr<SQLite::Statement> upsert;
@@ -83,6 +93,7 @@ private:
     uint64_t sqlWrites = 0;
     bool failing = false;       // a write failed; the next one rewrites the table from memory
     bool strayRows = false;     // rows on disk that could not be read into the map
+    bool reopenPending = false; // the file could not be opened for writing; writes try again
 };
 
 }  // namespace rf

@@ -1,10 +1,13 @@
 // Fuzz target for the content loader: the input replaces one of the content files (chosen by
 // its first byte) among the shipped ones, and the whole content is validated and, when valid,
-// built into templates. Nothing the input holds may crash the loader.
+// built into templates; a first byte with its high bit set makes the rest an animation file
+// instead. Nothing the input holds may crash the loader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/anim/animator_controller.h"
+#include "engine/core/json_text.h"
 #include "game/content/content_loader.h"
 #include "game/content/game_content.h"
 
@@ -14,9 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return rf::ReadContentDir(RINGFORGE_DEFAULT_DATA_DIR, ignored);
     }();
     if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] & 0x80) {
+        nlohmann::json doc;
+        rf::JsonTextError error;
+        if (rf::ParseJsonText(text, doc, error)) (void)rf::ParseAnimatorController(doc, "fuzz.json");
+        return 0;
+    }
     const auto& names = rf::ContentFileNames();
     rf::ContentTexts texts = shipped;
-    texts[names[data[0] % names.size()]] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    texts[names[data[0] % names.size()]] = text;
     rf::ContentErrors errors;
     auto content = rf::GameContent::FromTexts(texts, errors);
     for (const auto& e : errors.All()) (void)e.Text();

@@ -1,6 +1,7 @@
 // The check-data command: the same checks the game runs before it starts.
 #include "game/content/check_data.h"
 
+#include "engine/sdk/ad_settings.h"
 #include "game/content/game_content.h"
 #include "game/content/sound_table.h"
 
@@ -10,6 +11,13 @@ int CheckDataCommand(const std::filesystem::path& dir, std::ostream& out, std::o
     ContentErrors errors;
     std::unique_ptr<GameContent> content = GameContent::Load(dir, errors);
     const SoundTable sounds = LoadSoundTable(dir, errors);
+    // The game falls back to the defaults on a bad ads.json; the checker still reports it.
+    if (std::error_code ec; std::filesystem::exists(dir / "ads.json", ec)) {
+        AdSettings ignored;
+        const std::string prefix = "ads.json: ";
+        for (const std::string& e : ReadAdSettingsFile(dir / "ads.json", ignored, "ads.json"))
+            errors.Add("ads.json", "", e.substr(prefix.size()));
+    }
     if (!content || !errors.Empty()) {
         for (const ContentError& e : errors.All()) err << e.Text() << '\n';
         err << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << dir.string() << '\n';

@@ -12,6 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/json_text.h"
+#include "game/core/player_pref_save.h"
+
 namespace rf {
 
 using Json = nlohmann::json;
@@ -255,6 +258,19 @@ void ParseUpgrades(const Json& root, ContentDefs& c, ContentErrors& errors) {
             r.IntField(row, p, "incomePrice", u.incomePrice, 0);
         }
         c.upgrades.push_back(u);
+    }
+    // A new player is at level 0 of each upgrade but his stats are the saved defaults: a row 0
+    // that differs would show one value and play another until his first purchase.
+    if (!list->empty() && (*list)[0].is_object()) {
+        const DataUpgrade& first = c.upgrades.front();
+        auto agree = [&](const char* field, double row, double saved) {
+            if ((*list)[0].contains(field) && row != saved)
+                r.Error(Ptr("/upgrades/0", field), fmt::format("row 0 is a new player's stats: {} must be {}, found {}",
+                                                                field, saved, row));
+        };
+        agree("hp", first.hp, PlayerPrefSave::kNewPlayerHp);
+        agree("attack", first.attack, PlayerPrefSave::kNewPlayerAttack);
+        agree("income", first.income, PlayerPrefSave::kNewPlayerIncome);
     }
 }
 
@@ -620,11 +636,11 @@ ContentDefs ParseContent(const ContentTexts& texts, ContentErrors& errors) {
             if (!errors.AnyIn(name)) errors.Add(name, "", "missing file");
             continue;
         }
-        try {
-            docs[name] = Json::parse(it->second);
-        } catch (const Json::parse_error& e) {
-            errors.Add(name, "", fmt::format("not valid JSON (byte {}): {}", e.byte, e.what()));
-        }
+        JsonTextError e;
+        if (Json doc; ParseJsonText(it->second, doc, e))
+            docs[name] = std::move(doc);
+        else
+            errors.Add(name, "", fmt::format("not valid JSON (byte {}): {}", e.byte, e.what));
     }
     auto has = [&](const char* f) { return docs.count(f) != 0; };
     // A file that did not parse is reported once; checks that refer into it are skipped

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "game/content/content_location.h"
 #include "game/core/data_manager.h"
 
 namespace rf {
@@ -34,7 +35,14 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         const std::string shown = file.is_absolute() ? "animations/" + file.filename().string() : e.file;
         errors.Add(shown, e.pointer, e.message);
     }
+    for (const std::string& name : AnimationFilesUsed()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(dir / "animations" / name, ec))
+            errors.Add("animations/" + name, "", "missing: the game's scenes play this controller");
+    }
+    OutfitDefs outfits = LoadOutfits(dir, errors);
     if (content) {
+        content->outfits_ = std::move(outfits);
         content->UseSceneFiles(dir);
         CheckSceneFiles(content->Scenes(), errors);
     }
@@ -43,10 +51,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
     return content;
 }
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("RINGFORGE_CONTENT_DIR"); env && *env) return env;
-    return RINGFORGE_DEFAULT_DATA_DIR;
-}
+std::filesystem::path DefaultContentDir() { return ResolveContentDir(); }
 
 void GameContent::UseSceneFiles(const std::filesystem::path& dir) {
     scenes_ = std::make_unique<SceneFiles>(dir);
@@ -96,6 +101,13 @@ std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, C
     // Content made from texts reads its scene files from the game's own folder.
     content->UseSceneFiles(DefaultContentDir());
     return content;
+}
+
+const std::vector<std::string>& GameContent::AnimationFilesUsed() {
+    // The bag, and one controller per boxer look (five looks, shared by the higher forms).
+    static const std::vector<std::string> names = {"gym_bag.json",         "gym_boxer_form1.json", "gym_boxer_form2.json",
+                                                   "gym_boxer_form3.json", "gym_boxer_form4.json", "gym_boxer_form5.json"};
+    return names;
 }
 
 GameContent* GameContent::Current() { return Installed().get(); }

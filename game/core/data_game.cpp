@@ -1,22 +1,36 @@
 // Checked row reads of the shared balance tables.
 #include "game/core/data_game.h"
 
+#include <map>
+#include <string>
+
 #include "engine/core/log.h"
 
 namespace rf {
 
 namespace {
 
+/// True the first time `index` is reported for `table` in a row: the HUD reads rows every
+/// frame, and one bad saved value must not fill the log.
+bool FirstReport(const char* table, int index) {
+    static std::map<std::string, int, std::less<>> last;
+    auto [it, added] = last.try_emplace(table, index);
+    if (!added && it->second == index) return false;
+    it->second = index;
+    return true;
+}
+
 template <class Row>
 const Row& ClampedRow(const std::vector<Row>& rows, int index, const char* table) {
     static const Row fallback{};
     if (rows.empty()) {
-        Debug::Error("{} table is empty; using default values", table);
+        if (FirstReport(table, index)) Debug::Error("{} table is empty; using default values", table);
         return fallback;
     }
     if (index < 0 || index >= static_cast<int>(rows.size())) {
         const int clamped = index < 0 ? 0 : static_cast<int>(rows.size()) - 1;
-        Debug::Error("{} row {} does not exist ({} rows); using row {}", table, index, rows.size(), clamped);
+        if (FirstReport(table, index))
+            Debug::Error("{} row {} does not exist ({} rows); using row {}", table, index, rows.size(), clamped);
         return rows[clamped];
     }
     return rows[index];

@@ -48,7 +48,11 @@ void DataManager::Load(std::shared_ptr<const DataGame> game, const std::vector<L
 }
 
 int DataManager::LevelIndex(int levelCurrent) const {
-    if (levelCurrent < 0) Debug::Error("level number {} is negative; playing level 1", levelCurrent);
+    // Read several times a frame (the HUD's three upgrade caps): a bad value is reported once.
+    if (levelCurrent < 0 && levelCurrent != reportedBadLevel) {
+        Debug::Error("level number {} is negative; playing level 1", levelCurrent);
+        reportedBadLevel = levelCurrent;
+    }
     return ResolveLevelIndex(levelCurrent, static_cast<int>(dataLevel.size()));
 }
 
@@ -74,6 +78,17 @@ const DataGame& DataManager::Game() const {
 
 const DataEnemy& DataManager::EnemyRowForLevel(int levelCurrent) const {
     return Game().EnemyRow(LevelIndex(levelCurrent));
+}
+
+int DataManager::UpgradeCap(int levelCurrent) const {
+    // Replayed levels read earlier enemy rows, whose levelRequired is lower: the cap is the
+    // highest of every level reached so far, so an upgrade once allowed stays allowed.
+    const int reached = std::min(std::max(levelCurrent, 0), std::max(static_cast<int>(dataLevel.size()) - 1, 0));
+    int required = Game().EnemyRow(LevelIndex(levelCurrent)).levelRequired;
+    const std::vector<DataEnemy>& rows = Game().DataEnemy;
+    for (int i = 0; i <= reached && i < static_cast<int>(rows.size()); ++i)
+        required = std::max(required, rows[static_cast<std::size_t>(i)].levelRequired);
+    return required - 1;
 }
 
 const DataEnemy& DataManager::EnemyRow(int enemyLevel) const { return Game().EnemyRow(enemyLevel); }

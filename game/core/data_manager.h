@@ -44,12 +44,17 @@ public:
     Level& LevelRow(int levelCurrent);
     /// The enemy row read at a level number (its attack and levelRequired).
     const DataEnemy& EnemyRowForLevel(int levelCurrent) const;
+    /// The highest upgrade level that can be bought while `levelCurrent` is played: the
+    /// highest levelRequired − 1 of the levels reached so far (past the end: of every level).
+    int UpgradeCap(int levelCurrent) const;
     /// The enemy row of an enemy level (the front of a level's enemyLevel queue).
     const DataEnemy& EnemyRow(int enemyLevel) const;
     const DataUpgrade& UpgradeRow(int upgradeLevel) const;
 
 private:
     const DataGame& Game() const;
+
+    mutable int reportedBadLevel = 0;  // the last negative level number logged
 };
 
 }  // namespace rf

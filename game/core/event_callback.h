@@ -50,13 +50,13 @@ public:
     template <class X, class Base>
         requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
     static EventCallback Bind(X* target, void (Base::*fn)(const EventParam&)) {
-        return Make<X, void (Base::*)(const EventParam&)>(target, fn, &CallMember<X, Base>);
+        return Make<X, void (Base::*)(const EventParam&)>(target, fn, &CallMember<Base>);
     }
     /// Handler `fn` of `target` that ignores the payload.
     template <class X, class Base>
         requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
     static EventCallback Bind(X* target, void (Base::*fn)()) {
-        return Make<X, void (Base::*)()>(target, fn, &CallMemberNoArg<X, Base>);
+        return Make<X, void (Base::*)()>(target, fn, &CallMemberNoArg<Base>);
     }
     /// A closure, called while `target` lives (null: always). Copies of the returned callback
     /// are equal to it; another callback made from the same closure is not.
@@ -102,17 +102,25 @@ private:
         std::memcpy(cb.handler_, &fn, sizeof fn);
         return cb;
     }
-    template <class X, class Base>
+    // The thunk depends only on the class that declares the handler, never on the static type
+    // the target was registered through: a callback made from a Derived* and one made from a
+    // Base* of the same object and handler are then equal, and removing either removes both.
+    template <class Base>
+    static Base* Self(Object* o) {
+        if constexpr (std::is_base_of_v<Object, Base>) return static_cast<Base*>(o);
+        else return dynamic_cast<Base*>(o);
+    }
+    template <class Base>
     static void CallMember(const EventCallback& cb, Object* o, const EventParam& p) {
         void (Base::*fn)(const EventParam&);
         std::memcpy(&fn, cb.handler_, sizeof fn);
-        (static_cast<X*>(o)->*fn)(p);
+        if (Base* self = Self<Base>(o)) (self->*fn)(p);
     }
-    template <class X, class Base>
+    template <class Base>
     static void CallMemberNoArg(const EventCallback& cb, Object* o, const EventParam&) {
         void (Base::*fn)();
         std::memcpy(&fn, cb.handler_, sizeof fn);
-        (static_cast<X*>(o)->*fn)();
+        if (Base* self = Self<Base>(o)) (self->*fn)();
     }
     static void CallClosure(const EventCallback& cb, Object*, const EventParam& p) { (*cb.closure_)(p); }
 

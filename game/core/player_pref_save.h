@@ -67,6 +67,11 @@ public:
     static float Sound();
     static void SetSound(float v);
 
+    /// A new player's stats; row 0 of upgrades.json must hold the same (the loader checks).
+    static constexpr int kNewPlayerHp = 20;
+    static constexpr int kNewPlayerAttack = 2;
+    static constexpr float kNewPlayerIncome = 10.0f;
+
     static int HpLevel();
     static void SetHpLevel(int v);
     static int Hp();

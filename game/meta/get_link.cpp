@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 
 namespace rf {
 
@@ -20,7 +23,10 @@ void GetLink::Describe(Description<GetLink>& d) {
 
 void GetLink::HandleLinkPress(int key) {
     auto it = linkDictionaties.find(key);
-    if (it == linkDictionaties.end()) return;
+    if (it == linkDictionaties.end()) {
+        Debug::LogError(fmt::format("GetLink: no link {} ({} known); nothing opened", key, linkDictionaties.size()), this);
+        return;
+    }
     Application::OpenURL(it->second);
 }
 

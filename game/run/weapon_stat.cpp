@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "game/core/data_manager.h"
@@ -37,6 +40,11 @@ void WeaponStat::Start() {
 }
 
 void WeaponStat::ApplyForm(int formIndex) {
+    // Reachable by name: a negative form would turn the weapon inside out.
+    if (formIndex < 0) {
+        Debug::LogError(fmt::format("WeaponStat: form {} is negative; the weapon keeps its size", formIndex), this);
+        return;
+    }
     currentForm = formIndex;
     const float grow = static_cast<float>(formIndex) * kScalePerForm;
     transform()->SetLocalScale(transform()->LocalScale() + Vector3(grow, grow, grow));

@@ -86,18 +86,23 @@ void AnalyticManager::Describe(Description<AnalyticManager>& d) {
         {"LogEventWinLevel", &LogEventWinLevel},
         {"LogEventLoseLevel", &LogEventLoseLevel},
     };
-    for (const auto& [name, fn] : plain)
-        d.Op(name, 0, [fn](AnalyticManager&, const std::vector<Json>&) {
+    // Entries are copied out of the pairs: a lambda may not capture a structured binding.
+    for (const auto& entry : plain) {
+        const auto fn = entry.second;
+        d.Op(entry.first, 0, [fn](AnalyticManager&, const std::vector<Json>&) {
             fn();
             return OpResult{};
         });
-    for (const auto& [name, fn] : withInt)
-        d.Op(name, 1, [fn](AnalyticManager&, const std::vector<Json>& args) {
+    }
+    for (const auto& entry : withInt) {
+        const auto fn = entry.second;
+        d.Op(entry.first, 1, [fn](AnalyticManager&, const std::vector<Json>& args) {
             int v = 0;
             if (args.size() != 1 || !FromJson(args[0], v)) return OpResult{false, nullptr, "expects one whole number"};
             fn(v);
             return OpResult{};
         });
+    }
 }
 
 std::string AnalyticManager::InitEventName() { return "Init_" + AnalyticsSdk::ProductName(); }

@@ -8,7 +8,7 @@ namespace rf {
 RF_COMPONENT_IMPL(InGameAdsInit)
 
 void InGameAdsInit::Describe(Description<InGameAdsInit>& d) {
-    d.Ref("mainCamera", &InGameAdsInit::mainCamera);
+    d.Ref("mainCamera", &InGameAdsInit::mainCamera, "Camera");
     // OnGamePhaseChange takes a camera, which a call by name cannot carry: not listed.
 }
 

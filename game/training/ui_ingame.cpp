@@ -4,11 +4,15 @@
 #include "game/training/ui_ingame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -40,7 +44,7 @@ void SetText(Text* t, std::string s) {
 }
 
 void ShowChild(Transform* holder, int index, bool on) {
-    if (!holder || index >= holder->ChildCount()) return;
+    if (!holder || index < 0 || index >= holder->ChildCount()) return;
     SceneObject* o = holder->GetChild(index)->gameObject();
     if (o->ActiveSelf() != on) o->SetActive(on);
 }
@@ -95,7 +99,7 @@ void RaiseLevel(const UIIngame::Upgrade& u, const std::vector<DataUpgrade>& tabl
         Debug::Error("no upgrade table: the {} upgrade cannot be raised", u.what);
         return;
     }
-    const int level = std::clamp(u.level() + 1, 0, static_cast<int>(table.size()) - 1);
+    const int level = static_cast<int>(std::clamp<int64_t>(int64_t{u.level()} + 1, 0, static_cast<int64_t>(table.size()) - 1));
     u.setLevel(level);
     u.setStat(table[static_cast<std::size_t>(level)]);
 }
@@ -150,7 +154,7 @@ const DataUpgrade& UIIngame::Row(int level) const {
 int UIIngame::UpgradeCap() const {
     const DataManager* dm = DataManager::instance.Get();
     if (!dm) return 0;  // without tables nothing can be bought
-    return dm->EnemyRowForLevel(PlayerPrefSave::LevelCurrent()).levelRequired - 1;
+    return dm->UpgradeCap(PlayerPrefSave::LevelCurrent());
 }
 
 void UIIngame::Start() {
@@ -162,6 +166,9 @@ void UIIngame::Start() {
 }
 
 void UIIngame::Update() {
+    // Everything shown here comes from saved progress: with the store unchanged, so is the HUD.
+    if (shownRevision_ == PlayerPrefs::Revision()) return;
+    shownRevision_ = PlayerPrefs::Revision();
     Refresh(kHealth);
     Refresh(kAttack);
     Refresh(kIncome);
@@ -171,7 +178,7 @@ void UIIngame::Update() {
 
 void UIIngame::Refresh(const Upgrade& u) {
     const int level = u.level();
-    SetText((this->*u.lvText).Get(), "Lvl: " + std::to_string(level + 1));
+    SetText((this->*u.lvText).Get(), "Lvl: " + std::to_string(int64_t{level} + 1));  // a saved INT_MAX still shows
     SetText((this->*u.statLabel).Get(), u.statText());
     Transform* icon = (this->*u.icon).Get();
     Text* price = (this->*u.priceText).Get();
@@ -223,9 +230,12 @@ void UIIngame::BtnIncomeUpgrade() { Press(kIncome); }
 
 void UIIngame::StartBooster(int type) {
     AdManager* ads = AdManager::Instance.Get();
+    // The pressed offer has hidden itself: without a reward the cycle must still go on, or no
+    // booster would be offered again this visit.
     if (!ads) {
         Debug::LogError("UIIngame: no ad facade; the booster ad cannot be shown", this);
         Notice(kAdFailed);
+        ResetBooster();
         return;
     }
     const Ref<UIIngame> self(this);
@@ -237,7 +247,11 @@ void UIIngame::StartBooster(int type) {
             else
                 AnalyticManager::LogEventRewardMoney();
         },
-        [] { Notice(kAdFailed); }, type == kAutoTap ? "Auto Tap" : "double income");
+        [self] {
+            Notice(kAdFailed);
+            if (UIIngame* hud = self.Get()) hud->ResetBooster();
+        },
+        type == kAutoTap ? "Auto Tap" : "double income");
 }
 
 void UIIngame::BtnAutoTap() { StartBooster(kAutoTap); }
@@ -246,6 +260,16 @@ void UIIngame::BtnDoubleIncome() { StartBooster(kDoubleIncome); }
 void UIIngame::BtnFight() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex() + 1); }
 
 void UIIngame::SpawnBooster(int boosterType, float time) {
+    // Reachable by name (the driver, delayed calls): a bad type or delay schedules nothing.
+    constexpr float kMaxOfferDelay = 24 * 3600;
+    if (boosterType != kAutoTap && boosterType != kDoubleIncome) {
+        Debug::LogError(fmt::format("UIIngame: no booster {} (0 auto tap, 1 double income); no offer scheduled", boosterType), this);
+        return;
+    }
+    if (!(time >= 0 && time <= kMaxOfferDelay)) {
+        Debug::LogError(fmt::format("UIIngame: booster offer delay {} s is outside 0 to {} s; no offer scheduled", time, kMaxOfferDelay), this);
+        return;
+    }
     boosterInterval = StartCoroutine(ShowOfferLater(boosterType, time));
 }
 
@@ -301,8 +325,8 @@ void UIIngame::DelayDoubleIncome() {
 
 void UIIngame::LevelDisplay() {
     const int current = PlayerPrefSave::LevelCurrent();
-    SetText(txtLevelNo.Get(), "LEVEL " + std::to_string(current + 1));
-    if (current > PlayerPrefSave::LevelMax()) {
+    SetText(txtLevelNo.Get(), "LEVEL " + std::to_string(int64_t{current} + 1));
+    if (current > PlayerPrefSave::LevelMax() && PlayerPrefSave::LevelMax() <= INT32_MAX - kStripStep) {
         PlayerPrefSave::SetLevelMin(PlayerPrefSave::LevelMin() + kStripStep);
         PlayerPrefSave::SetLevelMax(PlayerPrefSave::LevelMax() + kStripStep);
     }
@@ -312,9 +336,9 @@ void UIIngame::LevelDisplay() {
     Transform* t = strip->transform();
     for (int i = 0; i < t->ChildCount(); ++i) {
         Transform* entry = t->GetChild(i);
-        if (first + i < current)
+        if (int64_t{first} + i < current)
             ShowChild(entry, 1, true);
-        else if (first + i == current)
+        else if (int64_t{first} + i == current)
             ShowChild(entry, 2, true);
     }
 }

@@ -86,9 +86,10 @@ TEST_F(DesktopCliTest, OffscreenRejectsANegativeFrameCount) {
 }
 
 TEST_F(DesktopCliTest, DriverWithRenderAnswersScreenshots) {
-    const fs::path shot = dir_ / "driver.png";
-    const RunResult r = Ringforge("drive --render --fresh", "{\"cmd\":\"step\",\"frames\":3}\n{\"cmd\":\"screenshot\",\"file\":\"" +
-                                                          shot.string() + "\",\"id\":7}\n{\"cmd\":\"quit\"}\n");
+    const fs::path shot = dir_ / "data" / "driver.png";  // a plain name lands in the data folder
+    const RunResult r = Ringforge("drive --render --fresh", "{\"cmd\":\"step\",\"frames\":3}\n"
+                                                          "{\"cmd\":\"screenshot\",\"file\":\"driver.png\",\"id\":7}\n"
+                                                          "{\"cmd\":\"quit\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string step, answer;
@@ -99,6 +100,15 @@ TEST_F(DesktopCliTest, DriverWithRenderAnswersScreenshots) {
     const auto [w, h] = PngSize(shot);
     EXPECT_GT(w, 0);
     EXPECT_GT(h, w) << "portrait";
+}
+
+TEST_F(DesktopCliTest, DriverScreenshotThatCannotBeWrittenAnswersNotOk) {
+    fs::create_directories(dir_ / "data" / "taken.png");  // a folder where the picture should go
+    const RunResult r = Ringforge("drive --render --fresh", "{\"cmd\":\"screenshot\",\"file\":\"taken.png\"}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"ok\":false"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cannot write"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_directory(dir_ / "data" / "taken.png"));
 }
 
 TEST_F(DesktopCliTest, DriverWithoutRenderStillRefusesScreenshots) {

@@ -4,54 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/desktop/offscreen_renderer.h"
-#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_session.h"
+#include "tests/desktop/offscreen_session.h"
 
 namespace rf {
 namespace {
 
-constexpr int kW = 540;
-constexpr int kH = 960;
-
-class DesktopRunRenderTest : public ::testing::Test {
+class DesktopRunRenderTest : public OffscreenSession {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/rf_run_render_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        Screen::SetSize(kW, kH);
-        SessionOptions o;
-        o.dataDir = dataDir_;
-        o.fresh = true;
-        o.deterministic = true;
-        session_ = std::make_unique<GameSession>(o);
-        ASSERT_TRUE(session_->Ok());
-        std::string error;
-        renderer_ = OffscreenRenderer::Open(error);
-        ASSERT_NE(renderer_, nullptr) << error;
-        Screen::SetSize(kW, kH);
-        session_->GetEngine().LoadSceneNow(2);
+        ASSERT_NO_FATAL_FAILURE(Open(2));
         Seconds(0.5f);
     }
-    void TearDown() override {
-        renderer_.reset();
-        if (session_) session_->Shutdown();
-        session_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60); ++i) session_->Step(1.0f / 60);
-    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
     std::vector<uint8_t> Draw() { return renderer_->Render(kW, kH); }
     /// Pixels of the road's middle strip, between the horizon and the boxer, that differ clearly.
     static int RoadChanges(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -62,11 +31,7 @@ protected:
                 if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60) ++n;
             }
         return n;
-    }
-    std::filesystem::path dataDir_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<OffscreenRenderer> renderer_;
-};
+    }};
 
 TEST_F(DesktopRunRenderTest, TheRoadScrollsWhileHeRunsAndStandsStillWhenHeStops) {
     const std::vector<uint8_t> a = Draw();

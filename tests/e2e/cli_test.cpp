@@ -142,6 +142,10 @@ TEST_F(CliTest, ExitStatusAndOutputPerInvocation) {
          nullptr, nullptr, false},
         {"ad fill out of range", {"--ad-fill", "3", "drive"}, 2, nullptr, "--ad-fill", true},
         {"content folder without content", {"drive", "--content", "@/no-content"}, 1, nullptr, "ringforge:", false},
+        {"content given before the command", {"--content", "@/no-content", "drive"}, 1, nullptr, "no-content", false},
+        {"check-data checks --content", {"--content", "@/no-content", "check-data"}, 1, nullptr, "no-content", false},
+        {"check-data's own folder wins", {"--content", "@/x", "check-data", RINGFORGE_DEFAULT_DATA_DIR}, 0, "ok", nullptr,
+         false},
     };
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -227,6 +227,31 @@ TEST_F(E2eCommandsTest, CallPassesItsArgumentsAndAnswersTheResult) {
     EXPECT_TRUE(Take().empty()) << "a refused call runs nothing";
 }
 
+TEST_F(E2eCommandsTest, SetWritesAFieldByNameAndRefusesWhatDoesNotFit) {
+    const json set = Good({{"cmd", "set"}, {"path", "ProbeCanvas/Slot"}, {"component", "Image"}, {"field", "color"},
+                           {"value", "#FF0000"}});
+    EXPECT_EQ(set["value"], json::array({1.0, 0.0, 0.0, 1.0}));
+    Good({{"cmd", "set"}, {"path", "ProbeCanvas/Slot"}, {"component", "RectTransform"}, {"field", "sizeDelta"}, {"value", {40, 50}}});
+    const json rt = Good({{"cmd", "inspect"}, {"path", "ProbeCanvas/Slot"}});
+    EXPECT_EQ(rt["components"]["RectTransform"]["sizeDelta"], json::array({40.0, 50.0}));
+
+    const std::pair<json, const char*> bad[] = {
+        {{{"component", "Image"}, {"field", "colour"}, {"value", 1}}, "Image has no field 'colour'"},
+        {{{"component", "Image"}, {"field", "color"}, {"value", "red"}}, "expected a colour"},
+        {{{"component", "RectTransform"}, {"field", "screenRect"}, {"value", {0, 0, 1, 1}}}, "read-only"},
+        {{{"component", "Text"}, {"field", "text"}, {"value", "x"}}, "has no Text"},
+        {{{"component", "Image"}, {"field", "color"}}, "\"value\" is missing"},
+    };
+    for (const auto& [extra, message] : bad) {
+        json req = extra;
+        req["cmd"] = "set";
+        req["path"] = "ProbeCanvas/Slot";
+        const json a = Ask(req);
+        EXPECT_EQ(a["ok"], false) << req.dump();
+        EXPECT_NE(a.value("error", "").find(message), std::string::npos) << a.dump();
+    }
+}
+
 TEST_F(E2eCommandsTest, ClickAndDragActAsARealPointer) {
     Good({{"cmd", "click"}, {"path", "ProbeCanvas/Item"}});
     EXPECT_EQ(Take(), (std::vector<std::string>{"Item:down", "Item:up", "Item:click"}));

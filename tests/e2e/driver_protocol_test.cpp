@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "app/headless/driver.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 
 namespace rf {
 namespace {
@@ -65,6 +68,22 @@ TEST_F(DriverProtocolTest, BadRequestsAnswerAnErrorAndChangeNothing) {
         {R"({"cmd":"ads","colour":"red"})", "colour"},
         {R"({"cmd":"adclose"})", "no ad is showing"},
         {R"({"cmd":"clock","offset":1e12})", "hundred years"},
+        // Numbers out of range are refused, never cut or wrapped.
+        {R"({"cmd":"setpref","key":"x","type":"int","value":18446744073709551615})", "32-bit"},
+        {R"({"cmd":"setpref","key":"x","type":"int","value":2147483648})", "32-bit"},
+        {R"({"cmd":"setpref","key":"x","type":"float","value":1e300})", "float range"},
+        {R"({"cmd":"log","since":1e300})", "\"since\" must be a whole number from 0 to"},
+        {R"({"cmd":"find","component":"Camera","index":18446744073709551615})", "\"index\" must be a whole number"},
+        {R"({"cmd":"load","index":1e300})", "no scene"},
+        {R"({"cmd":"step","frames":1e400})", "number 1e400 is out of range"},
+        {"{\"cmd\":\"setpref\",\"key\":\"Mon\\u0000ey\",\"type\":\"int\",\"value\":1}", "NUL"},
+        // Screenshots go into the data folder under a plain name only.
+        {R"({"cmd":"screenshot","file":"../../x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"/tmp/x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"shots/x.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":".hidden.png"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":"x.txt"})", "plain file name"},
+        {R"({"cmd":"screenshot","file":""})", "plain file name"},
     };
     const json before = Ask(R"({"cmd":"hello"})");
     for (const auto& [request, message] : cases) {
@@ -86,14 +105,48 @@ TEST_F(DriverProtocolTest, IdIsEchoedAndStepAdvancesTime) {
 }
 
 TEST_F(DriverProtocolTest, ClockIsVirtualAndMovesWithOffsets) {
-    EXPECT_EQ(Ask(R"({"cmd":"clock"})")["now"], "2026-06-01T12:00:00.000");
+    // Local time with the zone's offset ("+00:00" under UTC), whatever zone the test runs in.
+    const std::string start = Ask(R"({"cmd":"clock"})")["now"];
+    EXPECT_EQ(start.substr(0, 23), "2026-06-01T12:00:00.000");
+    EXPECT_EQ(start.size(), 29u) << start;
     Ask(R"({"cmd":"advance","seconds":2})");
-    EXPECT_EQ(Ask(R"({"cmd":"clock","offset":3600})")["now"], "2026-06-01T13:00:02.000");
+    const std::string later = Ask(R"({"cmd":"clock","offset":3600})")["now"];
+    EXPECT_EQ(later.substr(0, 23), "2026-06-01T13:00:02.000");
     EXPECT_EQ(Ask(R"({"cmd":"clock","offset":"x"})")["ok"], false);
 }
 
+TEST_F(DriverProtocolTest, RefusalsKeepTheIdEvenWhenANumberIsTooLargeToRead) {
+    const std::pair<const char*, json> cases[] = {
+        {R"({"cmd":"step","frames":1e400,"id":5})", 5},
+        {R"({"cmd":"hello","id":1e400})", "1e400"},  // the id itself: echoed as its text
+        {R"({"cmd":"setpref","key":"x","type":"int","value":18446744073709551615,"id":"big"})", "big"},
+    };
+    for (const auto& [request, id] : cases) {
+        const json a = Ask(request);
+        EXPECT_EQ(a["ok"], false) << request;
+        EXPECT_EQ(a["id"], id) << request << " -> " << a.dump();
+    }
+    EXPECT_FALSE(Ask(R"({"cmd":"prefs"})")["prefs"].contains("x"));
+}
+
+TEST_F(DriverProtocolTest, LineOverTheCapIsRefusedAndTheNextLineIsAnswered) {
+    std::istringstream in("{\"cmd\":\"hello\",\"pad\":\"" + std::string(Driver::kMaxLineBytes, 'x') +
+                          "\"}\n{\"cmd\":\"scene\",\"id\":2}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver->Run(in, out), 0);
+    std::istringstream lines(out.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(json::parse(first).value("error", "").find("over the limit of 1048576 bytes"), std::string::npos) << first;
+    EXPECT_EQ(json::parse(second)["id"], 2) << second;
+    EXPECT_EQ(json::parse(second)["ok"], true) << second;
+}
+
 TEST_F(DriverProtocolTest, PrefsRoundTripThroughSetpref) {
-    EXPECT_EQ(Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})")["ok"], true);
+    const json a = Ask(R"({"cmd":"setpref","key":"Probe","type":"int","value":7})");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["saved"], true) << "the data folder takes writes";
     EXPECT_EQ(Ask(R"({"cmd":"prefs"})")["prefs"]["Probe"], (json{{"type", "int"}, {"value", 7}}));
 }
 
@@ -148,6 +201,46 @@ TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i], b[i]) << script[i];
         EXPECT_NE(a[i].find("\"ok\":true"), std::string::npos) << script[i] << " -> " << a[i];
+    }
+}
+
+void OperationCarriers(const std::vector<std::unique_ptr<SceneObject>>& list, std::vector<Ref<Component>>& out) {
+    for (const auto& o : list) {
+        for (const auto& c : o->Components())
+            if (!c->Type().ops.empty()) out.emplace_back(c.get());
+        OperationCarriers(o->Children(), out);
+    }
+}
+
+// Every operation reachable by name, in every scene, called with values a caller may send
+// (negative, huge, fractional, of the wrong kind): each is refused or logged, never a crash,
+// and the game goes on running frames.
+TEST_F(DriverProtocolTest, EveryOperationOfEverySceneTakesHostileArguments) {
+    const json hostile[] = {-1, INT32_MAX, INT32_MIN, 1e30, -0.5, "", true};
+    Engine& engine = driver->Session().GetEngine();
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_EQ(Ask(R"({"cmd":"load","index":)" + std::to_string(scene) + "}")["ok"], true);
+        std::vector<Ref<Component>> carriers;
+        OperationCarriers(engine.ActiveScene().Roots(), carriers);
+        OperationCarriers(engine.PersistentScene().Roots(), carriers);
+        int calls = 0;
+        for (const Ref<Component>& ref : carriers) {
+            Component* c = ref.Get();
+            if (!c) continue;  // gone with a scene that an earlier operation loaded
+            for (const OpInfo& op : c->Type().ops) {
+                for (const json& value : hostile) {
+                    if (!ref.Get()) break;
+                    const std::vector<json> args(static_cast<std::size_t>(std::max(op.arity, 0)), value);
+                    (void)ref.Get()->CallOp(op.name, args);
+                    ++calls;
+                }
+            }
+            Ask(R"({"cmd":"step","frames":2})");
+        }
+        EXPECT_GT(calls, 0);
+        EXPECT_EQ(Ask(R"({"cmd":"step","frames":30})")["ok"], true);
+        Ask(R"({"cmd":"adclose"})");
     }
 }
 

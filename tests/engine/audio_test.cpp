@@ -174,6 +174,16 @@ TEST_F(AudioSourceTest, OneShotsAreRecordedWithTheEffectiveVolume) {
     EXPECT_EQ(Mixer().SoundsJson(2), json::parse(R"([{"seq": 2, "clip": "beep", "volume": 0.0}])"));
 }
 
+TEST_F(AudioSourceTest, TheRecordKeepsAWindowOfRecentPlaysAndCountsOn) {
+    const std::size_t total = NullMixer::kMaxRecorded + 5;
+    for (std::size_t i = 0; i < total; ++i) source->PlayOneShot("beep");
+    EXPECT_EQ(Mixer().Played().size(), NullMixer::kMaxRecorded);
+    EXPECT_EQ(Mixer().Played().front().seq, 5u);
+    EXPECT_EQ(Mixer().NextSeq(), total);
+    EXPECT_EQ(Mixer().SoundsJson(total - 1), json::parse(R"([{"seq": 20004, "clip": "beep", "volume": 1.0}])"));
+    EXPECT_EQ(Mixer().SoundsJson(0).size(), NullMixer::kMaxRecorded) << "older plays are gone, not repeated";
+}
+
 TEST_F(AudioSourceTest, IsPlayingEndsWhenTheClipHasRunOut) {
     source->clip = "beep";
     source->Play();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,6 +251,10 @@ TEST_F(StoreSqliteTest, UnreadableFileIsMovedAsideAndReplacedByAnEmptyStore) {
              SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              raw.exec("CREATE TABLE prefs (name TEXT, data BLOB)");
          }},
+        {"another program's database", [&] {
+             SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             raw.exec("CREATE TABLE songs (title TEXT, plays INTEGER); INSERT INTO songs VALUES ('a', 3)");
+         }},
         {"prefs is a view", [&] {
              SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              raw.exec("CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS type, 1 AS value");
@@ -354,7 +359,8 @@ TEST_F(StoreSqliteTest, UnopenablePathKeepsValuesInMemory) {
     const uint64_t since = Debug::NextSeq();
     auto s = OpenStore();
     EXPECT_FALSE(s->IsPersistent());
-    EXPECT_TRUE(Debug::Contains("memory only", since));
+    EXPECT_FALSE(s->Saved());
+    EXPECT_TRUE(Debug::Contains("kept in memory", since));
     EXPECT_TRUE(fs::is_directory(file)) << "nothing moved or deleted";
     s->SetInt("k", 1);
     EXPECT_EQ(s->GetInt("k"), 1);
@@ -362,6 +368,102 @@ TEST_F(StoreSqliteTest, UnopenablePathKeepsValuesInMemory) {
 }
 
 // ---- writes that fail at run time -----------------------------------------------------------
+
+// A file layer over the system's that behaves like a full disk while `full` is set: files open
+// and read, but nothing written reaches them and the WAL index cannot grow.
+class FullDiskVfs {
+public:
+    static constexpr const char* kName = "rf-full-disk";
+    static inline bool full = false;
+
+    static void Register() {
+        static bool done = false;
+        if (done) return;
+        done = true;
+        Base() = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs vfs = *Base();
+        vfs.zName = kName;
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + Base()->szOsFile;
+        vfs.xOpen = Open;
+        sqlite3_vfs_register(&vfs, 0);
+    }
+
+private:
+    struct File {
+        sqlite3_file self;
+        sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_vfs*& Base() {
+        static sqlite3_vfs* base = nullptr;
+        return base;
+    }
+    static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->Real(); }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        static const sqlite3_io_methods methods = {
+            3,
+            [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
+            [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); },
+            [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+                return full ? SQLITE_FULL : R(f)->pMethods->xWrite(R(f), b, n, o);
+            },
+            [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
+            [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
+            [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
+            [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
+            [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
+            [](sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFileControl(R(f), op, arg); },
+            [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+            [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+            [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+                return full && extend ? SQLITE_IOERR_SHMSIZE : R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+            },
+            [](sqlite3_file* f, int offset, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), offset, n, flags); },
+            [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
+            [](sqlite3_file* f, int del) { return R(f)->pMethods->xShmUnmap(R(f), del); },
+            [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return R(f)->pMethods->xFetch(R(f), o, n, out); },
+            [](sqlite3_file* f, sqlite3_int64 o, void* p) { return R(f)->pMethods->xUnfetch(R(f), o, p); },
+        };
+        File* file = reinterpret_cast<File*>(f);
+        const int rc = Base()->xOpen(Base(), name, file->Real(), flags, outFlags);
+        file->self.pMethods = file->Real()->pMethods ? &methods : nullptr;
+        return rc;
+    }
+};
+
+TEST_F(StoreSqliteTest, FullDiskAtStartReadsTheFilePlaysInMemoryAndSavesWhenSpaceReturns) {
+    {
+        auto s = OpenStore();
+        s->SetInt("LevelCurrent", 7);
+        s->SetString("Money", "1234");
+    }
+    FullDiskVfs::Register();
+    FullDiskVfs::full = true;
+    const uint64_t since = Debug::NextSeq();
+    auto s = std::make_unique<SqliteStore>(file, FullDiskVfs::kName);
+    EXPECT_FALSE(s->Saved());
+    EXPECT_EQ(s->GetInt("LevelCurrent"), 7) << "what the file holds is read";
+    EXPECT_EQ(s->GetString("Money"), "1234");
+    EXPECT_TRUE(s->MovedAside().empty()) << "a full disk is no reason to move the player's file";
+    s->SetInt("LevelCurrent", 8);
+    s->SetString("Money", "99");
+    s->Checkpoint();
+    int errors = 0;
+    for (const auto& line : Debug::Lines(since)) errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1) << "reported once";
+    EXPECT_TRUE(Debug::Contains("cannot be opened for writing", since));
+
+    FullDiskVfs::full = false;
+    s->SetInt("HpLevel", 2);
+    EXPECT_TRUE(s->Saved());
+    s.reset();
+    auto again = OpenStore();
+    EXPECT_EQ(again->GetInt("LevelCurrent"), 8);
+    EXPECT_EQ(again->GetString("Money"), "99");
+    EXPECT_EQ(again->GetInt("HpLevel"), 2);
+    EXPECT_EQ(IntegrityCheck(), "ok");
+}
 
 TEST_F(StoreSqliteTest, FullDiskIsLoggedOnceAndEverythingIsSavedWhenSpaceReturns) {
     auto s = OpenStore();
@@ -376,6 +478,7 @@ TEST_F(StoreSqliteTest, FullDiskIsLoggedOnceAndEverythingIsSavedWhenSpaceReturns
     s->SetString("big2", big);
     s->DeleteKey("before");
     EXPECT_EQ(s->GetString("big"), big) << "memory keeps the value";
+    EXPECT_FALSE(s->Saved());
     EXPECT_FALSE(s->HasKey("before"));
     int errors = 0;
     for (const auto& line : Debug::Lines(since)) errors += line.level == LogLevel::Error;

@@ -132,6 +132,10 @@ const BrokenCase kBroken[] = {
     {"NotJson", "levels.json", "", "{\"levels\": [",
      "levels.json: not valid JSON (byte 13): "},
     {"RootNotObject", "scene.json", "", "[1, 2]", "scene.json: expected an object, found a list"},
+    {"NumberTooLargeForADouble", "enemies.json", "", "{\"enemies\": [1e400]}",
+     "enemies.json: not valid JSON (byte 18): [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+    {"RowZeroIsNotANewPlayer", "upgrades.json", "/upgrades/0/attack", "3",
+     "upgrades.json:/upgrades/0/attack: row 0 is a new player's stats: attack must be 2, found 3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentLoaderBroken, ::testing::ValuesIn(kBroken),
@@ -174,6 +178,8 @@ protected:
         for (const auto& [name, text] : ShippedTexts()) Write(name, text);
         const std::filesystem::path shipped(RINGFORGE_DEFAULT_DATA_DIR);
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
+        std::filesystem::copy_file(shipped / "ads.json", dir_ / "ads.json");
+        std::filesystem::copy_file(shipped / "outfits.json", dir_ / "outfits.json");
         std::filesystem::copy(shipped / "animations", dir_ / "animations");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -183,11 +189,39 @@ protected:
     std::ostringstream out_, err_;
 };
 
-TEST_F(ContentCheckData, BrokenAnimationControllerIsAContentError) {
-    Write("animations/broken.json", R"({"states": 3})");
+struct FolderFault {
+    const char* name;
+    const char* file;  // written with `text`, or removed when `text` is null
+    const char* text;
+    const char* expected;
+};
+
+void PrintTo(const FolderFault& c, std::ostream* os) { *os << c.name; }
+
+class ContentCheckDataFault : public ContentCheckData, public ::testing::WithParamInterface<FolderFault> {};
+
+// Files outside the tables that the game reads at start: each fault is reported, never a crash.
+TEST_P(ContentCheckDataFault, IsReportedWithFileAndPlace) {
+    const FolderFault& c = GetParam();
+    if (c.text) Write(c.file, c.text);
+    else std::filesystem::remove(dir_ / c.file);
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
-    EXPECT_THAT(err_.str(), HasSubstr("animations/broken.json:"));
+    EXPECT_THAT(err_.str(), HasSubstr(c.expected));
 }
+
+const FolderFault kFolderFaults[] = {
+    {"BrokenController", "animations/broken.json", R"({"states": 3})", "animations/broken.json:"},
+    {"ControllerNumberTooLarge", "animations/gym_bag.json", R"({"a":1e400})",
+     "animations/gym_bag.json: is not valid JSON (byte 10): [json.exception.out_of_range.406]"},
+    {"ControllerMissing", "animations/gym_boxer_form3.json", nullptr,
+     "animations/gym_boxer_form3.json: missing: the game's scenes play this controller"},
+    {"AdsNotJson", "ads.json", R"({"fill": )", "ads.json: not valid JSON (byte 10)"},
+    {"AdsBadValue", "ads.json", R"({"fill": "sometimes"})", "ads.json: /fill: must be \"always\""},
+    {"AdsUnknownKey", "ads.json", R"({"fil": "always"})", "ads.json: /fil: unknown setting"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentCheckDataFault, ::testing::ValuesIn(kFolderFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentCheckData, ValidFolderPrintsOneSummaryLine) {
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 0);

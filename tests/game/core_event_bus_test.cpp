@@ -28,6 +28,10 @@ public:
         if (then) then(p);
     }
     void OnOther() { g_heard.push_back(label + ".other"); }
+    bool loudEnable = false;  // OnEnable as a handler declared by the base class
+    void OnEnable() override {
+        if (loudEnable) g_heard.push_back(label + ".enable");
+    }
 };
 RF_COMPONENT_IMPL(Ear)
 
@@ -107,6 +111,20 @@ TEST_F(CoreEventBusTest, RemovalMatchesTargetAndHandlerAndTakesTheLastEqual) {
     bus.RemoveListener(EventID::ChestOff, a, &Ear::OnEvent);  // no entry: ignored
     bus.PostEvent(EventID::Revive);
     EXPECT_EQ(g_heard.size(), 3u);
+}
+
+TEST_F(CoreEventBusTest, CallbacksOfOneObjectAndHandlerAreEqualWhateverTypeTheyWereMadeThrough) {
+    a->loudEnable = true;
+    Ear* asEar = a;
+    Component* asComponent = a;
+    EXPECT_TRUE(EventCallback::Bind(asEar, &Component::OnEnable) == EventCallback::Bind(asComponent, &Component::OnEnable));
+    EXPECT_FALSE(EventCallback::Bind(asEar, &Component::OnEnable) == EventCallback::Bind(asComponent, &Component::OnDisable));
+    // Registered through one type, removed through another: the handler must not run again.
+    bus.RegisterListener(EventID::Revive, asEar, &Component::OnEnable);
+    bus.RemoveListener(EventID::Revive, asComponent, &Component::OnEnable);
+    g_heard.clear();
+    bus.PostEvent(EventID::Revive);
+    EXPECT_TRUE(g_heard.empty()) << "the handler must not run after its removal";
 }
 
 TEST_F(CoreEventBusTest, ChangesDuringAPostTakeEffectFromTheNextPost) {

@@ -2,7 +2,12 @@
 // the combo, the hint, the boosters' effect on income, and the body form following upgrades.
 #include "tests/game/gym_fixture.h"
 
+#include <gmock/gmock.h>
+
+#include "engine/core/input.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/data_manager.h"
 #include "game/training/effect_manager.h"
 #include "game/ui/bouncy_ui.h"
@@ -48,6 +53,30 @@ TEST_F(GymTrainingTest, TwentyTapsFillTheBarWhichThenStaysFullAndLightsTheFire) 
     EXPECT_TRUE(Hud()->btnPowerfull->Enabled());
     // Without taps the speed sinks back by 0.2 a second, down to 1.
     EXPECT_FLOAT_EQ(BoxerAnim()->Speed(), 1.0f);
+}
+
+// The tap area lies under everything: an element that only shows something (no button on it
+// or above it) must let a tap through, or taps on the power bar would be lost.
+TEST_F(GymTrainingTest, DisplayOnlyElementsLetTapsThroughToTheTapArea) {
+    EnterGym();
+    std::vector<std::string> blockers;
+    std::function<void(Transform*, bool)> walk = [&](Transform* t, bool underButton) {
+        SceneObject* o = t->gameObject();
+        if (!o->ActiveSelf()) return;
+        underButton = underButton || o->GetComponent<Button>();
+        if (Image* img = o->GetComponent<Image>(); img && img->CatchesPointer() && !underButton) blockers.push_back(PathOf(o));
+        for (int i = 0; i < t->ChildCount(); ++i) walk(t->GetChild(i), underButton);
+    };
+    walk(Find("Canvas/Hud")->transform(), false);
+    EXPECT_THAT(blockers, ::testing::IsEmpty());
+
+    const Vector2 at = static_cast<RectTransform*>(Find("Canvas/Hud/PowerBar")->transform())->ScreenRect().Center();
+    const float before = Fill();
+    Input::SetPointer(at, true);
+    Frames(1);
+    Input::SetPointer(at, false);
+    Frames(1);
+    EXPECT_GT(Fill(), before) << "a tap on the power bar is a punch";
 }
 
 TEST_F(GymTrainingTest, AHalfBarDrainsInFiveSeconds) {

@@ -65,8 +65,10 @@ TEST_F(GymUpgradesTest, MoneyEqualToThePriceBuysEachUpgradeAndLeavesNothing) {
         Frames(1);
         EXPECT_EQ(TextOf(std::string(c.button) + "/TxtLv"), "Lvl: 2");
     }
-    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtStat"), CurrencyManager::Convert(Row(1).hp));
-    EXPECT_EQ(TextOf("Canvas/Hud/BtnIncome/TxtStat"), FloatText(Row(1).income));
+    // The shipped row 1 (hp 22, attack 3, income 10.7), as the player reads it.
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtStat"), "22");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnAtk/TxtStat"), "3");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnIncome/TxtStat"), "10.7");
 }
 
 TEST_F(GymUpgradesTest, TheFirstLevelCapsUpgradesAtTwoAndThenShowsMax) {
@@ -152,6 +154,82 @@ TEST_F(GymUpgradesTest, AFailedBoosterAdStartsNothing) {
     Seconds(2);
     EXPECT_FALSE(PlayerBoxing::autoTap);
     EXPECT_EQ(NotiManager::instance->txtDes->text, "Oopsie something went wrong");
+}
+
+TEST_F(GymUpgradesTest, AFailedBoosterAdStillBringsTheNextOffer) {
+    SetAdFill(AdFill::Kind::Never);
+    EnterGym();
+    auto offerShown = [&] { return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome"); };
+    Seconds(5.1f);
+    ASSERT_TRUE(offerShown());
+    const std::string which = Shown("Canvas/Hud/BtnBooster/AutoTap") ? "AutoTap" : "DoubleIncome";
+    Find("Canvas/Hud/BtnBooster/" + which)->GetComponent<Button>()->Press();
+    Frames(2);
+    EXPECT_FALSE(offerShown()) << "the pressed offer hides";
+    EXPECT_EQ(NotiManager::instance->txtDes->text, "Oopsie something went wrong");
+    Seconds(14.8f);
+    EXPECT_FALSE(offerShown());
+    Seconds(0.3f);
+    EXPECT_TRUE(offerShown()) << "the offer cycle goes on after a failed ad";
+}
+
+TEST_F(GymUpgradesTest, PastTheLastLevelTheUpgradeCapNeverDrops) {
+    EnterGym();
+    const DataManager& dm = *DataManager::instance;
+    const int authored = static_cast<int>(dm.dataLevel.size());
+    const int lastCap = dm.UpgradeCap(authored - 1);
+    EXPECT_EQ(lastCap, dm.dataGame->DataEnemy[static_cast<std::size_t>(authored - 1)].levelRequired - 1);
+    for (int level : {authored, authored + 1, authored + 5, authored + 9, authored + 10, 100000, INT32_MAX}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(dm.UpgradeCap(level), lastCap);
+    }
+    // The HUD follows: at the last cap minus one, health can still be bought past the end.
+    PlayerPrefSave::SetLevelCurrent(authored + 3);
+    PlayerPrefSave::SetHpLevel(lastCap - 1);
+    Frames(1);
+    EXPECT_NE(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "MAX");
+    PlayerPrefSave::SetHpLevel(lastCap);
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "MAX");
+}
+
+TEST_F(GymUpgradesTest, SavedLevelsAtTheTopOfTheRangeShowWithoutOverflowing) {
+    PlayerPrefSave::SetHpLevel(INT32_MAX);
+    PlayerPrefSave::SetAttackLevel(INT32_MAX);
+    PlayerPrefSave::SetLevelCurrent(INT32_MAX);
+    PlayerPrefSave::SetLevelMax(INT32_MAX - 1);
+    EnterGym();
+    Frames(2);
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtLv"), "Lvl: 2147483648");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "MAX");
+    EXPECT_EQ(TextOf("Canvas/Hud/TxtLevelNo"), "LEVEL 2147483648");
+    Hud()->BtnAtkUpgrade();  // at the cap: nothing happens
+    EXPECT_EQ(PlayerPrefSave::AttackLevel(), INT32_MAX);
+}
+
+TEST_F(GymUpgradesTest, ABadSavedLevelIsLoggedOnceNotEveryFrame) {
+    PlayerPrefSave::SetLevelCurrent(-5);
+    const uint64_t since = Debug::NextSeq();
+    EnterGym();
+    Seconds(1);
+    int lines = 0;
+    for (const auto& l : Debug::Lines(since)) lines += l.text.find("level number -5 is negative") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(GymUpgradesTest, ABoosterOfferCalledByNameWithABadTypeIsLoggedAndIgnored) {
+    EnterGym();
+    const uint64_t since = Debug::NextSeq();
+    for (const auto& args : {std::vector<Json>{-1, 0.1}, std::vector<Json>{2, 0.1}, std::vector<Json>{0, -3.0},
+                             std::vector<Json>{0, 1e9}}) {
+        const OpResult r = Hud()->CallOp("SpawnBooster", args);
+        EXPECT_TRUE(r.ok) << r.error;  // the arguments have the right types: the operation judges them
+    }
+    Seconds(1);
+    EXPECT_TRUE(Debug::Contains("UIIngame: no booster -1", since));
+    EXPECT_TRUE(Debug::Contains("UIIngame: no booster 2", since));
+    EXPECT_TRUE(Debug::Contains("booster offer delay -3 s", since));
+    EXPECT_TRUE(Debug::Contains("booster offer delay 1000000000 s is outside 0 to 86400 s", since));
 }
 
 TEST_F(GymUpgradesTest, TheLevelStripMovesOnByFivePastItsLastEntry) {

@@ -234,17 +234,28 @@ TEST_F(ServicesAdsTest, ConsentErrorIsLoggedAndAdsStartRegardless) {
 }
 
 TEST_F(ServicesAdsTest, TheFacadeSurvivesSceneLoadsAndASecondOneRemovesItself) {
-    SceneManager::Register(1, "gym", [this](Scene&) { MakeFacade(); });
+    Ref<AdManager> second;
+    bool made = false;
+    SceneManager::Register(1, "gym", [this, &second, &made](Scene&) {
+        second = MakeFacade();
+        made = true;
+    });
     SceneManager::Register(2, "fight", [](Scene&) {});
     AdManager* first = MakeFacade();
     Frames(2);
     engine.LoadSceneNow(1);
     Frames(2);
+    ASSERT_TRUE(made) << "the gym made its own facade";
+    EXPECT_EQ(second.Get(), nullptr) << "the duplicate is gone, object and all";
     EXPECT_EQ(AdManager::Instance.Get(), first);
     EXPECT_EQ(first->gameObject()->GetScene(), &engine.PersistentScene());
+    ASSERT_TRUE(RunUntil([] { return Debug::Contains("Banner view loaded an ad with response : "); }));
+    Frames(64);
+    EXPECT_EQ(net().Banners().size(), 1u) << "one banner, not one per facade";
     SceneManager::LoadScene(2);
     Frames(2);
     EXPECT_EQ(AdManager::Instance.Get(), first);
+    EXPECT_EQ(net().Banners().size(), 1u);
 }
 
 }  // namespace
