@@ -49,6 +49,8 @@ KeyCode KeyOf(SDL_Keycode k) {
         case SDLK_ESCAPE: return KeyCode::Escape;
         case SDLK_AC_BACK: return KeyCode::Back;
         case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyCode::Shift;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return KeyCode::Return;
         case SDLK_LEFT: return KeyCode::Left;
@@ -183,7 +185,13 @@ private:
                         ReloadSceneFiles();
                         break;
                     }
-                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::PressKey(k);
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) {
+                        Input::PressKey(k);
+                        Input::SetKeyHeld(k, true);
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::SetKeyHeld(k, false);
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;

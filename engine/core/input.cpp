@@ -6,10 +6,10 @@
 
 namespace rf {
 namespace {
-constexpr std::array<std::pair<KeyCode, const char*>, 10> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 11> kKeyNames{{
     {KeyCode::K, "K"}, {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"}, {KeyCode::Return, "Return"},
     {KeyCode::Back, "Back"}, {KeyCode::F1, "F1"}, {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"},
-    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"},
+    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"}, {KeyCode::Shift, "Shift"},
 }};
 }  // namespace
 
@@ -31,6 +31,16 @@ const char* KeyName(KeyCode key) {
 
 bool Input::GetKeyDown(KeyCode key) {
     return std::find(s_.keysDown.begin(), s_.keysDown.end(), key) != s_.keysDown.end();
+}
+
+bool Input::GetKey(KeyCode key) {
+    return std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key) != s_.keysHeld.end();
+}
+
+void Input::SetKeyHeld(KeyCode key, bool held) {
+    auto it = std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key);
+    if (held && it == s_.keysHeld.end()) s_.keysHeld.push_back(key);
+    if (!held && it != s_.keysHeld.end()) s_.keysHeld.erase(it);
 }
 
 void Input::SetPointerPosition(Vector2 screenPixels) {

@@ -21,7 +21,7 @@
 
 namespace rf {
 
-enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down };
+enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down, Shift };
 
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
@@ -64,6 +64,8 @@ struct InputState {
     bool coverPress = false;
     // The game saw the pointer held when it paused: it gets the release when it runs again.
     bool releaseOnResume = false;
+    // Keys held now, as the window reports them (no queue: a held key is a state).
+    std::vector<KeyCode> keysHeld;
 };
 
 class Input {
@@ -74,6 +76,8 @@ public:
     static bool GetMouseButtonDown(int button) { return button == 0 && s_.wentDown; }
     static bool GetMouseButtonUp(int button) { return button == 0 && s_.wentUp; }
     static bool GetKeyDown(KeyCode key);
+    /// The key is held down now (front-ends that report releases: the desktop window).
+    static bool GetKey(KeyCode key);
     static int TouchCount() { return GetMouseButton(0) ? 1 : 0; }
     static bool MultiTouchEnabled() { return s_.multiTouch; }
     static void SetMultiTouchEnabled(bool on) { s_.multiTouch = on; }
@@ -92,6 +96,8 @@ public:
     static void SetPointerDown(bool down);
     /// The key counts as gone down in the next frame that takes it.
     static void PressKey(KeyCode key) { s_.queue.push_back({InputEvent::Kind::Key, s_.queuedPosition, key}); }
+    /// A key goes down (true) or comes up (false); GetKey answers it from then on.
+    static void SetKeyHeld(KeyCode key, bool held);
     /// Forgets every event and state (a new engine); the cover stays.
     static void Reset() { s_ = {}; }
 

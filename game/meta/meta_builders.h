@@ -27,7 +27,6 @@ inline constexpr const char* kLoadingScreenPrefab = "prefabs/ui/loading_screen.j
 inline constexpr const char* kNotiBannerPrefab = "prefabs/ui/noti_banner.json";
 inline constexpr const char* kCurrencyHeaderPrefab = "prefabs/ui/currency_header.json";
 inline constexpr const char* kHackButtonPrefab = "prefabs/ui/btn_hack.json";
-inline constexpr const char* kInterPacingPrefab = "prefabs/ui/inter_pacing.json";
 
 /// A detached copy of a prefab file's root; its errors go to the log (null when unreadable).
 std::unique_ptr<SceneObject> BuildPrefab(const std::string& file);

@@ -43,7 +43,10 @@
 #include "game/run/ui_merge.h"
 #include "game/run/weapon_slot.h"
 #include "game/scenes/gym_models.h"
+#include "game/scenes/fight_scene.h"
 #include "game/scenes/gym_scene.h"
+#include "game/scenes/meta_screens.h"
+#include "game/scenes/outfit_models.h"
 #include "game/scenes/run_models.h"
 #include "game/scenes/scene_audio.h"
 
@@ -93,6 +96,7 @@ void DressEncounter(SceneObject& e, bool chest, int forms) {
     for (int f = 1; f <= forms; ++f) {
         std::unique_ptr<SceneObject> form = BuildBoxerForm(f);
         DressAsEnemy(*form);
+        DressCharacter(*form, false);
         form->transform()->SetLocalEulerAngles({0, kFaceBoxer, 0});
         form->AddComponent<Animator>(AnimatorControllerLibrary::Get(AnimationFile("run_boxer.json")));
         form->SetActive(f == 1);
@@ -233,6 +237,13 @@ void BuildRunScene(Scene&) {
     SceneFileErrors errors;
     SceneBuild b = content->Scenes().Build(kSceneFile, errors);
     LayOutBoard(b, layout.boardSlots, errors);
+    if (SceneObject* hud = b.Find("Canvas/Hud"); hud && b.Find(kBoard)) {
+        Transform* area = b.Find(std::string(kBoard) + "/MergeArea")->transform();
+        BuildTutorialOverlay(hud->transform(), *AsRect(b.Find(kBoard)->transform()),
+                             area->ChildCount() > 1 ? AsRect(area->GetChild(0)) : nullptr,
+                             area->ChildCount() > 1 ? AsRect(area->GetChild(1)) : nullptr,
+                             AsRect(b.Find(std::string(kBoard) + "/WeaponSlot")->transform()));
+    }
     LayOutMarkers(b, layout.roundMarkers, static_cast<int>(dm->LevelRow(PlayerPrefSave::LevelCurrent()).dataSpawn.size()), errors);
     for (const SceneFileError& e : errors) Debug::LogError(e.Text());
 
@@ -252,12 +263,19 @@ void BuildRunScene(Scene&) {
     }
     if (SceneObject* player = b.Find("Player")) {
         const std::vector<Ref<Transform>> hands = AddBodyForms(*player, layout.formModels);
-        if (auto* move = player->GetComponent<PlayerMove>()) move->speed = layout.runSpeed;
+        DressBoxerForms(*player);
+        auto* move = player->GetComponent<PlayerMove>();
+        if (move) move->speed = layout.runSpeed;
         if (music) music->pfsm = player->GetComponent<StateManager<PlayerState>>();
-        if (auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot")) {
+        auto* slot = b.Get<WeaponSlot>(std::string(kBoard) + "/WeaponSlot");
+        if (slot) {
             slot->playerHand = hands;
             slot->weaponList = lib.WeaponList();
         }
+        SceneObject* canvas = b.Find("Canvas");
+        SceneObject* fighting = b.Find("Canvas/Hud/FightinArea");
+        BuildFight({player, canvas ? canvas->transform() : nullptr, fighting ? fighting->transform() : nullptr, slot,
+                    b.Get<RoadSpawner>("Road"), move});
     }
     b.Place();
 }

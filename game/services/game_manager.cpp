@@ -8,11 +8,11 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/player_pref_save.h"
-#include "game/meta/meta_builders.h"
 #include "game/services/ad_manager.h"
 
 namespace rf {
@@ -130,7 +130,9 @@ Routine GameManager::IntervalCounter() {
 void BuildInterPacingWidgets(GameManager& manager, Transform* parent) {
     // Screens built in code take the same prefab the gym's file places twice.
     auto widget = [parent](const char* name, const char* barName, float y, Ref<SceneObject>& obj, Ref<Image>& bar) {
-        std::unique_ptr<SceneObject> o = BuildPrefab(kInterPacingPrefab);
+        SceneFileErrors errors;
+        std::unique_ptr<SceneObject> o = SceneFiles::Current().BuildPrefab(kInterPacingPrefab, errors);
+        for (const SceneFileError& e : errors) Debug::LogError(e.Text());
         Transform* fill = o ? o->transform()->Find("FilledBar") : nullptr;
         if (!fill) return;
         o->SetName(name);

@@ -51,5 +51,6 @@ private:
 /// wired into `manager`. Both start hidden: nothing in the game shows them. The gym's file
 /// places the same prefab (kInterPacingPrefab); this is for screens built in code.
 void BuildInterPacingWidgets(GameManager& manager, Transform* parent);
+inline constexpr const char* kInterPacingPrefab = "prefabs/ui/inter_pacing.json";
 
 }  // namespace rf
