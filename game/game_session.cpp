@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/application.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -16,7 +17,6 @@
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 #include "game/scenes/scene_list.h"
-#include "game/services/game_manager.h"
 
 namespace rf {
 
@@ -30,10 +30,13 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                           (ec ? ec.message() : std::string("not a folder")));
         return;
     }
+    // Every session is a new launch of the app, also when a test process starts several:
+    // nothing a previous session set (manager instances, once-per-launch flags, the random
+    // generator, the clock offset, boosters) is seen by this one.
+    GameWideState::ResetAll();
     Debug::Restart();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
-    Application::ClearQuit();
     Debug::SetLogFile(options_.dataDir / "ringforge.log");
     Random::InitState(options_.seed);
 
@@ -70,7 +73,6 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
-    DeviceClock::ResetOffset();
     if (options_.deterministic) {
         // Scripted runs see the same dates every time: the clock starts at a fixed moment and
         // moves with the game's unscaled time (and the driver's clock offsets).
@@ -81,11 +83,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
                                std::chrono::duration<double>(Time::UnscaledTimePrecise()));
         });
     }
-    // Every session is a new launch of the app, also when a test process starts several: the
-    // gym's once-per-launch start-up (the first-run flag, a ready interstitial) must run again.
-    GameManager::firstTime = true;
     engine_ = std::make_unique<Engine>();
-    Application::ClearPauseHooks();
     Application::AddPauseHook([](bool paused) {
         if (paused) PlayerPrefs::Store().Checkpoint();
     });

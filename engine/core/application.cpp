@@ -7,12 +7,20 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 
 extern char** environ;
 
 namespace rf {
 namespace {
+
+// A quit asked for and the pause hooks belong to one session; the link opener and the data
+// folder are the process's (the front end sets them once).
+[[maybe_unused]] const bool kReset = GameWideState::Register("Application", [] {
+    Application::ClearQuit();
+    Application::ClearPauseHooks();
+});
 
 bool SpawnOpener(const std::string& url) {
     std::string program = "xdg-open";

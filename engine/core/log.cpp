@@ -40,11 +40,8 @@ void Write(LogLevel level, std::string_view text, const Object* context) {
     LogState& s = State();
     std::string line(text);
     if (context) {
-        if (auto* so = dynamic_cast<const SceneObject*>(context)) {
-            line += fmt::format(" (on {})", so->Name());
-        } else if (auto* c = dynamic_cast<const Component*>(context); c && c->gameObject()) {
-            line += fmt::format(" (on {})", c->gameObject()->Name());
-        }
+        const std::string path = PathOfObject(context);
+        if (!path.empty()) line += fmt::format(" (on {})", path);
     }
     const auto spdLevel = level == LogLevel::Error     ? spdlog::level::err
                           : level == LogLevel::Warning ? spdlog::level::warn

@@ -1,6 +1,6 @@
-// The debug log: info, warning and error lines with an optional context object, written to
-// standard error and to a file in the data folder through spdlog, and kept in a numbered
-// in-memory buffer that tests and the automation driver read.
+// The debug log: info, warning and error lines with an optional context object (its path in
+// the scene ends the line), written to standard error and to a file in the data folder through
+// spdlog, and kept in a numbered in-memory buffer that tests and the automation driver read.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,12 @@ public:
     static void Info(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
     template <class... A>
     static void Error(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+    /// The one way to report an error about an object (a scene object or one of its
+    /// components): the line ends with the object's path in its scene, "(on Canvas/Hud/BtnHp)".
+    template <class... A>
+    static void Error(const Object* obj, fmt::format_string<A...> f, A&&... a) {
+        LogError(fmt::format(f, std::forward<A>(a)...), obj);
+    }
 
     /// Lines with a sequence number >= since (sequence numbers start at 0).
     static std::vector<LogLine> Lines(uint64_t since = 0);

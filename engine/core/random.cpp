@@ -2,6 +2,8 @@
 // seed replays the same game anywhere.
 #include "engine/core/random.h"
 
+#include "engine/core/game_wide_state.h"
+
 namespace rf {
 namespace {
 
@@ -31,10 +33,15 @@ struct Generator {
     }
 };
 
+constexpr uint64_t kLaunchSeed = 1;
+
 Generator& Gen() {
-    static Generator g(1);
+    static Generator g(kLaunchSeed);
     return g;
 }
+
+// A new session replays from the launch seed unless it seeds the generator itself.
+[[maybe_unused]] const bool kReset = GameWideState::Register("Random", [] { Gen().Seed(kLaunchSeed); });
 
 }  // namespace
 

@@ -4,7 +4,36 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/game_wide_state.h"
+
 namespace rf {
+
+namespace {
+struct CurrentFiles {
+    SceneFiles* set = nullptr;
+    std::unique_ptr<SceneFiles> fallback;
+    std::function<std::unique_ptr<SceneFiles>()> make;
+};
+CurrentFiles& Files() {
+    static CurrentFiles f;
+    return f;
+}
+[[maybe_unused]] const bool kReset = GameWideState::Register("SceneFiles", [] { Files().fallback.reset(); });
+}  // namespace
+
+SceneFiles& SceneFiles::Current() {
+    CurrentFiles& f = Files();
+    if (f.set) return *f.set;
+    if (!f.fallback) f.fallback = f.make ? f.make() : std::make_unique<SceneFiles>();
+    return *f.fallback;
+}
+
+void SceneFiles::SetCurrent(SceneFiles* files) { Files().set = files; }
+
+bool SceneFiles::SetFallback(std::function<std::unique_ptr<SceneFiles>()> make) {
+    Files().make = std::move(make);
+    return true;
+}
 
 namespace {
 

@@ -84,6 +84,14 @@ public:
     /// Builds a file and throws the result away: every error it has.
     void Check(const std::string& file, SceneFileErrors& errors);
 
+    /// The files the game's screens are built from: the ones set by SetCurrent (the installed
+    /// content's), else one made once per session by the fallback (the game folder's, for a
+    /// screen built before any content is installed).
+    static SceneFiles& Current();
+    static void SetCurrent(SceneFiles* files);
+    /// Answers true so it can initialise a static.
+    static bool SetFallback(std::function<std::unique_ptr<SceneFiles>()> make);
+
 private:
     struct Pending;
     struct Scope;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 
 namespace rf {
@@ -27,6 +28,12 @@ ClockState& State() {
     static ClockState s;
     return s;
 }
+
+// The player's date offset and a replaced source belong to one session.
+[[maybe_unused]] const bool kReset = GameWideState::Register("DeviceClock", [] {
+    DeviceClock::ResetOffset();
+    DeviceClock::SetSource({});
+});
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

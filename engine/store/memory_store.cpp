@@ -5,6 +5,8 @@
 
 #include "engine/store/settings_store.h"
 
+#include "engine/core/game_wide_state.h"
+
 namespace rf {
 namespace {
 
@@ -55,6 +57,10 @@ std::unique_ptr<SettingsStore>& Installed() {
     static std::unique_ptr<SettingsStore> store;
     return store;
 }
+
+// Saved progress is the session's: the next one starts on an empty in-memory store until it
+// installs its own.
+[[maybe_unused]] const bool kReset = GameWideState::Register("PlayerPrefs", [] { Installed().reset(); });
 
 }  // namespace
 

@@ -112,7 +112,21 @@ const std::vector<std::string>& GameContent::AnimationFilesUsed() {
 
 GameContent* GameContent::Current() { return Installed().get(); }
 
-void GameContent::Install(std::unique_ptr<GameContent> content) { Installed() = std::move(content); }
+void GameContent::Install(std::unique_ptr<GameContent> content) {
+    Installed() = std::move(content);
+    SceneFiles::SetCurrent(Installed() ? &Installed()->Scenes() : nullptr);
+}
+
+namespace {
+// A screen built before any content is installed (a test, a tool) reads the game's own folder.
+[[maybe_unused]] const bool kScreenFallback = SceneFiles::SetFallback([] {
+    auto files = std::make_unique<SceneFiles>(DefaultContentDir());
+    SceneFileErrors errors;
+    if (std::filesystem::exists(files->Dir() / kThemeFile)) files->LoadTheme(kThemeFile, errors);
+    for (const SceneFileError& e : errors) Debug::LogError(e.Text());
+    return files;
+});
+}  // namespace
 
 void GameContent::Build(const TemplateLibrary::Hooks& hooks) {
     library_.Build(defs_, hooks);

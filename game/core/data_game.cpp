@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 
 namespace rf {
@@ -12,9 +13,16 @@ namespace {
 
 /// True the first time `index` is reported for `table` in a row: the HUD reads rows every
 /// frame, and one bad saved value must not fill the log.
-bool FirstReport(const char* table, int index) {
+std::map<std::string, int, std::less<>>& LastReported() {
     static std::map<std::string, int, std::less<>> last;
-    auto [it, added] = last.try_emplace(table, index);
+    return last;
+}
+
+// A new session reports a bad saved row again.
+[[maybe_unused]] const bool kReset = GameWideState::Register("DataGame", [] { LastReported().clear(); });
+
+bool FirstReport(const char* table, int index) {
+    auto [it, added] = LastReported().try_emplace(table, index);
     if (!added && it->second == index) return false;
     it->second = index;
     return true;

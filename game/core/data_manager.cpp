@@ -3,9 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("DataManager", [] { DataManager::instance = nullptr; });
+}  // namespace
 
 RF_COMPONENT_IMPL(DataManager)
 
@@ -50,7 +55,7 @@ void DataManager::Load(std::shared_ptr<const DataGame> game, const std::vector<L
 int DataManager::LevelIndex(int levelCurrent) const {
     // Read several times a frame (the HUD's three upgrade caps): a bad value is reported once.
     if (levelCurrent < 0 && levelCurrent != reportedBadLevel) {
-        Debug::Error("level number {} is negative; playing level 1", levelCurrent);
+        Debug::Error(this, "level number {} is negative; playing level 1", levelCurrent);
         reportedBadLevel = levelCurrent;
     }
     return ResolveLevelIndex(levelCurrent, static_cast<int>(dataLevel.size()));
@@ -60,7 +65,7 @@ Level& DataManager::LevelRow(int levelCurrent) {
     if (dataLevel.empty()) {
         // Content is validated before the game starts; this only guards a scene built without it.
         static Level empty;
-        Debug::Error("DataManager has no levels; level {} is empty", levelCurrent);
+        Debug::Error(this, "DataManager has no levels; level {} is empty", levelCurrent);
         empty = Level{};
         return empty;
     }
@@ -70,7 +75,7 @@ Level& DataManager::LevelRow(int levelCurrent) {
 const DataGame& DataManager::Game() const {
     static const DataGame none;
     if (!dataGame) {
-        Debug::Error("DataManager has no game data");
+        Debug::Error(this, "DataManager has no game data");
         return none;
     }
     return *dataGame;

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -21,6 +22,9 @@ constexpr const char* kEventNames[kEventIDCount] = {
     "DeathAnim",     "FirstStep",          "FinishFirst",       "SecondStep",        "ThirdStep",
 };
 }  // namespace
+
+const bool EventDispatcher::resetRegistered_ =
+    GameWideState::Register("EventDispatcher", [] { EventDispatcher::s_instance = nullptr; });
 
 const char* EventIDName(EventID id) {
     const int i = static_cast<int>(id);

@@ -70,6 +70,7 @@ private:
     List& Writable(Entry& e);
 
     static inline Ref<EventDispatcher> s_instance;
+    static const bool resetRegistered_;
     std::array<Entry, kEventIDCount> _listeners;
 };
 

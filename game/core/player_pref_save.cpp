@@ -5,6 +5,7 @@
 #include <optional>
 #include <fmt/format.h>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 #include "game/core/number_text.h"
@@ -24,6 +25,12 @@ struct AmountKey {
 };
 AmountKey g_money{"Money", {}, 0, 0};
 AmountKey g_gem{"Gem", {}, 0, 0};
+
+// A new session reads its own store and reports a bad amount again.
+[[maybe_unused]] const bool kReset = GameWideState::Register("PlayerPrefSave", [] {
+    g_money = AmountKey{"Money", {}, 0, 0};
+    g_gem = AmountKey{"Gem", {}, 0, 0};
+});
 
 double ReadAmount(AmountKey& k) {
     const uint64_t revision = PlayerPrefs::Revision();

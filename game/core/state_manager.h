@@ -82,7 +82,7 @@ private:
         auto it = States.find(stateKey);
         assert(it != States.end() && currentState_ && "transition to a key this machine does not hold");
         if (it == States.end() || !currentState_) {
-            Debug::LogError(fmt::format("{}: no state {} to switch to", Type().name, static_cast<int>(stateKey)), this);
+            Debug::Error(this, "{}: no state {} to switch to", Type().name, static_cast<int>(stateKey));
             return;
         }
         IsTransitioningState = true;
@@ -118,7 +118,7 @@ public:
         }
         if (!reported_) {
             reported_ = true;
-            Debug::LogError(fmt::format("{}: no {} on the same object", machine_->Type().name, C::kTypeName), machine_);
+            Debug::Error(machine_, "{}: no {} on the same object", machine_->Type().name, C::kTypeName);
         }
         return nullptr;
     }

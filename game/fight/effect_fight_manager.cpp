@@ -1,6 +1,8 @@
 // EffectFightManager: where each fight effect appears and how long it lives.
 #include "game/fight/effect_fight_manager.h"
 
+#include "engine/core/game_wide_state.h"
+
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -12,6 +14,12 @@
 #include "game/run/ui_merge.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("EffectFightManager", [] {
+    EffectFightManager::instance = nullptr;
+});
+}  // namespace
 
 namespace {
 // Hit sparks: one unit to the striking side, 2 to 3 units up, 0 to 1 deep.

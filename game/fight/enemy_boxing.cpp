@@ -1,6 +1,8 @@
 // EnemyBoxing: the attack loop, the attack interval, stagger, recoil, distance and death.
 #include "game/fight/enemy_boxing.h"
 
+#include "engine/core/game_wide_state.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -18,6 +20,13 @@
 #include "game/run/weapon_stat.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("EnemyBoxing", [] {
+    EnemyBoxing::minAction = 0;
+    EnemyBoxing::maxAction = 0;
+});
+}  // namespace
 
 RF_COMPONENT_IMPL(EnemyBoxing)
 

@@ -36,7 +36,7 @@ void EnemyMerge::Awake() {
 void EnemyMerge::SetupEnemy() {
     enemyLevel = fight::FrontEnemyLevel();
     if (enemyLevel < 0) {
-        Debug::LogError("EnemyMerge: the level's enemy queue is empty; showing the first enemy row", this);
+        Debug::Error(this, "EnemyMerge: the level's enemy queue is empty; showing the first enemy row");
         enemyLevel = 0;
     }
     const DataEnemy row = enemyLevel < static_cast<int>(dataEnemy.size())
@@ -49,7 +49,7 @@ void EnemyMerge::SetupEnemy() {
     fight::ShowOnlyChild(root, currentForm);
     anim = fight::ChildAnimator(root, currentForm);
     if (root->ChildCount() == 0) {
-        Debug::LogError("EnemyMerge: the enemy has no form models", this);
+        Debug::Error(this, "EnemyMerge: the enemy has no form models");
         return;
     }
     Transform* model = root->GetChild(currentForm);
@@ -59,7 +59,7 @@ void EnemyMerge::SetupEnemy() {
         copy->transform()->SetLocalPosition(kHealthBarPlace);
         copy->transform()->SetLocalRotation(Quaternion(1, 0, 0, 0));
     } else {
-        Debug::LogError("EnemyMerge: no health bar template", this);
+        Debug::Error(this, "EnemyMerge: no health bar template");
     }
 
     const auto weapon = static_cast<std::size_t>(row.weapon);
@@ -67,7 +67,7 @@ void EnemyMerge::SetupEnemy() {
     const SceneObject* weaponTemplate = weapon < weaponList.size() ? weaponList[weapon].Get() : nullptr;
     SceneObject* hand = form < handList.size() ? handList[form].Get() : nullptr;
     if (!weaponTemplate || !hand) {
-        Debug::LogError(weaponTemplate ? "EnemyMerge: no hand for the enemy's form" : "EnemyMerge: no template for the enemy's weapon", this);
+        Debug::Error(this, "{}", weaponTemplate ? "EnemyMerge: no hand for the enemy's form" : "EnemyMerge: no template for the enemy's weapon");
         return;
     }
     SceneObject* held = Instantiate(*weaponTemplate, hand->transform(), false);

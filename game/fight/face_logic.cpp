@@ -2,7 +2,6 @@
 #include "game/fight/face_logic.h"
 
 #include "engine/core/log.h"
-#include "engine/core/scene_object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
@@ -20,7 +19,7 @@ void FaceLogic::Awake() {
     rend = GetComponent<SkinnedMeshRenderer>();
     SkinnedMeshRenderer* r = rend.Get();
     if (!r || expression.empty()) {
-        Debug::LogError(r ? "FaceLogic: no expressions to choose from" : "FaceLogic: no skinned mesh on the face", this);
+        Debug::Error(this, "{}", r ? "FaceLogic: no expressions to choose from" : "FaceLogic: no skinned mesh on the face");
         return;
     }
     r->SetMaterial(expression[static_cast<std::size_t>(Random::Range(0, static_cast<int>(expression.size())))]);

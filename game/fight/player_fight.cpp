@@ -74,13 +74,13 @@ void PlayerFight::ChangeToFightState() {
 void PlayerFight::GetAnimator() {
     currentForm = fight::PlayerFormIndex(transform());
     anim = fight::ChildAnimator(transform(), currentForm);
-    if (!anim) Debug::LogError("PlayerFight: the active body form has no animator", this);
+    if (!anim) Debug::Error(this, "PlayerFight: the active body form has no animator");
     EventDispatcherExtension::PostEvent(this, EventID::WieldWeapon);
     endAnim = false;
     const WeaponSlot* slot = weaponSlot.Get();
     heavyOrNot = slot && slot->heavyWeapon;
     enemy = SceneObject::FindWithTag("Enemy");
-    if (!enemy) Debug::LogError("PlayerFight: no object tagged \"Enemy\" to fight; taps never step forward", this);
+    if (!enemy) Debug::Error(this, "PlayerFight: no object tagged \"Enemy\" to fight; taps never step forward");
     const float z = transform()->Position().z;
     minZ = z - kRoomBehind;
     maxZ = z + kRoomAhead;

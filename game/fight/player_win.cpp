@@ -22,7 +22,7 @@ void PlayerWin::PopupWin() {
     if (SceneObject* panel = uiWin.Get())
         panel->SetActive(true);
     else
-        Debug::LogError("PlayerWin: no win panel set", this);
+        Debug::Error(this, "PlayerWin: no win panel set");
     currentForm = fight::PlayerFormIndex(transform());
     anim = fight::ChildAnimator(transform(), currentForm);
     if (Animator* a = anim.Get()) a->Play("Idle");

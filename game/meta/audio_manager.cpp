@@ -10,12 +10,17 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "game/core/player_pref_save.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("AudioManager", [] { AudioManager::Instance = nullptr; });
+}  // namespace
 
 RF_COMPONENT_IMPL(AudioManager)
 
@@ -70,13 +75,12 @@ void AudioManager::Start() {
 
 void AudioManager::PlaySound(int id) {
     if (id < 0 || id >= static_cast<int>(audioClips.size())) {
-        Debug::LogError(fmt::format("AudioManager: no effect clip {} (the list holds {})", id, audioClips.size()),
-                        this);
+        Debug::Error(this, "AudioManager: no effect clip {} (the list holds {})", id, audioClips.size());
         return;
     }
     AudioSource* s = sound.Get();
     if (!s) {
-        Debug::LogError("AudioManager: no effect source is set", this);
+        Debug::Error(this, "AudioManager: no effect source is set");
         return;
     }
     s->PlayOneShot(audioClips[static_cast<std::size_t>(id)], PlayerPrefSave::Sound());
@@ -84,7 +88,7 @@ void AudioManager::PlaySound(int id) {
 
 void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
     if (listRdSound.empty()) {
-        Debug::LogError("AudioManager: PlayRandomSound was given no clips to choose from", this);
+        Debug::Error(this, "AudioManager: PlayRandomSound was given no clips to choose from");
         return;
     }
     PlaySound(listRdSound[static_cast<std::size_t>(Random::Range(0, static_cast<int>(listRdSound.size())))]);
@@ -92,7 +96,7 @@ void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
 
 void AudioManager::OnChangeVolumeMusic(float volume) {
     if (!std::isfinite(volume)) {
-        Debug::LogError("AudioManager: a music volume that is not a number is ignored", this);
+        Debug::Error(this, "AudioManager: a music volume that is not a number is ignored");
         return;
     }
     if (AudioSource* m = music.Get()) m->volume = volume;
@@ -101,7 +105,7 @@ void AudioManager::OnChangeVolumeMusic(float volume) {
 
 void AudioManager::OnChangeVolumeSound(float volume) {
     if (!std::isfinite(volume)) {
-        Debug::LogError("AudioManager: a sound volume that is not a number is ignored", this);
+        Debug::Error(this, "AudioManager: a sound volume that is not a number is ignored");
         return;
     }
     if (AudioSource* s = sound.Get()) s->volume = volume;

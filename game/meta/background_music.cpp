@@ -38,7 +38,7 @@ void BackgroundMusic::SwapMusic(const EventParam& /*payload*/) {
     if (!source) source = GetComponent<AudioSource>();
     AudioSource* s = source.Get();
     if (!s) {
-        Debug::LogError("BackgroundMusic: no audio source on this object", this);
+        Debug::Error(this, "BackgroundMusic: no audio source on this object");
         return;
     }
     s->Stop();
@@ -47,7 +47,7 @@ void BackgroundMusic::SwapMusic(const EventParam& /*payload*/) {
         machine && machine->CurrentState() && machine->CurrentState()->StateKey() == PlayerState::Merge;
     const std::size_t track = merging ? 0 : 1;
     if (track >= clips.size()) {
-        Debug::LogError(fmt::format("BackgroundMusic: no track {} in the clip list", track), this);
+        Debug::Error(this, "BackgroundMusic: no track {} in the clip list", track);
         return;
     }
     s->clip = clips[track];

@@ -54,7 +54,7 @@ void BtnSkin::Start() {
     amount = price ? price->GetComponent<Text>() : nullptr;
     icons = ChildObject(btnAds.Get(), 1);
     if (!btnAds || !btnSelect || !amount || !icons)
-        Debug::LogError("a shop item lacks its unlock button, wear button, price text or icons", this);
+        Debug::Error(this, "a shop item lacks its unlock button, wear button, price text or icons");
 }
 
 void BtnSkin::OnEnable() { EventDispatcherExtension::RegisterListener(this, EventID::UpdateSkin, &BtnSkin::UpdateSkin); }
@@ -81,7 +81,7 @@ void BtnSkin::UpdateSkin(const EventParam& /*payload*/) {
 void BtnSkin::ChangeSkin() {
     if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySound(kPressSound);
     if (!IsSkinType(type)) {
-        Debug::LogError("a shop item of an unknown kind cannot be worn", this);
+        Debug::Error(this, "a shop item of an unknown kind cannot be worn");
         return;
     }
     if (!OwnsSkin(type, skinId)) {
@@ -102,7 +102,7 @@ void BtnSkin::ChangeSkin() {
             if (AdManager* ads = AdManager::Instance.Get()) {
                 ads->ShowReward(complete, fail, SkinTypeName(type));
             } else {
-                Debug::LogError("BtnSkin: no ad facade; the skin ad cannot be shown", this);
+                Debug::Error(this, "BtnSkin: no ad facade; the skin ad cannot be shown");
                 fail();
             }
             EventDispatcherExtension::PostEvent(this, EventID::CostumeChange);

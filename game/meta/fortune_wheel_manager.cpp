@@ -129,14 +129,14 @@ void FortuneWheelManager::BtnSpinForAd() {
     if (AdManager* ads = AdManager::Instance.Get()) {
         ads->ShowReward(spin, fail, "Spin");
     } else {
-        Debug::LogError("FortuneWheelManager: no ad facade; the paid spin cannot be shown", this);
+        Debug::Error(this, "FortuneWheelManager: no ad facade; the paid spin cannot be shown");
         fail();
     }
 }
 
 void FortuneWheelManager::TurnWheel(bool isFree) {
     if (Sectors.empty()) {
-        Debug::LogError("the wheel has no sectors to spin onto", this);
+        Debug::Error(this, "the wheel has no sectors to spin onto");
         return;
     }
     // A second press while turning would restart the spin from a stale start angle.

@@ -24,7 +24,7 @@ void GetLink::Describe(Description<GetLink>& d) {
 void GetLink::HandleLinkPress(int key) {
     auto it = linkDictionaties.find(key);
     if (it == linkDictionaties.end()) {
-        Debug::LogError(fmt::format("GetLink: no link {} ({} known); nothing opened", key, linkDictionaties.size()), this);
+        Debug::Error(this, "GetLink: no link {} ({} known); nothing opened", key, linkDictionaties.size());
         return;
     }
     Application::OpenURL(it->second);

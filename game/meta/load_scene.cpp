@@ -34,8 +34,7 @@ void LoadScene::LoadLevel(float adjustSpeed) {
     if (Image* bar = filledLoadingBar.Get()) bar->SetFillAmount(0);
     loadSpeed = adjustSpeed;
     if (!std::isfinite(loadSpeed) || loadSpeed <= 0)
-        Debug::LogError(fmt::format("loading bar speed {} is not a positive time; the bar fills at once", loadSpeed),
-                        this);
+        Debug::Error(this, "loading bar speed {} is not a positive time; the bar fills at once", loadSpeed);
     startLoading = true;
 }
 

@@ -2,12 +2,17 @@
 #include "game/meta/noti_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("NotiManager", [] { NotiManager::instance = nullptr; });
+}  // namespace
 
 RF_COMPONENT_IMPL(NotiManager)
 
@@ -31,7 +36,7 @@ void NotiManager::Start() {
 void NotiManager::ShowNoti(const std::string& _noti) {
     Text* text = txtDes.Get();
     if (!text) {
-        Debug::LogError(fmt::format("notice \"{}\" has no text to show it in", _noti), this);
+        Debug::Error(this, "notice \"{}\" has no text to show it in", _noti);
         return;
     }
     text->text = _noti;
@@ -39,7 +44,7 @@ void NotiManager::ShowNoti(const std::string& _noti) {
     Transform* from = posFrom.Get();
     Transform* to = posTo.Get();
     if (!from || !to) {
-        Debug::LogError("the notice banner lacks its start or end position; the notice does not fly", this);
+        Debug::Error(this, "the notice banner lacks its start or end position; the notice does not fly");
         return;
     }
     isShowNoti = true;

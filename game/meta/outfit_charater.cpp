@@ -66,7 +66,7 @@ void OutfitCharater::SetCostume(int idHair, int idShirt, int idPant, int idShoe)
     }
     const auto dress = [this](const std::vector<Ref<SceneObject>>& list, int id, const char* kind) -> SceneObject* {
         if (id < 0 || id >= static_cast<int>(list.size()) || !list[static_cast<std::size_t>(id)]) {
-            Debug::LogError(fmt::format("no {} template {} to dress (the list holds {})", kind, id, list.size()), this);
+            Debug::Error(this, "no {} template {} to dress (the list holds {})", kind, id, list.size());
             return nullptr;
         }
         return stitch.Stitch(list[static_cast<std::size_t>(id)].Get(), gameObject());

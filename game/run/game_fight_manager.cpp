@@ -1,9 +1,15 @@
 // The fight scene's registry.
 #include "game/run/game_fight_manager.h"
 
+#include "engine/core/game_wide_state.h"
 #include "game/run/ui_merge.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    GameWideState::Register("GameFightManager", [] { GameFightManager::instance = nullptr; });
+}  // namespace
 
 RF_COMPONENT_IMPL(GameFightManager)
 

@@ -105,7 +105,7 @@ void MergeObj::OnEndDrag(const PointerEventData&) {
 SceneObject* MergeObj::CombinationWith(const MergeObj& resident) const {
     const int id = resident.weaponId;
     if (id < 0 || id >= static_cast<int>(weaponCombination.size())) {
-        Debug::Error("merge item {} has no combination entry for id {}; they do not merge", weaponId, id);
+        Debug::Error(this, "merge item {} has no combination entry for id {}; they do not merge", weaponId, id);
         return nullptr;
     }
     return weaponCombination[static_cast<std::size_t>(id)].Get();

@@ -117,7 +117,7 @@ void PlayerMove::SetUpModelOnce() {
     Transform* root = transform();
     const int count = root->ChildCount();
     if (count == 0) {
-        Debug::LogError("PlayerMove: the boxer has no form models", this);
+        Debug::Error(this, "PlayerMove: the boxer has no form models");
         return;
     }
     const DataManager* dm = data_.Get();
@@ -157,7 +157,7 @@ void PlayerMove::SpawnEncounter() {
     const SceneObject* tmpl = level->dataSpawn[static_cast<std::size_t>(spawnerCounter)].Get();
     const Transform* at = encounterSpawner.Get();
     if (!tmpl || !at) {
-        Debug::LogError("PlayerMove: no encounter template or spawn point; the round is skipped", this);
+        Debug::Error(this, "PlayerMove: no encounter template or spawn point; the round is skipped");
         return;
     }
     Instantiate(*tmpl, at->Position(), tmpl->transform()->LocalRotation());

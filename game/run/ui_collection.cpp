@@ -90,7 +90,7 @@ void UICollection::ShowLockFormula(int id) {
 
 void UICollection::Show(int id, bool locked) {
     if (id < 0 || id >= static_cast<int>(listWeapon.size())) {
-        Debug::LogError(fmt::format("the collection has no record for item {} (it holds {})", id, listWeapon.size()), this);
+        Debug::Error(this, "the collection has no record for item {} (it holds {})", id, listWeapon.size());
         return;
     }
     const CombinationListById& rec = listWeapon[static_cast<std::size_t>(id)];

@@ -42,7 +42,7 @@ void WeaponStat::Start() {
 void WeaponStat::ApplyForm(int formIndex) {
     // Reachable by name: a negative form would turn the weapon inside out.
     if (formIndex < 0) {
-        Debug::LogError(fmt::format("WeaponStat: form {} is negative; the weapon keeps its size", formIndex), this);
+        Debug::Error(this, "WeaponStat: form {} is negative; the weapon keeps its size", formIndex);
         return;
     }
     currentForm = formIndex;

@@ -1,7 +1,8 @@
-// Scene 1, the training gym. The effects, the HUD, the controller, the camera and the lights
-// are data (scenes/gym.json and the prefabs it names); this file adds what data cannot: the
-// content's level copy, the sound service, the model generators of the boxer, the bag and the
-// room, and the bindings between the HUD and the boxer they make. The paths are listed in
+// Scene 1, the training gym. The effects, the HUD with its counters and pacing widgets, the
+// controller, the camera and the lights are data (scenes/gym.json and the prefabs it names);
+// this file adds what data cannot: the content's level copy, the sound service, the model
+// generators of the boxer, the bag and the room, the bindings between the HUD and the boxer
+// they make, and the development run's hack button. The paths are listed in
 // docs/automation.md.
 //
 // A new screen is one prefab file (data/prefabs/...) plus its component: the component names its
@@ -14,6 +15,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
@@ -105,10 +107,6 @@ void BuildGymScene(Scene&) {
         Debug::LogError(fmt::format("{} has no Canvas/Hud with UIIngame or no GameManager; the gym stays empty", kGymSceneFile));
         return;
     }
-    // The counters lead the HUD; the pacing widgets end it. Both are built by their own code
-    // before the controller is placed (it reads them when it wakes).
-    BuildCurrencyHeader(ui->transform())->transform()->SetAsFirstSibling();
-    BuildInterPacingWidgets(*gm, ui->transform());
     BuildGymMetaScreens(gym);
     if (audio) {
         // The sound service is made by code, so its volume actions are bound here, ahead of
@@ -135,7 +133,9 @@ void BuildGymScene(Scene&) {
     Transform* canvas = canvasObj ? canvasObj->transform() : nullptr;
     Button* tapArea = gym.Get<Button>("Canvas/TapArea");
     Button* power = gym.Get<Button>("Canvas/Hud/BtnPowerfull");
+    UIBase* header = gym.Get<UIBase>("Canvas/Hud/CurrencyHeader");
     gym.Place();
+    if (header && Application::IsDevMode()) AddHackButton(*header);
 
     SceneObject* bag = BuildBag(layout.bagModels);
     SceneObject* boxer = BuildBoxer(layout.formModels, bag);

@@ -3,6 +3,7 @@
 #include "game/services/ad_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +13,10 @@
 #include "game/services/analytic_manager.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("AdManager", [] { AdManager::Instance = nullptr; });
+}  // namespace
 
 RF_COMPONENT_IMPL(AdManager)
 
@@ -81,7 +86,7 @@ void AdManager::Init() {
         n->Init();
         return;
     }
-    Debug::LogError("AdManager: no ad network wrapper is set, ads stay off", this);
+    Debug::Error(this, "AdManager: no ad network wrapper is set, ads stay off");
 }
 
 void AdManager::ShowReward(AdAction complete, AdAction fail, const std::string& placement) {
@@ -92,7 +97,7 @@ void AdManager::ShowReward(AdAction complete, AdAction fail, const std::string& 
         n->ShowRewardedAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;
     }
-    Debug::LogError("AdManager: no ad network wrapper is set, the rewarded request fails", this);
+    Debug::Error(this, "AdManager: no ad network wrapper is set, the rewarded request fails");
     actions.failure();
 }
 
@@ -109,7 +114,7 @@ void AdManager::ShowInterUnbound(AdAction complete, AdAction fail, const std::st
         n->ShowInterstitialAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;
     }
-    Debug::LogError("AdManager: no ad network wrapper is set, the interstitial request fails", this);
+    Debug::Error(this, "AdManager: no ad network wrapper is set, the interstitial request fails");
     actions.failure();
 }
 

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +16,14 @@
 #include "game/services/ad_manager.h"
 
 namespace rf {
+
+namespace {
+// The gym's once-per-launch start-up runs again in every new session.
+[[maybe_unused]] const bool kReset = GameWideState::Register("GameManager", [] {
+    GameManager::Instance = nullptr;
+    GameManager::firstTime = true;
+});
+}  // namespace
 
 RF_COMPONENT_IMPL(GameManager)
 
@@ -68,7 +78,7 @@ void GameManager::Update() {
         // The pacing flags live on the facade; without it there is nothing to pace.
         if (!reportedNoFacade_) {
             reportedNoFacade_ = true;
-            Debug::LogError("GameManager: no AdManager is running; interstitial pacing is off", this);
+            Debug::Error(this, "GameManager: no AdManager is running; interstitial pacing is off");
         }
         return;
     }
@@ -118,34 +128,21 @@ Routine GameManager::IntervalCounter() {
 }
 
 void BuildInterPacingWidgets(GameManager& manager, Transform* parent) {
-    auto widget = [parent](const char* name, const char* barName, Vector2 position, Ref<SceneObject>& obj,
-                           Ref<Image>& bar) {
-        SceneObject* root = SceneObject::CreateWith<RectTransform>(name, parent);
-        auto* rt = static_cast<RectTransform*>(root->transform());
-        rt->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-        rt->SetSizeDelta({420, 56});
-        rt->SetAnchoredPosition(position);
-        Image* back = root->AddComponent<Image>();
-        back->sprite = "panel";
-        back->color = Color::Hex(0x1E2A3A, 0.85f);
-        back->cornerRadius = 12;
-
-        SceneObject* fill = SceneObject::CreateWith<RectTransform>(barName, root->transform());
-        auto* frt = static_cast<RectTransform*>(fill->transform());
-        frt->SetAnchors({0, 0}, {1, 1});
-        frt->SetSizeDelta({-12, -12});
-        Image* img = fill->AddComponent<Image>();
-        img->fillMethod = FillMethod::Horizontal;
-        img->color = Color::Hex(0xFFC83D);
-        img->cornerRadius = 8;
-        img->SetFillAmount(1);
-
-        root->SetActive(false);
-        obj = root;
-        bar = img;
+    // Screens built in code take the same prefab the gym's file places twice.
+    auto widget = [parent](const char* name, const char* barName, float y, Ref<SceneObject>& obj, Ref<Image>& bar) {
+        SceneFileErrors errors;
+        std::unique_ptr<SceneObject> o = SceneFiles::Current().BuildPrefab(kInterPacingPrefab, errors);
+        for (const SceneFileError& e : errors) Debug::LogError(e.Text());
+        Transform* fill = o ? o->transform()->Find("FilledBar") : nullptr;
+        if (!fill) return;
+        o->SetName(name);
+        static_cast<RectTransform*>(o->transform())->SetAnchoredPosition({0, y});
+        fill->gameObject()->SetName(barName);
+        bar = fill->GetComponent<Image>();
+        obj = SceneObject::Place(std::move(o), parent);
     };
-    widget("InterShowAds", "InterAdsFilledBar", {0, -260}, manager.interShowAds, manager.interAdsFilledBar);
-    widget("InterPerMinObj", "InterPerMinFilledBar", {0, -330}, manager.interPerMinObj, manager.interPerMinFilledBar);
+    widget("InterShowAds", "InterAdsFilledBar", -260, manager.interShowAds, manager.interAdsFilledBar);
+    widget("InterPerMinObj", "InterPerMinFilledBar", -330, manager.interPerMinObj, manager.interPerMinFilledBar);
 }
 
 }  // namespace rf

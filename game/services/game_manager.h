@@ -48,7 +48,9 @@ private:
 
 /// The gym's two countdown widgets under `parent` (a canvas or panel): "InterShowAds" with
 /// its bar "InterAdsFilledBar", and "InterPerMinObj" with its bar "InterPerMinFilledBar",
-/// wired into `manager`. Both start hidden: nothing in the game shows them.
+/// wired into `manager`. Both start hidden: nothing in the game shows them. The gym's file
+/// places the same prefab (kInterPacingPrefab); this is for screens built in code.
 void BuildInterPacingWidgets(GameManager& manager, Transform* parent);
+inline constexpr const char* kInterPacingPrefab = "prefabs/ui/inter_pacing.json";
 
 }  // namespace rf

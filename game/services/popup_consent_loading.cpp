@@ -22,7 +22,7 @@ void PopupConsentLoading::RunLoadingBar() {
     Image* bar = imgLoading.Get();
     if (!bar) {
         // Without its bar the popup must still lead on, or the player would be stuck here.
-        Debug::LogError("PopupConsentLoading: no loading image is set; opening the gym at once", this);
+        Debug::Error(this, "PopupConsentLoading: no loading image is set; opening the gym at once");
         SceneManager::LoadScene(1);
         return;
     }

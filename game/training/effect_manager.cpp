@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/ui/text.h"
@@ -12,6 +13,10 @@
 #include "game/training/ui_ingame.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("EffectManager", [] { EffectManager::instance = nullptr; });
+}  // namespace
 
 namespace {
 constexpr float kHitLife = 2.0f;
@@ -44,7 +49,7 @@ void EffectManager::OnDestroy() {
 void EffectManager::UpgradeEff(const Ref<SceneObject>& effect, Transform* parent, const char* what) {
     const SceneObject* tmpl = effect.Get();
     if (!tmpl || !parent) {
-        Debug::Error("EffectManager: no {} {}", what, tmpl ? "parent" : "effect template");
+        Debug::Error(this, "EffectManager: no {} {}", what, tmpl ? "parent" : "effect template");
         return;
     }
     SceneObject* copy = Instantiate(*tmpl, parent, false);
@@ -58,7 +63,7 @@ void EffectManager::UpgradeIncomeEff(Transform* parent) { UpgradeEff(upgradeInco
 
 void EffectManager::HitEff(int status) {
     if (status < 0 || status >= static_cast<int>(hitVFX.size()) || !hitVFX[static_cast<std::size_t>(status)]) {
-        Debug::Error("EffectManager: no hit effect {}", status);
+        Debug::Error(this, "EffectManager: no hit effect {}", status);
         return;
     }
     const float x = Random::Range(kHitMinX, kHitMaxX);
@@ -72,7 +77,7 @@ void EffectManager::IncomeGainEff(float incomeAmount) {
     GameManager* gm = GameManager::Instance.Get();
     UIIngame* hud = gm ? gm->uiIngame.Get() : nullptr;
     if (!tmpl || !hud) {
-        Debug::LogError(tmpl ? "EffectManager: no HUD for the income number" : "EffectManager: no income number template", this);
+        Debug::Error(this, "{}", tmpl ? "EffectManager: no HUD for the income number" : "EffectManager: no income number template");
         return;
     }
     // Placed and written before it is enabled: its flying behaviour rises from where it

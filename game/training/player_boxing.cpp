@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -23,6 +24,12 @@
 namespace rf {
 
 namespace {
+
+// A booster running when a session ends is not running in the next one.
+[[maybe_unused]] const bool kReset = GameWideState::Register("PlayerBoxing", [] {
+    PlayerBoxing::autoTap = false;
+    PlayerBoxing::doubleIncome = 1;
+});
 constexpr float kTapSpeedStep = 0.2f;     // animator speed added per tap
 constexpr float kTapFill = 0.05f;         // power bar added per tap: 20 taps fill it
 constexpr float kDrainPerSecond = 0.1f;   // an unfull bar empties in 10 s
@@ -67,9 +74,9 @@ void PlayerBoxing::Describe(Description<PlayerBoxing>& d) {
 void PlayerBoxing::Awake() {
     state = GetComponent<PlayerStateManager>();
     if (GameManager* gm = GameManager::Instance.Get()) uiIngame = gm->uiIngame.Get();
-    if (!uiIngame) Debug::LogError("PlayerBoxing: no gym HUD (GameManager.uiIngame); taps fill no bar", this);
+    if (!uiIngame) Debug::Error(this, "PlayerBoxing: no gym HUD (GameManager.uiIngame); taps fill no bar");
     if (DataManager* dm = DataManager::instance.Get(); dm && dm->dataGame) dataUpgrade = dm->dataGame->DataUpgrade;
-    if (dataUpgrade.empty()) Debug::LogError("PlayerBoxing: no upgrade table; the first form and bag are shown", this);
+    if (dataUpgrade.empty()) Debug::Error(this, "PlayerBoxing: no upgrade table; the first form and bag are shown");
     // The boosters of an earlier gym visit end with it.
     autoTap = false;
     doubleIncome = 1;
@@ -81,7 +88,7 @@ const DataUpgrade& PlayerBoxing::Row(int level) {
     const int n = static_cast<int>(dataUpgrade.size());
     if ((level < 0 || level >= n) && !reportedRow_) {
         reportedRow_ = true;
-        Debug::Error("PlayerBoxing: saved upgrade level {} is outside the table (0..{}); reading the nearest row", level, n - 1);
+        Debug::Error(this, "PlayerBoxing: saved upgrade level {} is outside the table (0..{}); reading the nearest row", level, n - 1);
     }
     return dataUpgrade[static_cast<std::size_t>(std::clamp(level, 0, n - 1))];
 }
@@ -182,13 +189,13 @@ void PlayerBoxing::SetupPlayer() {
     currentForm = ClampIndex(Row(PlayerPrefSave::HpLevel()).form - 1, count);
     for (int i = 0; i < count; ++i) root->GetChild(i)->gameObject()->SetActive(i == currentForm);
     anim = count > 0 ? root->GetChild(currentForm)->GetComponent<Animator>() : nullptr;
-    if (!anim) Debug::LogError("PlayerBoxing: the active body form has no animator", this);
+    if (!anim) Debug::Error(this, "PlayerBoxing: the active body form has no animator");
 }
 
 void PlayerBoxing::SetupPunchingBag() {
     Transform* base = punchingBagBase.Get();
     if (!base) {
-        Debug::LogError("PlayerBoxing: no punchingBagBase set", this);
+        Debug::Error(this, "PlayerBoxing: no punchingBagBase set");
         return;
     }
     const int count = base->ChildCount();

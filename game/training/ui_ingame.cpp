@@ -159,7 +159,7 @@ int UIIngame::UpgradeCap() const {
 
 void UIIngame::Start() {
     if (DataManager* dm = DataManager::instance.Get(); dm && dm->dataGame) dataUpgrade = dm->dataGame->DataUpgrade;
-    if (dataUpgrade.empty()) Debug::LogError("UIIngame: no upgrade table", this);
+    if (dataUpgrade.empty()) Debug::Error(this, "UIIngame: no upgrade table");
     LevelDisplay();
     currentForm = Row(PlayerPrefSave::HpLevel()).form - 1;
     SpawnBooster(Random::Range(0, 2), kFirstOfferDelay);
@@ -211,7 +211,7 @@ void UIIngame::Press(const Upgrade& u) {
     }
     AdManager* ads = AdManager::Instance.Get();
     if (!ads) {
-        Debug::LogError("UIIngame: no ad facade; the upgrade ad cannot be shown", this);
+        Debug::Error(this, "UIIngame: no ad facade; the upgrade ad cannot be shown");
         Notice(kAdFailed);
         return;
     }
@@ -233,7 +233,7 @@ void UIIngame::StartBooster(int type) {
     // The pressed offer has hidden itself: without a reward the cycle must still go on, or no
     // booster would be offered again this visit.
     if (!ads) {
-        Debug::LogError("UIIngame: no ad facade; the booster ad cannot be shown", this);
+        Debug::Error(this, "UIIngame: no ad facade; the booster ad cannot be shown");
         Notice(kAdFailed);
         ResetBooster();
         return;
@@ -263,11 +263,11 @@ void UIIngame::SpawnBooster(int boosterType, float time) {
     // Reachable by name (the driver, delayed calls): a bad type or delay schedules nothing.
     constexpr float kMaxOfferDelay = 24 * 3600;
     if (boosterType != kAutoTap && boosterType != kDoubleIncome) {
-        Debug::LogError(fmt::format("UIIngame: no booster {} (0 auto tap, 1 double income); no offer scheduled", boosterType), this);
+        Debug::Error(this, "UIIngame: no booster {} (0 auto tap, 1 double income); no offer scheduled", boosterType);
         return;
     }
     if (!(time >= 0 && time <= kMaxOfferDelay)) {
-        Debug::LogError(fmt::format("UIIngame: booster offer delay {} s is outside 0 to {} s; no offer scheduled", time, kMaxOfferDelay), this);
+        Debug::Error(this, "UIIngame: booster offer delay {} s is outside 0 to {} s; no offer scheduled", time, kMaxOfferDelay);
         return;
     }
     boosterInterval = StartCoroutine(ShowOfferLater(boosterType, time));

@@ -25,7 +25,7 @@ void AnimUIMove::Describe(Description<AnimUIMove>& d) {
 
 void AnimUIMove::Awake() {
     rect = AsRect(transform());
-    if (!rect) Debug::LogError("AnimUIMove sits on an object without a rect transform; it will not slide", this);
+    if (!rect) Debug::Error(this, "AnimUIMove sits on an object without a rect transform; it will not slide");
 }
 
 void AnimUIMove::OnEnable() {

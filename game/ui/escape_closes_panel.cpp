@@ -1,11 +1,18 @@
 // The open panels in the order they opened, and the key that closes the newest.
 #include "game/ui/escape_closes_panel.h"
 
+#include "engine/core/game_wide_state.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 
 namespace rf {
+
+// The open panels and the frame a key press was handled in belong to one session.
+const bool EscapeClosesPanel::resetRegistered_ = GameWideState::Register("EscapeClosesPanel", [] {
+    EscapeClosesPanel::open_.clear();
+    EscapeClosesPanel::handledFrame_ = 0;
+});
 
 RF_COMPONENT_IMPL(EscapeClosesPanel)
 

@@ -27,6 +27,7 @@ public:
 private:
     static inline std::vector<Ref<EscapeClosesPanel>> open_;
     static inline uint64_t handledFrame_ = 0;
+    static const bool resetRegistered_;
 };
 
 }  // namespace rf

@@ -14,7 +14,7 @@ void FadeInOutUI::Describe(Description<FadeInOutUI>& d) { d.Ref("myColor", &Fade
 void FadeInOutUI::OnEnable() {
     myColor = GetComponent<Text>();
     if (!myColor) {
-        Debug::LogError("FadeInOutUI sits on an object without a text; nothing fades", this);
+        Debug::Error(this, "FadeInOutUI sits on an object without a text; nothing fades");
         return;
     }
     Tween::Fade(myColor.Get(), 1.0f, kFadeSeconds).SetEase(Ease::Linear).SetUpdate(true);

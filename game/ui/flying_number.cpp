@@ -21,7 +21,7 @@ void FlyingNumber::OnEnable() {
     if (Text* t = myColor.Get())
         Tween::Fade(t, 0.0f, kFadeSeconds).SetEase(Ease::Linear).SetUpdate(true);
     else
-        Debug::LogError("FlyingNumber has no text to fade", this);
+        Debug::Error(this, "FlyingNumber has no text to fade");
     if (Image* i = icon.Get()) Tween::Fade(i, 0.0f, kFadeSeconds).SetEase(Ease::Linear).SetUpdate(true);
     Transform* t = transform();
     Tween::LocalMoveY(t, t->LocalPosition().y + yOffset, flyingSpeed).SetEase(Ease::Linear);

@@ -67,7 +67,7 @@ void ParticleMoveTarget::OnEnable() {
     completeMove = false;
     ParticleSystem* ps = m_ParticleSystem.Get();
     if (!ps) {
-        Debug::LogError("No particle system attached to particle attractor script", this);
+        Debug::Error(this, "No particle system attached to particle attractor script");
         SetEnabled(false);
         return;
     }

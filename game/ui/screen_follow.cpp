@@ -1,12 +1,20 @@
 // ScreenFollow: keeping a UI element over its 3D anchor.
 #include "game/ui/screen_follow.h"
 
+#include "engine/core/game_wide_state.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
 
 namespace rf {
+
+namespace {
+[[maybe_unused]] const bool kReset = GameWideState::Register("ScreenFollow", [] {
+    ScreenFollow::layer = nullptr;
+});
+}  // namespace
 
 RF_COMPONENT_IMPL(ScreenFollow)
 

@@ -13,7 +13,7 @@ void ScrollDownUI::Describe(Description<ScrollDownUI>& d) { d.Ref("rect", &Scrol
 void ScrollDownUI::OnEnable() {
     rect = AsRect(transform());
     if (!rect) {
-        Debug::LogError("ScrollDownUI sits on an object without a rect transform; nothing unrolls", this);
+        Debug::Error(this, "ScrollDownUI sits on an object without a rect transform; nothing unrolls");
         return;
     }
     rect->SetLocalScale(Vector3(1, 0, 1));

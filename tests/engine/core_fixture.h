@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -46,6 +47,7 @@ private:
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameWideState::ResetAll();
         Journal().clear();
         Debug::SetConsole(false);
     }

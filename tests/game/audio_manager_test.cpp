@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -32,7 +33,7 @@ SoundTable ShippedTable() {
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Install(nullptr);
+        GameWideState::ResetAll();
         Random::InitState(3);
         Debug::SetConsole(false);
         static const SoundTable table = ShippedTable();

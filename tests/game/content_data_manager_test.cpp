@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/content/game_content.h"
@@ -20,6 +21,7 @@ constexpr int kFightScene = 2;
 class ContentDataManager : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameWideState::ResetAll();
         ContentErrors errors;
         content_ = GameContent::Load(RINGFORGE_DEFAULT_DATA_DIR, errors);
         ASSERT_NE(content_, nullptr);

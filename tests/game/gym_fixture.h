@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -37,7 +38,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() /
                ("rf_gym_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
-        GameManager::firstTime = true;
+        GameWideState::ResetAll();
         Debug::SetConsole(false);
         Start(true);
     }

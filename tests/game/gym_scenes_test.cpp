@@ -3,10 +3,14 @@
 // settings toggles.
 #include "tests/game/gym_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/core/application.h"
+#include "engine/core/game_wide_state.h"
+#include "engine/store/device_clock.h"
+#include "engine/store/settings_store.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/button.h"
 #include "game/meta/audio_manager.h"
@@ -133,6 +137,37 @@ TEST_F(GymScenesTest, TheSettingsTogglesSetTheVolumesAndSwapTheirLooks) {
     EXPECT_EQ(PlayerPrefSave::Sound(), 1.0f);
     Find("Canvas/SettingsPanel/Window/BtnClose")->GetComponent<Button>()->Press();
     EXPECT_FALSE(Shown("Canvas/SettingsPanel"));
+}
+
+// What one session sets game-wide (a booster running, the player's date offset, a bad saved
+// amount already reported, the first-run start-up done) is not seen by the next one.
+TEST_F(GymScenesTest, ASecondSessionSeesNothingTheFirstSetGameWide) {
+    for (const char* owner : {"GameManager", "AdManager", "AudioManager", "NotiManager", "DataManager",
+                              "EventDispatcher", "EffectManager", "PlayerBoxing", "Random", "DeviceClock"}) {
+        const std::vector<std::string> names = GameWideState::Names();
+        EXPECT_NE(std::find(names.begin(), names.end(), owner), names.end()) << owner;
+    }
+    EnterGym();
+    Hud()->DelayDoubleIncome();
+    Hud()->DelayAutoTap();
+    ASSERT_EQ(PlayerBoxing::doubleIncome, 2);
+    ASSERT_FALSE(GameManager::firstTime);
+    const std::string firstNow = DeviceClock::NowText();
+    DeviceClock::AddOffset(3 * 86400);
+    PlayerPrefs::SetString("Money", "lots");
+    PlayerPrefSave::Money();
+    ASSERT_TRUE(Debug::Contains("saved Money \"lots\" is not a number"));
+
+    Start(false);
+    EXPECT_EQ(PlayerBoxing::doubleIncome, 1);
+    EXPECT_FALSE(PlayerBoxing::autoTap);
+    EXPECT_TRUE(GameManager::firstTime);
+    EXPECT_EQ(DeviceClock::NowText().substr(0, 10), firstNow.substr(0, 10));
+    PlayerPrefSave::Money();
+    EXPECT_TRUE(Debug::Contains("saved Money \"lots\" is not a number"));
+    EnterGym();
+    EXPECT_FALSE(GameManager::firstTime);
+    EXPECT_EQ(GameManager::Instance.Get(), Find("GameManager")->GetComponent<GameManager>());
 }
 
 }  // namespace

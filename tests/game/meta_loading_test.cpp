@@ -9,6 +9,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -36,8 +37,8 @@ constexpr float kDt = 1.0f / 60;
 class MetaLoading : public ::testing::Test {
 protected:
     MetaLoading() {
+        GameWideState::ResetAll();
         Debug::SetConsole(false);
-        PlayerPrefs::Install(nullptr);
     }
     ~MetaLoading() override {
         SceneManager::ClearRegistry();

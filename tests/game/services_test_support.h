@@ -11,6 +11,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -33,10 +34,8 @@ inline constexpr int kFramesPerSecond = 64;
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Install(nullptr);
+        GameWideState::ResetAll();
         Random::InitState(7);
-        DeviceClock::ResetOffset();
-        GameManager::firstTime = true;
         Debug::SetConsole(false);
         Debug::ClearBuffer();
         AdSettings s;

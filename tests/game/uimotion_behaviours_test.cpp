@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -31,6 +32,7 @@ constexpr float kDt = 1.0f / 60;
 class UiMotion : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameWideState::ResetAll();
         Debug::SetConsole(false);
         canvas = uitest::MakeCanvas();
     }
