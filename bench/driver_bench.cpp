@@ -1,5 +1,6 @@
 // What a script pays for driving the gym: one `step` request of 600 frames (ten seconds of
-// play) and one `inspect` of the HUD, both through Driver::Handle as a request line.
+// play) and one `inspect` of the HUD, both through Driver::Handle as a request line; and the
+// start of a driver up to its first answered frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -60,5 +61,27 @@ void BM_DriverInspectHud(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DriverInspectHud)->Unit(benchmark::kMicrosecond);
+
+/// `drive` from its start (content, store, scene 0) to the answer of its first `step`: what a
+/// script waits for before it can play. Argument 1: a fresh install (the store file is made
+/// anew, with the file system syncs that takes); 0: a returning player's data folder.
+void BM_DriverStartToFirstFrame(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rf_driver_start_bench-" + std::to_string(::getpid()));
+    rf::Debug::SetConsole(false);
+    rf::SessionOptions o;
+    o.dataDir = dir;
+    o.fresh = state.range(0) != 0;
+    rf::Driver(o).Handle(R"({"cmd":"quit"})");  // the returning player's folder
+    for (auto _ : state) {
+        auto driver = std::make_unique<rf::Driver>(o);
+        benchmark::DoNotOptimize(driver->Handle(R"({"cmd":"step"})"));
+        state.PauseTiming();  // shutting down is not part of the start
+        driver.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DriverStartToFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
 
 namespace rf {
@@ -34,32 +35,17 @@ FormatLook LookOf(AdFormat f) {
 
 }  // namespace
 
-bool AdOverlay::Showing() const {
-    SimulatedAdNetwork* n = Network();
-    return n && n->CurrentlyShowing().has_value();
-}
-
-bool AdOverlay::Click(Vector2 p) {
-    SimulatedAdNetwork* n = Network();
-    if (!n || !n->CurrentlyShowing()) return false;
-    const float x0 = std::min(close_.bl.x, close_.br.x), x1 = std::max(close_.bl.x, close_.br.x);
-    const float y0 = std::min(close_.tl.y, close_.bl.y), y1 = std::max(close_.tl.y, close_.bl.y);
-    if (hasClose_ && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) n->CloseCurrentAd();
-    else n->ClickCurrentAd();
-    return true;
-}
-
 void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
-    hasClose_ = false;
     SimulatedAdNetwork* n = Network();
     if (!n) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float u = std::min(w / 1080.0f, h / 1920.0f);  // pixels per reference unit
+    const AdScreenLayout layout = LayoutAdScreen(w, h);
+    const float u = layout.unit;  // pixels per reference unit
 
     // Banners: a strip at the top or bottom edge while loaded.
     for (const auto& b : n->Banners()) {
         if (!b.loaded) continue;
-        const float bh = 150 * u;
+        const float bh = layout.bannerHeight;
         const bool top = b.position == AdPosition::Top;
         const ScreenBox box = ScreenBox::Axis(0, top ? 0 : h - bh, w, bh);
         ui.Quad({box, UiShape::RoundRect, Color::Hex(0x26213A, 0.94f)});
@@ -74,8 +60,8 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
     const double total = std::max(n->Settings().showSeconds, 0.001);
 
     ui.Quad({ScreenBox::Axis(0, 0, w, h), UiShape::RoundRect, Color::Hex(0x120E1E, 0.9f)});
-    const float cw = std::min(w * 0.86f, 940 * u), ch = std::min(h * 0.7f, 1400 * u);
-    const float cx = (w - cw) * 0.5f, cy = (h - ch) * 0.5f;
+    const float cw = layout.card.w, ch = layout.card.h;
+    const float cx = layout.card.x, cy = layout.card.y;
     const ScreenBox card = ScreenBox::Axis(cx, cy, cw, ch);
     UiQuad shadow{ScreenBox::Axis(cx - 10 * u, cy + 10 * u, cw + 20 * u, ch + 20 * u), UiShape::Shadow,
                   Color(0, 0, 0, 0.5f), 24 * u};
@@ -107,10 +93,7 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
     ui.Label(fmt::format("{}", static_cast<int>(std::ceil(left))), inner, 64 * u, true, Color::Hex(0x2A2238), 4, false);
 
     // The close button, top right of the card.
-    const float bs = 120 * u;
-    close_ = ScreenBox::Axis(cx + cw - bs * 0.75f, cy - bs * 0.25f, bs, bs);
-    hasClose_ = true;
-    ui.Icon("close", close_, Color::White());
+    ui.Icon("close", ScreenBox::Axis(layout.close.x, layout.close.y, layout.close.w, layout.close.h), Color::White());
 }
 
 }  // namespace rf

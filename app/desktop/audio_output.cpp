@@ -95,14 +95,23 @@ AudioOutput::AudioOutput() {
 }
 
 AudioOutput::~AudioOutput() {
+    if (prepare_.joinable()) prepare_.join();
     if (device_) SDL_CloseAudioDevice(device_);  // waits for a running callback to return
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::InstallInto() {
-    if (!Engine::HasCurrent()) return;
+    if (!Engine::HasCurrent() || !Ok()) return;
     mix_->StopAll();
-    AudioSystem::Get().SetMixer(MakeMixer());
+    AudioSystem& audio = AudioSystem::Get();
+    audio.SetMixer(MakeMixer());
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (const std::string& name : audio.ClipNames())
+        if (auto c = audio.FindClip(name); c && !c->SamplesMade()) clips.push_back(std::move(c));
+    if (prepare_.joinable()) prepare_.join();
+    prepare_ = std::thread([clips = std::move(clips)] {
+        for (const auto& c : clips) c->Samples();
+    });
 }
 
 void AudioOutput::Callback(void* user, uint8_t* stream, int len) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
@@ -62,7 +63,9 @@ public:
     bool Ok() const { return device_ != 0; }
     /// A mixer for the current engine's AudioSystem.
     std::unique_ptr<AudioMixer> MakeMixer() const { return std::make_unique<SdlMixer>(mix_); }
-    /// Installs a mixer into the current engine (call after each new session).
+    /// Installs a mixer into the current engine (call after each new session) and makes the
+    /// clips' samples on a worker, so the first play of each finds them ready. Without a device
+    /// nothing is installed: the engine's silent mixer stays and no clip is ever synthesised.
     void InstallInto();
     VoiceMix& Mix() { return *mix_; }
 
@@ -72,6 +75,7 @@ private:
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     std::vector<float> mono_;
+    std::thread prepare_;  // makes the clips' samples ahead of their first play
 };
 
 }  // namespace rf

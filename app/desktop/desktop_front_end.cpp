@@ -1,5 +1,6 @@
-// The play loop: events in, one game step per displayed frame with the real frame time, the
-// frame drawn, the inspector over it, then paced to the target frame rate.
+// The play loop: events in (queued for the game, every press and release in order), one game
+// step per displayed frame with the real frame time, the frame drawn, the inspector over it,
+// then paced to the target frame rate.
 #include "app/desktop/desktop_front_end.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
+#include "app/desktop/fill_calibration.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
@@ -37,6 +39,9 @@ constexpr float kOffscreenDt = 1.0f / 60.0f;
 // A frame longer than this (a stall, a dragged window) counts as this long, so the game never
 // jumps ahead by seconds at once.
 constexpr float kMaxFrameSeconds = 0.1f;
+// bench-render: a calibration round of plain full-screen fills every this many timed frames.
+constexpr int kCalibrationEvery = 10;
+constexpr int kFillsPerCalibration = 20;
 
 KeyCode KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -76,13 +81,6 @@ double PeakMemoryMiB() {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-// The pointer as the game sees it: the mouse's left button or the first finger.
-struct Pointer {
-    Vector2 position{0, 0};
-    bool down = false;
-    SDL_FingerID finger = -1;
-};
-
 class Player {
 public:
     Player(const CliContext& ctx, GlWindow& window, GameSession& session)
@@ -108,7 +106,6 @@ public:
                 h = kWindowHeight;
             }
             Screen::SetSize(w, h);
-            FeedPointer(w, h);
 
             float dt = kOffscreenDt;
             if (!window_.Offscreen()) {
@@ -122,6 +119,9 @@ public:
             const bool lastFrame = limit > 0 && frame + 1 == limit;
             if (window_.Offscreen()) {
                 renderer_.RenderOffscreen(w, h);
+                // Nothing presents an offscreen frame, so nothing else waits for it: without
+                // this the driver queues frame after frame of work and memory grows each frame.
+                glFinish();
             } else {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 renderer_.Render(w, h);
@@ -187,28 +187,26 @@ private:
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    pointer_.position = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    Input::SetPointerPosition(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    pointer_.position = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    Press(e.type == SDL_MOUSEBUTTONDOWN);
+                    Input::SetPointer(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                                      e.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                 case SDL_FINGERMOTION: {
                     // The first finger down is the pointer until it lifts.
-                    if (e.type == SDL_FINGERDOWN && pointer_.finger < 0 && !pointer_.down) pointer_.finger = e.tfinger.fingerId;
-                    if (e.tfinger.fingerId != pointer_.finger) break;
+                    if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = e.tfinger.fingerId;
+                    if (e.tfinger.fingerId != finger_) break;
                     int dw = 1, dh = 1;
                     window_.DrawableSize(dw, dh);
-                    pointer_.position = {e.tfinger.x * dw, e.tfinger.y * dh};
-                    if (e.type == SDL_FINGERDOWN) Press(true);
-                    if (e.type == SDL_FINGERUP) {
-                        Press(false);
-                        pointer_.finger = -1;
-                    }
+                    const Vector2 at{e.tfinger.x * dw, e.tfinger.y * dh};
+                    if (e.type == SDL_FINGERMOTION) Input::SetPointerPosition(at);
+                    else Input::SetPointer(at, e.type == SDL_FINGERDOWN);
+                    if (e.type == SDL_FINGERUP) finger_ = -1;
                     break;
                 }
                 case SDL_WINDOWEVENT:
@@ -221,24 +219,6 @@ private:
             }
         }
         return true;
-    }
-
-    void Press(bool down) {
-        // A shown ad covers the game: its presses go to the ad (the close button).
-        if (ads_.Showing() || adPress_) {
-            if (down) adPress_ = true;
-            else if (adPress_) {
-                adPress_ = false;
-                ads_.Click(pointer_.position);
-            }
-            return;
-        }
-        pointer_.down = down;
-    }
-
-    void FeedPointer(int, int) {
-        if (ads_.Showing()) pointer_.down = false;
-        Input::SetPointer(pointer_.position, pointer_.down);
     }
 
     void SetPaused(bool paused) {
@@ -254,8 +234,7 @@ private:
     AdOverlay ads_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Inspector> inspector_;
-    Pointer pointer_;
-    bool adPress_ = false;
+    SDL_FingerID finger_ = -1;  // the finger that is the pointer, or -1
     bool paused_ = false;
 };
 
@@ -309,6 +288,9 @@ int BenchRender(const CliContext& ctx, int frames) {
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
+    // The calibration rounds run between the frames, so both see the same machine load.
+    FillCalibration calibration;
+    std::vector<double> fills;
     uint64_t createdAtSteady = 0;
     for (int i = 0; i < frames; ++i) {
         if (i == warmup) createdAtSteady = renderer->Frame().CreatedResources();
@@ -318,7 +300,11 @@ int BenchRender(const CliContext& ctx, int frames) {
         glFinish();
         const auto t1 = std::chrono::steady_clock::now();
         if (i >= warmup) times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (i >= warmup && (i - warmup) % kCalibrationEvery == 0)
+            fills.push_back(calibration.MillisecondsPerFill(kWindowWidth, kWindowHeight, 1, kFillsPerCalibration));
     }
+    std::sort(fills.begin(), fills.end());
+    const double fillMs = fills.empty() ? 0.0 : fills[fills.size() / 2];
     const uint64_t createdSteady = renderer->Frame().CreatedResources() - createdAtSteady;
     std::sort(times.begin(), times.end());
     auto pct = [&](double p) {
@@ -329,6 +315,9 @@ int BenchRender(const CliContext& ctx, int frames) {
     *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
                             kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
+    if (fillMs > 0)
+        *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",
+                                pct(0.5) / fillMs, pct(0.99) / fillMs, fillMs);
     *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());
     *ctx.out << fmt::format("GPU objects created in the steady state: {} (scene meshes cached: {})\n", createdSteady,
                             renderer->Frame().Scene().CachedMeshCount());
@@ -348,6 +337,10 @@ RenderHooks DesktopRenderHooks() {
                 std::string error;
                 *holder = OffscreenRenderer::Open(error, false);
                 if (!*holder) return error;
+                // The driver sees what the window shows: the ad and the banner over the game.
+                (*holder)->Frame().overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) {
+                    ads->Draw(ui, w, h);
+                };
             }
             // Phone-sized pictures: the game's screen shape, at most kWindowWidth pixels wide.
             int w = std::max(Screen::Width(), 1), h = std::max(Screen::Height(), 1);

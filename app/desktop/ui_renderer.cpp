@@ -260,7 +260,7 @@ void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
 }
 
 void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-                       int alignment, bool shadow) {
+                       int alignment, bool shadow, Color backing) {
     if (text.empty() || color.a <= 0.001f || !texts_.Ok()) return;
     const int px = std::max(4, static_cast<int>(std::lround(pixelSize)));
     const float w = box.Width(), h = box.Height();
@@ -280,6 +280,15 @@ void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixe
     const int col = alignment % 3, row = alignment / 3;  // TextAnchor order: upper, middle, lower
     const float x = col == 0 ? 0 : col == 1 ? (w - tw) * 0.5f : w - tw;
     const float y = row == 0 ? h - th : row == 1 ? (h - th) * 0.5f : 0;
+    if (backing.a * color.a > 0.001f) {
+        const float pad = std::max(4.0f, th * 0.3f);
+        UiQuad plate;
+        plate.box = box.Sub(x - pad * 1.4f, y - pad * 0.6f, tw + pad * 2.8f, th + pad * 1.2f);
+        plate.shape = UiShape::RoundRect;
+        plate.color = backing.WithAlpha(backing.a * color.a);
+        plate.radius = (th + pad * 1.2f) * 0.5f;
+        Quad(plate);
+    }
     UiQuad q;
     q.shape = UiShape::Texture;
     q.texture = t->texture;
@@ -381,7 +390,8 @@ void UiRenderer::DrawText(Text& text) {
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;
     color.a = text.DrawnAlpha();
-    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment));
+    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment), true,
+          text.backing);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

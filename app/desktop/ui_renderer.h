@@ -70,9 +70,10 @@ public:
     void Quad(const UiQuad& q);
     void Icon(const std::string& id, const ScreenBox& box, Color tint);
     /// A text laid out inside `box` (wrapped to its width when it has spaces and is too wide,
-    /// shrunk to fit otherwise). `alignment` as TextAnchor.
+    /// shrunk to fit otherwise). `alignment` as TextAnchor. A `backing` with alpha draws a
+    /// rounded plate just behind the words (its alpha times the text's).
     void Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-               int alignment = 4, bool shadow = true);
+               int alignment = 4, bool shadow = true, Color backing = Color::Clear());
     /// Submits the frame's quads.
     void End();
 

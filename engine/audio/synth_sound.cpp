@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <fmt/format.h>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace rf {
@@ -328,6 +330,36 @@ AudioClip Synthesize(const SynthSound& sound) {
     }
     for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
     return AudioClip(sound.name, std::move(samples));
+}
+
+namespace {
+
+// Everything the samples depend on, as text: two sounds with the same key sound the same.
+std::string DescriptionKey(const SynthSound& s) {
+    std::string key = fmt::format("{}|{}", s.name, s.volume);
+    for (const SynthLayer& l : s.layers) {
+        key += fmt::format("|{},{},{},{},{},{},{},{},{},{},{}", static_cast<int>(l.wave), l.frequencyStart,
+                           l.frequencyEnd, l.duration, l.delay, l.volume, l.duty, l.envelope.attack, l.envelope.decay,
+                           l.envelope.sustain, l.envelope.release);
+        for (const SynthNote& n : l.notes) key += fmt::format(";{},{}", n.frequency, n.length);
+    }
+    return key;
+}
+
+}  // namespace
+
+AudioClip SynthesizeOnce(const SynthSound& sound) {
+    static std::mutex mutex;
+    static std::map<std::string, AudioClip> made;
+    const std::string key = DescriptionKey(sound);
+    std::lock_guard lock(mutex);
+    auto it = made.find(key);
+    if (it != made.end()) return it->second;
+    const float length = std::min(sound.Length(), kMaxSynthSeconds);
+    const int count = static_cast<int>(static_cast<std::size_t>(length * AudioClip::kSampleRate));
+    AudioClip clip(sound.name, count, [sound] { return Synthesize(sound).Samples(); });
+    made.emplace(key, clip);
+    return clip;
 }
 
 }  // namespace rf

@@ -88,5 +88,9 @@ float NoteFrequency(const std::string& name);
 
 /// Renders the sound to a clip of the sound's name.
 AudioClip Synthesize(const SynthSound& sound);
+/// The sound as a lazy clip (its samples made on first play), shared by every caller in the
+/// process that asks for the same description: each sound is synthesised at most once per
+/// process, and never where nothing plays it.
+AudioClip SynthesizeOnce(const SynthSound& sound);
 
 }  // namespace rf

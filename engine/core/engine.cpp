@@ -21,6 +21,7 @@ Engine::Engine() {
     current_ = this;
     Time::s_ = {};
     Input::Reset();
+    Application::s_.paused = false;
     persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
     active_ = std::make_unique<Scene>(-1, "Untitled");
 }
@@ -62,8 +63,18 @@ void Engine::Run(int frames, float dt) {
 
 void Engine::Step(float dt) {
     if (!(dt >= 0)) dt = 0;
-    // 1. time
+    // 0. platform
+    TickPhase(Phase::Platform);
     auto& t = Time::s_;
+    if (Application::s_.paused) {
+        t.frameCount++;
+        t.unscaledDeltaTime = dt;
+        t.deltaTime = 0;
+        t.unscaledTime += dt;
+        StepPaused();
+        return;
+    }
+    // 1. time
     t.frameCount++;
     t.unscaledDeltaTime = dt;
     t.deltaTime = static_cast<double>(dt) * t.timeScale;
@@ -71,7 +82,7 @@ void Engine::Step(float dt) {
     t.time += t.deltaTime;
 
     // 2. input
-    Input::BeginFrame();
+    Input::BeginFrame(true);
     TickPhase(Phase::Input);
 
     // 3. starts
@@ -108,6 +119,13 @@ void Engine::Step(float dt) {
 
     // 10. end of frame
     EndOfFrame();
+}
+
+void Engine::StepPaused() {
+    Input::BeginFrame(false);
+    for (Phase p : {Phase::Input, Phase::Tweens, Phase::Animators, Phase::Physics, Phase::EndOfFrame})
+        for (std::size_t i = 0; i < systemOrder_.size(); ++i)
+            if (systemOrder_[i].first == p && systemOrder_[i].second->RunsWhilePaused()) systemOrder_[i].second->Tick();
 }
 
 void Engine::TickPhase(Phase p) {
@@ -252,6 +270,17 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::SetPaused(bool paused) {
+    background_ = paused;
+    ApplyPause();
+}
+
+void Engine::SetCovered(bool covered) {
+    covered_ = covered;
+    ApplyPause();
+}
+
+void Engine::ApplyPause() {
+    const bool paused = background_ || covered_;
     if (Application::s_.paused == paused) return;
     Application::s_.paused = paused;
     for (auto& hook : Application::s_.pauseHooks) hook(paused);

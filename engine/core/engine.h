@@ -1,6 +1,7 @@
 // The engine: owns the scenes, the per-frame list, the routine scheduler and the systems of
 // the presentation layer, and runs one frame at a time in a fixed order:
 //
+//   0. platform      Phase::Platform systems (the SDK's full-screen ad covers and pauses the app)
 //   1. time          delta, scaled delta, frame count
 //   2. input         pointer edges and keys, then Phase::Input systems (UI events)
 //   3. starts        Start() of components enabled since the last frame
@@ -11,6 +12,10 @@
 //   8. physics       Phase::Physics systems (trigger enter / exit)
 //   9. LateUpdate()  every live component
 //  10. end of frame  destroys, then a requested scene load, then Phase::EndOfFrame systems
+//
+// While the application is paused (in the background, or under a full-screen ad) a frame runs
+// only the platform: unscaled time moves on, game time stands still, and only systems that
+// run while paused tick (the SDK's dispatcher and ad clock); no component hears of the frame.
 //
 // With a fixed dt and the same seed and input, every run is the same.
 #pragma once
@@ -33,7 +38,7 @@ class Object;
 class SceneObject;
 class Transform;
 
-enum class Phase { Input, Tweens, Animators, Physics, EndOfFrame };
+enum class Phase { Platform, Input, Tweens, Animators, Physics, EndOfFrame };
 
 /// A presentation-layer system the frame ticks in its phase. Systems are made on first use
 /// through Engine::GetSystem<S>() (S declares `static constexpr Phase kPhase`).
@@ -41,6 +46,8 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void Tick() = 0;
+    /// Ticked also in frames where the application is paused (platform services).
+    virtual bool RunsWhilePaused() const { return false; }
 };
 
 class Engine {
@@ -72,6 +79,10 @@ public:
 
     /// The application goes to the background (true) or comes back (false).
     void SetPaused(bool paused);
+    /// A full-screen ad starts (true) or stops (false) covering the app: it pauses the app as
+    /// going to the background does, and the app resumes when neither holds any more.
+    void SetCovered(bool covered);
+    bool Covered() const { return covered_; }
 
     /// Delivers a trigger contact to every live component of `self`.
     void DeliverTriggerEnter(SceneObject& self, Collider& other);
@@ -96,6 +107,8 @@ private:
     void DestroySceneContents(Scene& scene);
     void TickDelayedDestroys();
     void TickPhase(Phase p);
+    void StepPaused();
+    void ApplyPause();
     void AddSystem(std::type_index type, Phase phase, std::unique_ptr<EngineSystem> s);
     EngineSystem* FindSystemRaw(std::type_index type) const;
 
@@ -119,6 +132,8 @@ private:
     std::vector<RefBase> destroyScratch_;
     std::vector<RefBase> dueScratch_;
     std::optional<int> pendingScene_;
+    bool background_ = false;
+    bool covered_ = false;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::pair<Phase, EngineSystem*>> systemOrder_;

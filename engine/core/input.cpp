@@ -1,4 +1,4 @@
-// Pointer edges and key presses per frame.
+// The input queue and the per-frame pointer edges and key presses taken from it.
 #include "engine/core/input.h"
 
 #include <algorithm>
@@ -33,17 +33,69 @@ bool Input::GetKeyDown(KeyCode key) {
     return std::find(s_.keysDown.begin(), s_.keysDown.end(), key) != s_.keysDown.end();
 }
 
-void Input::SetPointer(Vector2 screenPixels, bool down) {
-    s_.position = screenPixels;
-    s_.requestedDown = down;
+void Input::SetPointerPosition(Vector2 screenPixels) {
+    if (screenPixels == s_.queuedPosition) return;
+    s_.queue.push_back({InputEvent::Kind::Move, screenPixels});
+    s_.queuedPosition = screenPixels;
 }
 
-void Input::BeginFrame() {
-    s_.wentDown = s_.requestedDown && !s_.down;
-    s_.wentUp = !s_.requestedDown && s_.down;
-    s_.down = s_.requestedDown;
-    s_.keysDown.swap(s_.queuedKeys);
-    s_.queuedKeys.clear();
+void Input::SetPointerDown(bool down) {
+    if (down == s_.queuedDown) return;
+    s_.queue.push_back({down ? InputEvent::Kind::Down : InputEvent::Kind::Up, s_.queuedPosition});
+    s_.queuedDown = down;
+}
+
+void Input::SetPointer(Vector2 screenPixels, bool down) {
+    SetPointerPosition(screenPixels);
+    SetPointerDown(down);
+}
+
+void Input::BeginFrame(bool gameRuns) {
+    InputState& s = s_;
+    s.wentDown = s.wentUp = false;
+    s.edges.clear();
+    s.keysDown.clear();
+    if (!gameRuns && s.down) {
+        s.down = false;
+        s.releaseOnResume = true;
+    }
+    if (gameRuns && s.releaseOnResume) {
+        s.releaseOnResume = false;
+        s.wentUp = true;
+        s.edges.push_back({s.position, false});
+    }
+    std::size_t taken = 0;
+    for (; taken < s.queue.size(); ++taken) {
+        const InputEvent& e = s.queue[taken];
+        if (e.kind == InputEvent::Kind::Move) {
+            s.position = e.position;
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::Key) {
+            if (!gameRuns) continue;
+            if (GetKeyDown(e.key)) break;
+            s.keysDown.push_back(e.key);
+            continue;
+        }
+        const bool press = e.kind == InputEvent::Kind::Down;
+        if (press && cover_ && cover_->Covers()) {
+            s.coverPress = true;
+            cover_->OnPointer(e.position, true);
+            continue;
+        }
+        if (!press && s.coverPress) {
+            s.coverPress = false;
+            if (cover_) cover_->OnPointer(e.position, false);
+            continue;
+        }
+        if (!gameRuns || press == s.down) continue;  // in the background, or no change for the game
+        if (press ? s.wentDown : s.wentUp) break;     // a second press or release waits a frame
+        s.down = press;
+        (press ? s.wentDown : s.wentUp) = true;
+        s.position = e.position;
+        s.edges.push_back({e.position, press});
+    }
+    s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 }  // namespace rf

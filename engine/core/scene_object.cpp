@@ -129,11 +129,13 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list->erase(it);
     parent_ = nullptr;
+    ++hierarchyRevision_;
     return owned;
 }
 
 void SceneObject::AttachTo(Scene* scene, SceneObject* parent, std::unique_ptr<SceneObject> self, int index) {
     if (!self) return;  // a detached object owned elsewhere cannot be re-parented
+    ++hierarchyRevision_;
     parent_ = parent;
     SetSceneRecursive(scene);
     auto* list = parent ? &parent->children_ : scene ? &scene->roots_ : nullptr;

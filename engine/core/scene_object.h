@@ -68,6 +68,10 @@ public:
     Component* GetComponentByName(std::string_view typeName) const;
 
     /// First active object with the tag, in the active scene or among persistent objects.
+    /// Counts every change of any object's parent (a move, a placement, a removal): whoever
+    /// keeps a layout of the hierarchy redoes it only when this moved on.
+    static uint64_t HierarchyRevision() { return hierarchyRevision_; }
+
     static SceneObject* FindWithTag(std::string_view tag);
     static std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag);
 
@@ -76,6 +80,7 @@ public:
     void ForEachInHierarchy(F&& f);
 
 private:
+    static inline uint64_t hierarchyRevision_ = 0;
     friend class Transform;
     friend class Component;
     friend class Scene;

@@ -62,7 +62,12 @@ public:
     static Quaternion EulerToQuaternion(Vector3 degrees);
     static Vector3 QuaternionToEuler(Quaternion q);
 
+    /// True for a RectTransform (a UI element): the hit test and the layout ask this of every
+    /// element, so it is one member read rather than a type look-up.
+    bool IsRect() const { return isRect_; }
+
 protected:
+    bool isRect_ = false;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};

@@ -3,6 +3,7 @@
 #include "engine/sdk/sdk_services.h"
 
 #include "engine/core/time.h"
+#include "engine/sdk/ad_screen.h"
 
 namespace rf {
 
@@ -14,6 +15,7 @@ SdkServices::SdkServices()
     simulated_ = static_cast<SimulatedAdNetwork*>(ads_.get());
     // Registers the end-of-frame clock; made here so the network never misses a frame.
     Engine::Current().GetSystem<SdkClockSystem>();
+    Engine::Current().GetSystem<AdCoverSystem>();
 }
 
 SdkServices::~SdkServices() {

@@ -33,8 +33,9 @@ public:
     SdkServices();
     ~SdkServices() override;
 
-    /// Drains the dispatcher.
+    /// Drains the dispatcher (also while the app is paused: the SDK's reports keep coming).
     void Tick() override;
+    bool RunsWhilePaused() const override { return true; }
 
     MainThreadDispatcher& Dispatcher() { return dispatcher_; }
     MobileAds& Ads() { return *ads_; }
@@ -71,6 +72,7 @@ class SdkClockSystem final : public EngineSystem {
 public:
     static constexpr Phase kPhase = Phase::EndOfFrame;
     void Tick() override;
+    bool RunsWhilePaused() const override { return true; }
 };
 
 }  // namespace rf

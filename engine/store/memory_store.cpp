@@ -68,6 +68,7 @@ SettingsStore& PlayerPrefs::Store() {
 
 void PlayerPrefs::Install(std::unique_ptr<SettingsStore> store) {
     Installed() = store ? std::move(store) : SettingsStore::OpenInMemory();
+    Touch();
 }
 
 }  // namespace rf

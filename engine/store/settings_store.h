@@ -61,12 +61,35 @@ public:
     static int32_t GetInt(std::string_view key, int32_t d = 0) { return Store().GetInt(key, d); }
     static float GetFloat(std::string_view key, float d = 0) { return Store().GetFloat(key, d); }
     static std::string GetString(std::string_view key, std::string_view d = {}) { return Store().GetString(key, d); }
-    static void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
-    static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
-    static void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
+    static void SetInt(std::string_view key, int32_t v) {
+        Touch();
+        Store().SetInt(key, v);
+    }
+    static void SetFloat(std::string_view key, float v) {
+        Touch();
+        Store().SetFloat(key, v);
+    }
+    static void SetString(std::string_view key, std::string_view v) {
+        Touch();
+        Store().SetString(key, v);
+    }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-    static void DeleteAll() { Store().DeleteAll(); }
+    static void DeleteKey(std::string_view key) {
+        Touch();
+        Store().DeleteKey(key);
+    }
+    static void DeleteAll() {
+        Touch();
+        Store().DeleteAll();
+    }
+
+    /// Moves on with every write, delete and store installed: a reader that keeps what it read
+    /// (the HUD, the money counter) reads the store again only when this changed.
+    static uint64_t Revision() { return revision_; }
+
+private:
+    static void Touch() { ++revision_; }
+    static inline uint64_t revision_ = 1;
 };
 
 }  // namespace rf

@@ -38,7 +38,16 @@ const std::vector<Canvas*>& EventSystem::CanvasesInDrawOrder() {
 }
 
 void EventSystem::UpdateLayouts() {
-    for (Canvas* c : CanvasesInDrawOrder()) c->UpdateLayout();
+    // The setters of a rect lay out its subtree at once; what they cannot see is an object
+    // moved to another parent, a new canvas and a new screen size or scale. Only then does
+    // every canvas walk its whole tree again.
+    const std::vector<Canvas*>& order = CanvasesInDrawOrder();
+    bool changed = SceneObject::HierarchyRevision() != laidOutRevision_ || order != laidOut_;
+    for (Canvas* c : order) changed = c->ApplyScreen() || changed;
+    if (!changed) return;
+    for (Canvas* c : order) c->UpdateLayout();
+    laidOutRevision_ = SceneObject::HierarchyRevision();
+    laidOut_ = order;
 }
 
 // ---- hit testing ----------------------------------------------------------------------------
@@ -171,19 +180,46 @@ void Deliver(const Ref<SceneObject>& target, F&& call) {
 
 }  // namespace
 
-void EventSystem::Tick() {
-    UpdateLayouts();
-    const Vector2 pos = Input::MousePosition();
+void EventSystem::PointAt(Vector2 pos) {
     data_.delta = hadPosition_ ? pos - data_.position : Vector2(0, 0);
     data_.position = pos;
     hadPosition_ = true;
-    SceneObject* hit = Raycast(pos);
-    data_.pointerCurrentRaycast = hit;
+    data_.pointerCurrentRaycast = Raycast(pos);
+    hitStale_ = false;
     UpdateCanvasPosition();
+}
 
-    if (Input::GetMouseButtonDown(0)) Press(hit);
-    if (pressing_ && Input::GetMouseButton(0)) Move();
-    if (pressing_ && Input::GetMouseButtonUp(0)) Release();
+void EventSystem::Tick() {
+    UpdateLayouts();
+    // Every press and release of the frame in the order they came, each where it happened.
+    for (const PointerEdge& e : Input::PointerEdges()) {
+        PointAt(e.position);
+        if (e.down) {
+            Press(data_.pointerCurrentRaycast.Get());
+        } else if (pressing_) {
+            Release();
+        }
+    }
+    const Vector2 pos = Input::MousePosition();
+    if (!pressing_ && Input::PointerEdges().empty()) {
+        // Nothing is pressed: no handler needs the object under the pointer until someone asks.
+        data_.delta = hadPosition_ ? pos - data_.position : Vector2(0, 0);
+        data_.position = pos;
+        hadPosition_ = true;
+        hitStale_ = true;
+        return;
+    }
+    if (!Input::PointerEdges().empty() || pos != data_.position || hitStale_) PointAt(pos);
+    else data_.delta = Vector2(0, 0);
+    if (pressing_ && Input::PointerIsDown()) Move();
+}
+
+bool EventSystem::IsPointerOverUI() {
+    if (hitStale_) {
+        data_.pointerCurrentRaycast = Raycast(data_.position);
+        hitStale_ = false;
+    }
+    return data_.pointerCurrentRaycast.Get() != nullptr;
 }
 
 void EventSystem::UpdateCanvasPosition() {

@@ -39,10 +39,12 @@ public:
 
     void Tick() override;
 
-    /// The pointer's state as the handlers see it.
+    /// The pointer's state as the handlers see it. The object under the pointer
+    /// (pointerCurrentRaycast) is found at every press and release and in frames where a press
+    /// is held; between presses it is found only when IsPointerOverUI asks.
     const PointerEventData& Pointer() const { return data_; }
-    /// True when the pointer is over a raycast target of some canvas (this frame's hit).
-    bool IsPointerOverUI() const { return data_.pointerCurrentRaycast.Get() != nullptr; }
+    /// True when the pointer is over a raycast target of some canvas.
+    bool IsPointerOverUI();
 
     /// Lays out every enabled canvas (the tick does this before hit testing).
     void UpdateLayouts();
@@ -61,6 +63,7 @@ public:
     void UnregisterCanvas(Canvas* c);
 
 private:
+    void PointAt(Vector2 screenPixels);
     void Press(SceneObject* hit);
     void Move();
     void Release();
@@ -70,6 +73,9 @@ private:
     PointerEventData data_;
     bool pressing_ = false;
     bool hadPosition_ = false;
+    bool hitStale_ = true;
+    uint64_t laidOutRevision_ = ~uint64_t{0};
+    std::vector<Canvas*> laidOut_;
     Ref<SceneObject> upTarget_;
     Ref<SceneObject> clickTarget_;
 

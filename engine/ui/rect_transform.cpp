@@ -36,14 +36,6 @@ void RectTransform::Describe(Description<RectTransform>& d) {
     d.HiddenRef(&RectTransform::group_);
 }
 
-// The type check runs for every element of every hit test: compare description addresses
-// rather than pay for a dynamic_cast (RectTransform is final, so the address is exact).
-RectTransform* AsRect(Transform* t) {
-    static const TypeInfo* const rectType = &RectTransform::StaticType();
-    return t && &t->Type() == rectType ? static_cast<RectTransform*>(t) : nullptr;
-}
-const RectTransform* AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
-
 Graphic* RectTransform::AttachedGraphic() const { return graphic_.Get(); }
 CanvasGroup* RectTransform::AttachedGroup() const { return group_.Get(); }
 void RectTransform::AttachGraphic(Graphic* g) { graphic_ = g; }

@@ -50,6 +50,9 @@ class RectTransform final : public Transform {
 public:
     static void Describe(Description<RectTransform>& d);
 
+    RectTransform() { isRect_ = true; }
+    RectTransform(const RectTransform&) = default;
+
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 v);
     Vector2 AnchorMax() const { return anchorMax_; }
@@ -123,7 +126,9 @@ private:
 };
 
 /// The RectTransform of an object, or null when it has a plain Transform.
-RectTransform* AsRect(Transform* t);
-const RectTransform* AsRect(const Transform* t);
+inline RectTransform* AsRect(Transform* t) { return t && t->IsRect() ? static_cast<RectTransform*>(t) : nullptr; }
+inline const RectTransform* AsRect(const Transform* t) {
+    return t && t->IsRect() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 }  // namespace rf

@@ -14,6 +14,7 @@ void Text::Describe(Description<Text>& d) {
         .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter",
                 "LowerRight"});
     d.Field("bold", &Text::bold);
+    d.Field("backing", &Text::backing);
     d.Field("raycastTarget", &Text::raycastTarget);
     d.Field("enabled", &Text::Enabled, &Text::SetEnabled);
 }

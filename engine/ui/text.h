@@ -12,6 +12,8 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 
 // - Labels do not catch pointer hits unless raycastTarget is switched on, so a label on a
 //   button or on a dragged item never stands between the pointer and what is meant.
+// - A backing colour with alpha above 0 draws a rounded plate just behind the words, faded
+//   with the text's own alpha: a label stays readable over any background.
 class Text : public Graphic {
     RF_COMPONENT(Text)
 public:
@@ -23,6 +25,7 @@ public:
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    Color backing = Color::Clear();
 };
 
 }  // namespace rf

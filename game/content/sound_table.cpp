@@ -109,7 +109,7 @@ SoundTable LoadSoundTable(const std::filesystem::path& dir, ContentErrors& error
 }
 
 void RegisterSoundTable(const SoundTable& table, AudioSystem& audio) {
-    for (const SynthSound& s : table.clips) audio.AddClip(Synthesize(s));
+    for (const SynthSound& s : table.clips) audio.AddClip(SynthesizeOnce(s));
 }
 
 namespace {

@@ -30,7 +30,8 @@ struct SoundTable {
 SoundTable ParseSoundTable(const std::string& text, ContentErrors& errors);
 /// Reads `dir`/sounds.json; a missing or unreadable file is an error.
 SoundTable LoadSoundTable(const std::filesystem::path& dir, ContentErrors& errors);
-/// Synthesises every clip of the table into the engine's clip library.
+/// Puts every clip of the table into the engine's clip library, to be synthesised on first
+/// play (once per process).
 void RegisterSoundTable(const SoundTable& table, AudioSystem& audio);
 
 /// The sound table of the running game (loaded and checked at start), for the scene builders

@@ -17,28 +17,28 @@ namespace {
 struct AmountKey {
     const char* key;
     std::optional<std::string> lastBadText;
-    // The last text parsed and its value: a read of the same stored text skips the parse.
-    std::string cachedText;
+    // The value last read and the store's revision then: until the store changes, a read
+    // answers it without looking the key up.
     double cachedValue = 0;
-    bool cached = false;
+    uint64_t cachedRevision = 0;
 };
-AmountKey g_money{"Money", {}, {}, 0, false};
-AmountKey g_gem{"Gem", {}, {}, 0, false};
+AmountKey g_money{"Money", {}, 0, 0};
+AmountKey g_gem{"Gem", {}, 0, 0};
 
 double ReadAmount(AmountKey& k) {
+    const uint64_t revision = PlayerPrefs::Revision();
+    if (k.cachedRevision == revision) return k.cachedValue;
     std::string text = PlayerPrefs::GetString(k.key, "0");
-    if (k.cached && text == k.cachedText) return k.cachedValue;
+    double value = 0;
     if (std::optional<double> v = ParseNumberText(text)) {
-        k.cachedText = std::move(text);
-        k.cachedValue = *v;
-        k.cached = true;
-        return *v;
-    }
-    if (k.lastBadText != text) {
+        value = *v;
+    } else if (k.lastBadText != text) {
         Debug::LogError(fmt::format("saved {} \"{}\" is not a number; reading 0", k.key, text));
         k.lastBadText = std::move(text);
     }
-    return 0;
+    k.cachedValue = value;
+    k.cachedRevision = revision;
+    return value;
 }
 
 void WriteAmount(const AmountKey& k, double v) {

@@ -88,6 +88,8 @@ NotiManager* BuildNotiBanner() {
     RectTransform* txt = MakeRect("TxtDes", root, {0, -150}, {1000, 120});
     // Hidden until the first notice: the flight makes it opaque.
     Text* text = AddText(txt->gameObject(), "", 56, Color(1, 1, 1, 0), true);
+    // A dark plate behind the words: the notice flies over the white ropes and the bright HUD.
+    text->backing = Color::Hex(0x1B1530, 0.82f);
     NotiManager* noti = root->gameObject()->AddComponent<NotiManager>();
     noti->txtDes = text;
     noti->posFrom = from;

@@ -3,6 +3,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/store/settings_store.h"
 #include "game/core/currency_manager.h"
 #include "game/core/player_pref_save.h"
 
@@ -26,6 +27,9 @@ void UIBase::Describe(Description<UIBase>& d) {
 }
 
 void UIBase::Update() {
+    // The balances change only through the store: format them again only after it changed.
+    if (shownRevision_ == PlayerPrefs::Revision()) return;
+    shownRevision_ = PlayerPrefs::Revision();
     if (Text* t = txtMoney.Get()) t->text = CurrencyManager::Convert(PlayerPrefSave::Money());
     if (Text* t = txtGem.Get()) t->text = CurrencyManager::Convert(PlayerPrefSave::Gem());
 }

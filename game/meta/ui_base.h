@@ -7,7 +7,8 @@
 
 namespace rf {
 
-// - The counters are refreshed every frame, so every way the balances change shows at once.
+// - The counters are refreshed in the first frame after any change of saved progress, so
+//   every way the balances change shows at once.
 // - BtnHack works only in a development run (--dev, Application::IsDevMode()); its control is
 //   built only then, and a call in a player's run (a stray binding, the driver) does nothing
 //   but log.
@@ -25,6 +26,9 @@ public:
     void BtnHack();
 
     void Update() override;
+
+private:
+    uint64_t shownRevision_ = 0;  // the store's revision the texts show
 };
 
 }  // namespace rf

@@ -9,6 +9,7 @@
 #include "game/services/ad_manager.h"
 #include "game/services/ad_network_manager.h"
 #include "game/services/analytic_manager.h"
+#include "game/ui/screen_shot.h"
 
 namespace rf {
 
@@ -24,6 +25,11 @@ void BuildLoadingScene(Scene&) {
     facade->networkAds = network;
 
     SceneObject::Create("AnalyticManager")->AddComponent<AnalyticManager>();
+
+    // The K key's screenshot works on every screen of the run.
+    SceneObject* shot = SceneObject::Create("ScreenShot");
+    shot->AddComponent<ScreenShot>();
+    DontDestroyOnLoad(shot);
 }
 
 }  // namespace rf

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -165,6 +166,9 @@ void UIIngame::Start() {
 }
 
 void UIIngame::Update() {
+    // Everything shown here comes from saved progress: with the store unchanged, so is the HUD.
+    if (shownRevision_ == PlayerPrefs::Revision()) return;
+    shownRevision_ = PlayerPrefs::Revision();
     Refresh(kHealth);
     Refresh(kAttack);
     Refresh(kIncome);

@@ -72,6 +72,7 @@ public:
     struct Upgrade;
 
 private:
+    uint64_t shownRevision_ = 0;  // the store's revision the HUD shows
     void Refresh(const Upgrade& u);
     void Press(const Upgrade& u);
     void StartBooster(int type);

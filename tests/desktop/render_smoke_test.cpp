@@ -11,6 +11,7 @@
 #include "app/desktop/offscreen_renderer.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
@@ -18,6 +19,7 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/screen_capture.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -257,28 +259,35 @@ TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
     Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f), {3, 3, 3});
     AdOverlay ads;
     renderer_->Frame().overlay = [&ads](UiRenderer& ui, int w, int h) { ads.Draw(ui, w, h); };
-    MobileAds& network = SdkServices::Get().Ads();
+    Screen::SetSize(kW, kH);
+    SimulatedAdNetwork& network = *SdkServices::Get().SimulatedAds();
+    auto showing = [&] { return network.CurrentlyShowing().has_value(); };
     std::shared_ptr<InterstitialAd> loaded;
     network.LoadInterstitialAd(network.TestUnitId(AdFormat::Interstitial), {},
                                [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) { loaded = ad; });
     for (int i = 0; i < 120 && !loaded; ++i) engine_.Step(1.0f / 60);
     ASSERT_TRUE(loaded) << "the simulated network fills test loads";
     loaded->Show();
-    for (int i = 0; i < 5 && !ads.Showing(); ++i) engine_.Step(1.0f / 60);
-    ASSERT_TRUE(ads.Showing());
+    for (int i = 0; i < 5 && !showing(); ++i) engine_.Step(1.0f / 60);
+    ASSERT_TRUE(showing());
     Draw();
     renderer_->Frame().overlay = nullptr;
     EXPECT_GT(At(kW / 2, kH / 2 + 120).r, 230) << "the white card over the red box";
     EXPECT_GT(At(kW / 2, kH / 2 + 120).g, 230);
     EXPECT_LT(At(5, kH / 2).r, 80) << "the game dimmed around the card";
-    const ScreenBox& close = ads.CloseBox();
-    const Vector2 centre = (close.tl + close.br) * 0.5f;
+    const AdBox close = LayoutAdScreen(kW, kH).close;
+    const Vector2 centre(close.x + close.w * 0.5f, close.y + close.h * 0.5f);
     const Pixel button = At(static_cast<int>(centre.x), static_cast<int>(centre.y));
     EXPECT_GT(button.r, 180) << "the close button is drawn where it is clicked";
-    EXPECT_FALSE(ads.Click({5, 5}) && !ads.Showing()) << "a click beside the button does not close the ad";
-    EXPECT_TRUE(ads.Showing());
-    EXPECT_TRUE(ads.Click(centre));
-    EXPECT_FALSE(ads.Showing());
+    auto click = [&](Vector2 at) {
+        Input::SetPointer(at, true);
+        Input::SetPointer(at, false);
+        engine_.Step(1.0f / 60);
+    };
+    click({5, 5});
+    EXPECT_TRUE(showing()) << "a click beside the button does not close the ad";
+    click(centre);
+    EXPECT_FALSE(showing());
 }
 
 TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/headless/driver.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/sdk/ad_screen.h"
 
 namespace rf {
 namespace {
@@ -142,6 +144,9 @@ TEST_F(E2ePlayTest, TapsFillThePowerBarAndOnlyAFullBarArmsTheCombo) {
     EXPECT_GT(one, 0.04f);  // a twentieth, less two frames of drain
     EXPECT_LE(one, 0.05f);
     EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "BouncyUI", "enabled"), false);
+    EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "ready"), false);
+    const json waitingLook = Field("Canvas/Hud/BtnPowerfull", "Image", "color");
+    EXPECT_EQ(waitingLook, Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "waitingColor")) << "COMBO! looks not ready";
 
     Click("Canvas/Hud/BtnPowerfull");  // not full yet: nothing happens
     EXPECT_EQ(PlayerState(), 1);
@@ -149,6 +154,8 @@ TEST_F(E2ePlayTest, TapsFillThePowerBarAndOnlyAFullBarArmsTheCombo) {
     ASSERT_TRUE(FillPowerBar());
     Step();
     EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "BouncyUI", "enabled"), true);
+    EXPECT_EQ(Field("Canvas/Hud/BtnPowerfull", "ReadyLook", "ready"), true);
+    EXPECT_NE(Field("Canvas/Hud/BtnPowerfull", "Image", "color"), waitingLook) << "a full bar lights COMBO! up";
     EXPECT_EQ(Inspect("EffectManager/FireVFX")["activeInHierarchy"], true);
     Advance(0.5);
     EXPECT_EQ(Fill(), 1.0f) << "a full bar waits for the combo";
@@ -263,6 +270,52 @@ TEST_F(E2ePlayTest, NoAdToShowGivesTheNoticeAndNoUpgrade) {
     EXPECT_EQ(Inspect("NotiBanner/TxtDes")["activeInHierarchy"], true);
     Advance(1.0);
     EXPECT_EQ(IntPref("HpLevel"), 1) << "a failed ad grants nothing";
+}
+
+TEST_F(E2ePlayTest, AShownAdPausesTheGymAndTakesTheTouchesUntilItsCloseButton) {
+    ASSERT_NO_FATAL_FAILURE(GoToGym());
+    SetMoney("0");
+    Click("Canvas/Hud/BtnHp");
+    ASSERT_EQ(Ask({{"cmd", "ad"}})["showing"], "rewarded");
+    Step();
+    EXPECT_TRUE(Application::IsPaused()) << "the ad pauses the app as a phone does";
+    const double money = Money();
+    const float fill = Fill();
+    for (int i = 0; i < 5; ++i) Click("Canvas/TapArea");
+    Advance(2.0);
+    EXPECT_EQ(Fill(), fill) << "taps under the ad hit the ad, not the game";
+    EXPECT_EQ(Money(), money) << "the gym earns nothing under the ad";
+    EXPECT_TRUE(Debug::Contains("Rewarded ad was clicked."));
+    EXPECT_EQ(IntPref("HpLevel"), 0);
+
+    // The player's close, where the window draws the close button.
+    const AdBox close = LayoutAdScreen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())).close;
+    const float x = close.x + close.w / 2, y = close.y + close.h / 2;
+    Ask({{"cmd", "pointer"}, {"x", x}, {"y", y}, {"down", true}});
+    Ask({{"cmd", "pointer"}, {"x", x}, {"y", y}, {"down", false}});
+    EXPECT_EQ(Ask({{"cmd", "ad"}})["showing"], nullptr);
+    Step();
+    EXPECT_FALSE(Application::IsPaused()) << "closing the ad resumes the app";
+    Advance(0.5);
+    EXPECT_EQ(IntPref("HpLevel"), 1) << "the facade's completion runs after the resume";
+    Advance(2.0);
+    EXPECT_GT(Money(), money) << "the gym earns again";
+}
+
+TEST_F(E2ePlayTest, KSavesAScreenshotInTheDataFolderAndEscapeClosesTheOpenPanel) {
+    ASSERT_NO_FATAL_FAILURE(GoToGym());
+    const uint64_t since = Debug::NextSeq();
+    Ask({{"cmd", "key"}, {"key", "K"}});
+    const std::string path = (dir / "ringforge-screenshot.png").string();
+    EXPECT_TRUE(Debug::Contains(path, since)) << "the path is logged";
+
+    Click("Canvas/Hud/BtnSettings");
+    ASSERT_EQ(Inspect("Canvas/SettingsPanel")["active"], true);
+    Ask({{"cmd", "key"}, {"key", "Escape"}});
+    EXPECT_EQ(Inspect("Canvas/SettingsPanel")["active"], false);
+    Ask({{"cmd", "key"}, {"key", "Escape"}});  // nothing open: nothing happens
+    EXPECT_EQ(Inspect("Canvas/SettingsPanel")["active"], false);
+    EXPECT_EQ(Scene(), 1);
 }
 
 TEST_F(E2ePlayTest, QuitAndANewStartBringBackWhatWasEarned) {

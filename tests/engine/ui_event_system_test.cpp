@@ -291,6 +291,40 @@ TEST_F(UiClicks, PressSequencesGiveExactlyTheExpectedNotifications) {
     }
 }
 
+TEST_F(UiClicks, TapsShorterThanAFrameAllReachTheGameInOrder) {
+    // Ten press-and-release pairs queued between two frames (a touchpad, synthetic clicks):
+    // each frame takes one pair, so every tap is a click and none is lost.
+    auto* b = btn->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    for (int i = 0; i < 10; ++i) {
+        Input::SetPointer(Px({0, 0}), true);
+        Input::SetPointer(Px({0, 0}), false);
+    }
+    int frames = 0, downFrames = 0;
+    while (Input::PendingEvents() > 0 && frames < 100) {
+        engine.Step(1.0f / 60);
+        ++frames;
+        if (Input::GetMouseButtonDown(0) && Input::GetMouseButtonUp(0) && Input::GetMouseButton(0)) ++downFrames;
+    }
+    EXPECT_EQ(clicks, 10);
+    EXPECT_EQ(frames, 10) << "one tap per frame";
+    EXPECT_EQ(downFrames, 10) << "a tap inside one frame reads as pressed, held and released in it";
+    std::vector<std::string> tenTaps;
+    for (int i = 0; i < 10; ++i) tenTaps = Cat({tenTaps, {"Btn:down", "Btn:up", "Btn:click"}});
+    EXPECT_EQ(log, tenTaps);
+
+    // A tap on one control and then another, both between two frames, in that order.
+    log.clear();
+    Input::SetPointer(Px({0, 0}), true);
+    Input::SetPointer(Px({0, 0}), false);
+    Input::SetPointer(Px({0, -600}), true);
+    Input::SetPointer(Px({0, -600}), false);
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"Btn:down", "Btn:up", "Btn:click", "Other:down", "Other:up", "Other:click"}));
+}
+
 TEST_F(UiClicks, DisabledHandlerIsSkippedAndTheParentReceives) {
     btn->gameObject()->GetComponent<UiTestPressable>()->SetEnabled(false);
     panel->gameObject()->AddComponent<UiTestPressable>();
@@ -350,9 +384,15 @@ TEST_P(UiHitOrder, FindsTheTopmostTargetInDrawingOrder) {
     es.UpdateLayouts();
     SceneObject* o = es.Raycast(Px(k.at));
     EXPECT_EQ(o ? o->Name() : "none", k.hit);
-    // The event system sees the same object when the pointer is there.
+    // The event system sees the same object when the pointer is there (asked for between
+    // presses, found at a press).
     pointer.Frame(Px(k.at), false);
+    EXPECT_EQ(es.IsPointerOverUI(), std::string(k.hit) != "none");
     SceneObject* seen = es.Pointer().pointerCurrentRaycast.Get();
+    EXPECT_EQ(seen ? seen->Name() : "none", k.hit);
+    pointer.Frame(Px(k.at), true);
+    seen = es.Pointer().pointerCurrentRaycast.Get();
+    pointer.Frame(Px(k.at), false);
     EXPECT_EQ(seen ? seen->Name() : "none", k.hit);
 }
 

@@ -239,3 +239,32 @@ TEST(AudioSoundTable, ErrorsNameTheFileThePointerAndWhat) {
 
 }  // namespace
 }  // namespace rf
+
+namespace rf {
+namespace {
+
+TEST_F(AudioManagerTest, ClipsAreSynthesisedOnlyWhenPlayedAndOncePerProcess) {
+    AudioManager* m = MakeManager();
+    engine.Step(1.0f / 60);
+    // Played into the silent mixer: the clip's length is known, its samples were never made.
+    m->PlaySound(0);
+    const auto clip = AudioSystem::Get().FindClip(effects[0]);
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->SampleCount(), 0);
+    for (const std::string& name : AudioSystem::Get().ClipNames())
+        EXPECT_FALSE(AudioSystem::Get().FindClip(name)->SamplesMade()) << name << " was synthesised with no mixer";
+
+    // A mixer that plays it makes the samples, exactly as long as promised, once for everyone.
+    const auto& samples = clip->Samples();
+    EXPECT_EQ(static_cast<int>(samples.size()), clip->SampleCount());
+    const SoundTable table = ShippedTable();
+    const auto it = std::find_if(table.clips.begin(), table.clips.end(), [&](const SynthSound& s) { return s.name == effects[0]; });
+    ASSERT_NE(it, table.clips.end());
+    const AudioClip again = SynthesizeOnce(*it);
+    EXPECT_TRUE(again.SamplesMade()) << "a later session shares the samples already made";
+    EXPECT_EQ(&again.Samples(), &samples);
+    EXPECT_EQ(samples, Synthesize(*it).Samples());
+}
+
+}  // namespace
+}  // namespace rf

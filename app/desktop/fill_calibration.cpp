@@ -1,0 +1,66 @@
+// A full-screen triangle pair made from the vertex index, so no buffer is needed.
+#include "app/desktop/fill_calibration.h"
+
+#include <algorithm>
+#include <chrono>
+#include <epoxy/gl.h>
+#include <vector>
+
+namespace rf {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) * 2 - 1), float(((gl_VertexID >> 1) & 1) * 2 - 1));
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 outColor;
+void main() { outColor = uColor; }
+)";
+
+}  // namespace
+
+FillCalibration::FillCalibration() {
+    program_.Build("fill calibration", kVertex, kFragment);
+    glGenVertexArrays(1, &vao_);
+}
+
+FillCalibration::~FillCalibration() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, int fillsPerRound) {
+    if (!Ok() || rounds <= 0 || fillsPerRound <= 0) return 0;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    glBindVertexArray(vao_);
+    std::vector<double> perFill;
+    perFill.reserve(static_cast<size_t>(rounds));
+    glFinish();
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < fillsPerRound; ++i) {
+            const float shade = static_cast<float>((r * fillsPerRound + i) % 7) / 7.0f;
+            program_.Set("uColor", Vector4(shade, 0.5f, 1.0f - shade, 0.5f));
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        perFill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / fillsPerRound);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    std::sort(perFill.begin(), perFill.end());
+    return perFill[perFill.size() / 2];
+}
+
+}  // namespace rf

@@ -1,0 +1,28 @@
+// FillCalibration: the cost of one plain full-screen fill on this machine's GL: a quad over
+// the whole bound target, one flat colour blended at half alpha as the UI's panels are. A
+// frame's time divided by it gives the frame's cost in full-screen fills, a figure that holds
+// from machine to machine where milliseconds do not (bench-render prints both).
+#pragma once
+
+#include "app/desktop/gl_program.h"
+
+namespace rf {
+
+class FillCalibration {
+public:
+    FillCalibration();
+    ~FillCalibration();
+    FillCalibration(const FillCalibration&) = delete;
+    FillCalibration& operator=(const FillCalibration&) = delete;
+
+    bool Ok() const { return program_.Ok(); }
+    /// Milliseconds of one full-screen fill of the bound framebuffer (width × height): the
+    /// median over `rounds` rounds of `fillsPerRound` fills, each round finished before timing.
+    double MillisecondsPerFill(int width, int height, int rounds = 30, int fillsPerRound = 20);
+
+private:
+    GlProgram program_;
+    unsigned vao_ = 0;
+};
+
+}  // namespace rf

@@ -1,0 +1,35 @@
+// The open panels in the order they opened, and the key that closes the newest.
+#include "game/ui/escape_closes_panel.h"
+
+#include "engine/core/input.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(EscapeClosesPanel)
+
+void EscapeClosesPanel::Describe(Description<EscapeClosesPanel>& d) {
+    d.Ref("closeButton", &EscapeClosesPanel::closeButton);
+}
+
+void EscapeClosesPanel::OnEnable() {
+    std::erase_if(open_, [this](const Ref<EscapeClosesPanel>& r) { return !r.Get() || r.Get() == this; });
+    open_.emplace_back(this);
+}
+
+void EscapeClosesPanel::OnDisable() {
+    std::erase_if(open_, [this](const Ref<EscapeClosesPanel>& r) { return !r.Get() || r.Get() == this; });
+}
+
+void EscapeClosesPanel::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape) && !Input::GetKeyDown(KeyCode::Back)) return;
+    if (handledFrame_ == Time::FrameCount()) return;
+    std::erase_if(open_, [](const Ref<EscapeClosesPanel>& r) { return !r.Get() || !r.Get()->IsActiveAndEnabled(); });
+    if (open_.empty() || open_.back().Get() != this) return;
+    handledFrame_ = Time::FrameCount();
+    if (Button* b = closeButton.Get(); b && b->IsInteractable()) b->Press();
+    else gameObject()->SetActive(false);
+}
+
+}  // namespace rf
