@@ -70,7 +70,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
     DeviceClock::ResetOffset();
-    if (options_.deterministic) {
+    if (options_.deterministic && options_.clock) {
+        DeviceClock::SetSource(options_.clock);
+    } else if (options_.deterministic) {
         // Scripted runs see the same dates every time: the clock starts at a fixed moment and
         // moves with the game's unscaled time (and the driver's clock offsets).
         static const DeviceClock::TimePoint start =
@@ -110,7 +112,9 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Step(float dt) {
-    if (engine_) engine_->Step(dt);
+    if (!engine_) return;
+    engine_->Step(dt);
+    if (afterStep_) afterStep_();
 }
 
 void GameSession::SetPaused(bool paused) {

@@ -18,6 +18,10 @@ RenderHooks DesktopRenderHooks();
 /// Renders `frames` frames offscreen at 540 × 960 and prints the frame times and peak memory.
 int BenchRender(const CliContext& ctx, int frames);
 
+/// What `replay --render / --screenshot / --window` draws with: the game's window (played at
+/// full speed; closing it stops the replay) or an offscreen target.
+ReplayView DesktopReplayView(bool window, std::string& error);
+
 /// The one-line message shown when there is no display to play on.
 std::string NoDisplayMessage();
 

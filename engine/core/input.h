@@ -13,6 +13,7 @@
 //   a pointer it saw held is released for it in the first frame it runs again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,12 @@ public:
     static void SetPointerPosition(Vector2 screenPixels);
     static void SetPointerDown(bool down);
     /// The key counts as gone down in the next frame that takes it.
-    static void PressKey(KeyCode key) { s_.queue.push_back({InputEvent::Kind::Key, s_.queuedPosition, key}); }
+    static void PressKey(KeyCode key);
+    /// Queues one event as it was queued before (a recorded session played back): a move, a
+    /// press, a release or a key, with the queued pointer state following it.
+    static void Queue(const InputEvent& e);
+    /// Hears every event as it is queued, in order (the session recorder); empty: none.
+    static void SetQueueObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
     /// Forgets every event and state (a new engine); the cover stays.
     static void Reset() { s_ = {}; }
 
@@ -106,6 +112,7 @@ private:
     static void BeginFrame(bool gameRuns);
     static inline InputState s_{};
     static inline InputCover* cover_ = nullptr;
+    static inline std::function<void(const InputEvent&)> observer_;
 };
 
 }  // namespace rf
