@@ -102,7 +102,7 @@ CommandRunner SetupDrive(CLI::App& sub) {
             driver.SetRecorder(recorder.get());
         }
         const int status = driver.Run(std::cin, *ctx.out);
-        if (recorder) recorder->End();
+        if (recorder) recorder->End(driver.Session());
         return status;
     };
 }

@@ -150,7 +150,7 @@ public:
         }
         if (!ctx_.play.screenshot.empty() && limit == 0)
             *ctx_.err << "ringforge: --screenshot needs --frames N (the frame to capture)\n";
-        if (recorder_) recorder_->End();
+        if (recorder_) recorder_->End(session_);
         session_.Shutdown();
         return kExitOk;
     }

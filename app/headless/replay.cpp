@@ -148,6 +148,9 @@ void CheckLine(const json& l) {
         Require(Member(l, "paused").is_boolean(), "\"paused\" must be a bool");
     } else {
         Require(type == "reload" || type == "end", "unknown line type \"" + type + "\"");
+        if (type == "end" && l.contains("digest"))
+            Require(l["digest"].is_string() && l["digest"].get<std::string>().size() == 16,
+                    "\"digest\" must be 16 hex digits");
     }
 }
 
@@ -250,12 +253,31 @@ bool ParseReplay(std::istream& in, ReplayFile& out, std::string& error) {
     return true;
 }
 
+ReplayResult CaptureState(GameSession& session) {
+    ReplayResult result;
+    result.frame = Time::FrameCount();
+    result.prefs = CurrentPrefs();
+    result.events = json::array();
+    for (const auto& e : SdkServices::Get().Analytics().Events()) result.events.push_back(e.ToJson());
+    Scene& scene = session.GetEngine().ActiveScene();
+    json objects = json::array();
+    for (const auto& r : scene.Roots()) objects.push_back(ObjectTree(*r));
+    result.scene = {{"index", scene.BuildIndex()}, {"name", scene.Name()}, {"objects", std::move(objects)}};
+    result.prefsDigest = DigestText(Dump(result.prefs));
+    result.eventsDigest = DigestText(Dump(result.events));
+    result.sceneDigest = DigestText(Dump(result.scene));
+    result.digest = DigestText(result.prefsDigest + result.eventsDigest + result.sceneDigest +
+                               std::to_string(result.frame));
+    return result;
+}
+
 std::string ReplayResult::Summary() const {
     return fmt::format(
         "replayed to frame {}, scene {} ({})\nprefs   {}  ({} keys)\nevents  {}  ({} events)\nscene   {}  ({} "
         "objects)\ndigest  {}\n",
         frame, scene["index"].dump(), scene["name"].get<std::string>(), prefsDigest, prefs.size(), eventsDigest,
-        events.size(), sceneDigest, CountObjects(scene["objects"]), digest);
+        events.size(), sceneDigest, CountObjects(scene["objects"]), digest) +
+           (recordedDigest.empty() ? "" : "the same final state as the recording\n");
 }
 
 bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResult& result, std::string& error,
@@ -360,19 +382,17 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
         }
     }
 
-    result.frame = Time::FrameCount();
-    result.prefs = CurrentPrefs();
-    result.events = json::array();
-    for (const auto& e : SdkServices::Get().Analytics().Events()) result.events.push_back(e.ToJson());
-    Scene& scene = session.GetEngine().ActiveScene();
-    json objects = json::array();
-    for (const auto& r : scene.Roots()) objects.push_back(ObjectTree(*r));
-    result.scene = {{"index", scene.BuildIndex()}, {"name", scene.Name()}, {"objects", std::move(objects)}};
-    result.prefsDigest = DigestText(Dump(result.prefs));
-    result.eventsDigest = DigestText(Dump(result.events));
-    result.sceneDigest = DigestText(Dump(result.scene));
-    result.digest = DigestText(result.prefsDigest + result.eventsDigest + result.sceneDigest +
-                               std::to_string(result.frame));
+    result = CaptureState(session);
+    for (const ReplayFile::Line& line : file.lines)
+        if (line.value["t"] == "end" && line.value.contains("digest") && options.untilFrame < 0 && !stopped) {
+            result.recordedDigest = line.value["digest"].get<std::string>();
+            if (result.recordedDigest != result.digest) {
+                error = fmt::format("line {}: the recording ended in state {}, the replay in {}: it no longer "
+                                    "follows the recording",
+                                    line.number, result.recordedDigest, result.digest);
+                return false;
+            }
+        }
     if (atEnd) atEnd();
     session.SetAfterStep({});
     session.Shutdown();

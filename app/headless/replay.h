@@ -44,14 +44,21 @@ struct ReplayResult {
     nlohmann::json events;  // [{seq, name, params}]
     nlohmann::json scene;   // {index, name, objects: tree}
     std::string prefsDigest, eventsDigest, sceneDigest, digest;
+    /// The recording's own final digest when it ended normally (then equal to `digest`).
+    std::string recordedDigest;
     /// The summary the command prints.
     std::string Summary() const;
 };
 
-class ReplaySession;
+class GameSession;
+
+/// The state a replay digests, taken from a running game (the end of a recording, too).
+ReplayResult CaptureState(GameSession& session);
 
 /// Plays a checked file. Answers false with a reason when the file belongs to another
-/// version or other content, or when the replay stops following the recording.
+/// version or other content, or when the replay stops following the recording: a line
+/// recorded at another frame than the replay reached, or a final digest other than the one
+/// the recording ended with.
 /// `atEnd` runs with the game still live after the last line (a screenshot of it).
 bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResult& result, std::string& error,
                const std::function<void()>& atEnd = {});

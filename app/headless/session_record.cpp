@@ -1,5 +1,6 @@
 // Writing a recorded session: one flushed line per event of the session.
 #include "app/headless/session_record.h"
+#include "app/headless/replay.h"
 
 #include <algorithm>
 #include <array>
@@ -164,10 +165,10 @@ void SessionRecorder::Pause(bool paused) {
 
 void SessionRecorder::Reload() { Write({{"t", "reload"}, {"n", Time::FrameCount()}}); }
 
-void SessionRecorder::End() {
+void SessionRecorder::End(GameSession& session) {
     if (ended_) return;
     ended_ = true;
-    Write({{"t", "end"}, {"n", Time::FrameCount()}});
+    Write({{"t", "end"}, {"n", Time::FrameCount()}, {"digest", CaptureState(session).digest}});
 }
 
 std::string SessionRecorder::SaveCopy(const std::filesystem::path& file) const {

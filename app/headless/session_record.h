@@ -69,8 +69,9 @@ public:
     void Request(const nlohmann::json& req);
     void Pause(bool paused);
     void Reload();
-    /// The last line of a session that ended normally.
-    void End();
+    /// The last line of a session that ended normally, with the digest of its final state
+    /// (the replay checks that it ends in the same one).
+    void End(GameSession& session);
 
     /// Writes everything recorded so far to `file`; empty on success, else why not.
     std::string SaveCopy(const std::filesystem::path& file) const;
