@@ -110,12 +110,14 @@ CommandRunner SetupDrive(CLI::App& sub) {
 CommandRunner SetupBenchRender(CLI::App& sub) {
     auto frames = std::make_shared<int>(600);
     sub.add_option("--frames", *frames, "Frames to render (default 600)")->type_name("N")->check(CLI::Range(1, 1000000));
-    return [frames](const CliContext& ctx) {
+    auto scene = std::make_shared<int>(1);
+    sub.add_option("--scene", *scene, "Scene to render: 1 the gym (default), 2 the run")->type_name("N")->check(CLI::Range(1, 2));
+    return [frames, scene](const CliContext& ctx) {
         if (!Hooks().benchRender) {
             *ctx.err << kNoRenderer;
             return static_cast<int>(kExitFailure);
         }
-        return Hooks().benchRender(ctx, *frames);
+        return Hooks().benchRender(ctx, *frames, *scene);
     };
 }
 

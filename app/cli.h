@@ -55,7 +55,7 @@ struct RenderHooks {
     /// `drive --render`: a renderer for the driver's screenshot command.
     std::function<ScreenshotFunction(const CliContext&)> driverScreenshot;
     /// `bench-render --frames N`: renders offscreen and prints frame times and peak memory.
-    std::function<int(const CliContext&, int frames)> benchRender;
+    std::function<int(const CliContext&, int frames, int scene)> benchRender;
     /// `render-icons DIR`: writes the game's icon at the desktop sizes into DIR/<n>x<n>/apps/.
     std::function<int(const CliContext&, const std::filesystem::path& dir)> renderIcons;
 };

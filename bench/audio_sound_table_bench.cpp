@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/synth_sound.h"
+#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 
 namespace {

@@ -27,7 +27,7 @@ struct DrivenGym {
         o.fresh = true;
         driver = std::make_unique<rf::Driver>(o);
         Ask(R"({"cmd":"advance","seconds":2.5})");
-        Ask(R"({"cmd":"click","path":"Canvas/RunFight/BtnBack"})");
+        Ask(R"({"cmd":"load","index":1})");
         Ask(R"({"cmd":"advance","seconds":6})");  // settled: the first offer is up
     }
     ~DrivenGym() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/bench_support.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "game/content/game_content.h"
@@ -36,32 +37,21 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
+namespace rfbench {
+void CountAllocations(bool on) { t_counting = on; }
+uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace rfbench
+
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+using rfbench::kDt;
 
 /// A fresh install's gym, settled: the first offer has appeared and the hint is showing.
-struct Gym {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rf_gym_bench";
-    std::unique_ptr<rf::GameSession> session;
-
-    Gym() {
-        std::filesystem::remove_all(dir);
-        rf::Debug::SetConsole(false);
+struct Gym : rfbench::FreshSession {
+    Gym() : FreshSession("rf_gym_bench") {
         rf::GameManager::firstTime = true;
-        rf::SessionOptions o;
-        o.dataDir = dir;
-        o.fresh = true;
-        o.deterministic = true;
-        session = std::make_unique<rf::GameSession>(o);
-        session->Step(kDt);
         session->GetEngine().LoadSceneNow(1);
-        for (int i = 0; i < 60 * 8; ++i) session->Step(kDt);
-    }
-    ~Gym() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        Frames(60 * 8);
     }
 };
 

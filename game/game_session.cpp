@@ -13,6 +13,7 @@
 #include "engine/store/settings_store.h"
 #include "engine/audio/audio_system.h"
 #include "game/content/game_content.h"
+#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 #include "game/scenes/scene_list.h"
 #include "game/services/game_manager.h"

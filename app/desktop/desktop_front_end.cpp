@@ -50,6 +50,8 @@ KeyCode KeyOf(SDL_Keycode k) {
         case SDLK_ESCAPE: return KeyCode::Escape;
         case SDLK_AC_BACK: return KeyCode::Back;
         case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyCode::Shift;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return KeyCode::Return;
         case SDLK_LEFT: return KeyCode::Left;
@@ -193,7 +195,13 @@ private:
                         ReloadSceneFiles();
                         break;
                     }
-                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::PressKey(k);
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) {
+                        Input::PressKey(k);
+                        Input::SetKeyHeld(k, true);
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::SetKeyHeld(k, false);
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -310,7 +318,7 @@ int PlayDesktop(const CliContext& ctx) {
     return player.Run();
 }
 
-int BenchRender(const CliContext& ctx, int frames) {
+int BenchRender(const CliContext& ctx, int frames, int scene) {
     std::string error;
     auto renderer = OffscreenRenderer::Open(error);
     if (!renderer) {
@@ -323,8 +331,9 @@ int BenchRender(const CliContext& ctx, int frames) {
         ads->Draw(ui, w, h);
     };
     Screen::SetSize(kWindowWidth, kWindowHeight);
-    // The gym is what a player looks at most: measure it, not the loading screen before it.
-    session.GetEngine().LoadSceneNow(1);
+    // The gym is what a player looks at most, the run next: measure one of them, not the
+    // loading screen before it. The run is measured while the boxer runs down the road.
+    session.GetEngine().LoadSceneNow(scene);
     // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
     std::vector<double> times;
@@ -353,8 +362,8 @@ int BenchRender(const CliContext& ctx, int frames) {
         const auto k = static_cast<size_t>(std::min<double>(times.size() - 1, p * (times.size() - 1) + 0.5));
         return times[k];
     };
-    *ctx.out << fmt::format("bench-render: {} frames at {} x {} ({}), first {} not timed\n", frames, kWindowWidth,
-                            kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
+    *ctx.out << fmt::format("bench-render: scene {}, {} frames at {} x {} ({}), first {} not timed\n", scene, frames,
+                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
     if (fillMs > 0)
         *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",

@@ -15,8 +15,9 @@ namespace rf {
 int PlayDesktop(const CliContext& ctx);
 /// The renderer hooks for `drive --render` and `bench-render`.
 RenderHooks DesktopRenderHooks();
-/// Renders `frames` frames offscreen at 540 × 960 and prints the frame times and peak memory.
-int BenchRender(const CliContext& ctx, int frames);
+/// Renders `frames` frames of scene `scene` offscreen at 540 × 960 and prints the frame times
+/// and peak memory.
+int BenchRender(const CliContext& ctx, int frames, int scene = 1);
 
 /// What `replay --render / --screenshot / --window` draws with: the game's window (played at
 /// full speed; closing it stops the replay) or an offscreen target.

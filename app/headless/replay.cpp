@@ -64,9 +64,9 @@ void CheckScreen(const json& s) {
 }
 
 void CheckInput(const json& e) {
-    Require(e.is_array() && !e.empty() && e[0].is_string(), "an input must be [\"move\"|\"down\"|\"up\", x, y] or [\"key\", K]");
+    Require(e.is_array() && !e.empty() && e[0].is_string(), "an input must be [\"move\"|\"down\"|\"up\", x, y] or [\"key\"|\"hold\"|\"lift\", K]");
     const std::string kind = e[0].get<std::string>();
-    if (kind == "key") {
+    if (kind == "key" || kind == "hold" || kind == "lift") {
         Require(e.size() == 2 && e[1].is_string() && KeyFromName(e[1].get<std::string>()) != KeyCode::None,
                 "a key input must be [\"key\", name] with a key the game knows");
         return;
@@ -359,8 +359,10 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
                 for (const json& e : l["in"]) {
                     const std::string kind = e[0].get<std::string>();
                     InputEvent ev;
-                    if (kind == "key") {
-                        ev.kind = InputEvent::Kind::Key;
+                    if (kind == "key" || kind == "hold" || kind == "lift") {
+                        ev.kind = kind == "key"    ? InputEvent::Kind::Key
+                                  : kind == "hold" ? InputEvent::Kind::KeyHeld
+                                                   : InputEvent::Kind::KeyLifted;
                         ev.key = KeyFromName(e[1].get<std::string>());
                     } else {
                         ev.kind = kind == "move" ? InputEvent::Kind::Move

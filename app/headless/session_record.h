@@ -37,7 +37,8 @@ nlohmann::json StartingPrefs(const std::filesystem::path& dataDir, bool fresh);
 /// The store the game runs on now, in the same form (the driver's prefs answer).
 nlohmann::json CurrentPrefs();
 
-/// An input event as a recorded array: ["move", x, y], ["down", x, y], ["up", x, y], ["key", K].
+/// An input event as a recorded array: ["move", x, y], ["down", x, y], ["up", x, y], ["key", K]
+/// (pressed), ["hold", K] and ["lift", K] (a held key goes down, comes up).
 nlohmann::json InputEventJson(const InputEvent& e);
 
 /// True for driver commands that only read (find, inspect, prefs, ...): they are not recorded.

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Remakes the gym screenshots (540 x 960) with the driver: at rest, in the combo, with the notice.
+# Remakes the screenshots (540 x 960) with the driver: the gym at rest, in the combo, with the
+# notice; the run, the board during a drag with its locks, and the chest panel.
 # usage: docs/screenshots/make.sh build/release/ringforge docs/screenshots
 B=$1; O=$2; D=$(mktemp -d)
 echo '{"cmd":"setpref","key":"TutorialShow","type":"int","value":1}
@@ -26,6 +27,67 @@ echo '{"cmd":"inspect","path":"NotiBanner/TxtDes"}'
 echo "{\"cmd\":\"screenshot\",\"file\":\"gym-notice.png\"}"
 echo '{"cmd":"quit"}'
 } | $B --data-dir $D.notice --seed 1 --ad-fill never drive --render 2>/dev/null | grep -o '"text":"[^"]*"\|"file":"[^"]*"'
+# The run: a new player's first seconds on the road, the enemy coming closer.
+R=$(mktemp -d)
+{
+echo '{"cmd":"advance","seconds":3.4}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"run.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $R --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"'
+# The second level's board: a Jump Rope held over the board; the Hand Wraps it cannot merge
+# with shows its lock.
+echo '{"cmd":"setpref","key":"TutorialShow","type":"int","value":1}
+{"cmd":"setpref","key":"LevelCurrent","type":"int","value":1}
+{"cmd":"quit"}' | $B --data-dir $R.board --seed 1 drive --fresh >/dev/null 2>&1
+{
+echo '{"cmd":"advance","seconds":3}'
+echo '{"cmd":"click","path":"Canvas/Hud/BtnFight"}'
+echo '{"cmd":"advance","seconds":3.5}'
+echo '{"cmd":"press","path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1/#0"}'
+for y in 1560 1540 1520 1500; do echo "{\"cmd\":\"pointer\",\"x\":610,\"y\":$y,\"down\":true}"; done
+echo '{"cmd":"find","path":"Canvas/Hud/MergeDisplay/LockArea/Slot0/Lock"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"run-drag.png\"}"
+echo '{"cmd":"release"}'
+echo '{"cmd":"quit"}'
+} | $B --data-dir $R.board --seed 1 drive --render 2>/dev/null | grep -o '"activeInHierarchy":[a-z]*\|"file":"[^"]*"'
+# The chest panel: content whose first level opens with a chest.
+cp -r "$(dirname "$0")/../../data" $R.content
+python3 - "$R.content/levels.json" <<'PY'
+import json, sys
+p = sys.argv[1]; d = json.load(open(p)); l = d["levels"][0]
+l.update(dataSpawn=["chest", "enemy"], materialPerRound=[2, 1], dataItem=[3, 4, 11], listReward=[[5, 9, 27]])
+json.dump(d, open(p, "w"), indent=1)
+PY
+{
+echo '{"cmd":"advance","seconds":6.5}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"run-chest.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $R.chest --seed 1 drive --fresh --content $R.content --render 2>/dev/null | grep -o '"file":"[^"]*"'
 # The driver writes screenshots into its data folder.
-cp $D/gym-rest.png $D/gym-combo.png $D.notice/gym-notice.png $O/
-rm -rf $D $D.notice
+cp $D/gym-rest.png $D/gym-combo.png $D.notice/gym-notice.png $R/run.png $R.board/run-drag.png $R.chest/run-chest.png $O/
+rm -rf $D $D.notice $R $R.board $R.chest $R.content
+# The fight (scene 2, level 1): a punch landing, the revive panel, the win panel.
+F=$(mktemp -d)
+ARM='{"cmd":"advance","seconds":7}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot0/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1"},"frames":12}
+{"cmd":"drag","from":{"path":"Canvas/Hud/MergeDisplay/MergeArea/Slot1/#0"},"to":{"path":"Canvas/Hud/MergeDisplay/WeaponSlot"},"frames":12}'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":0.6}'
+echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
+echo "{\"cmd\":\"step\",\"frames\":${PUNCH_FRAMES:-19}}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-punch.png\"}"
+for i in $(seq 1 12); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.5}'; done
+echo '{"cmd":"advance","seconds":1.5}'
+echo '{"cmd":"find","path":"Canvas/WinPanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-win.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"name":"WinPanel"'
+{
+echo "$ARM"
+echo '{"cmd":"advance","seconds":16}'
+echo '{"cmd":"find","path":"Canvas/RevivePanel"}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-revive.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $F.lose --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"activeInHierarchy":[a-z]*'
+rm -rf $F $F.lose

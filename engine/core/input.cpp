@@ -6,10 +6,10 @@
 
 namespace rf {
 namespace {
-constexpr std::array<std::pair<KeyCode, const char*>, 10> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, const char*>, 11> kKeyNames{{
     {KeyCode::K, "K"}, {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"}, {KeyCode::Return, "Return"},
     {KeyCode::Back, "Back"}, {KeyCode::F1, "F1"}, {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"},
-    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"},
+    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"}, {KeyCode::Shift, "Shift"},
 }};
 }  // namespace
 
@@ -34,6 +34,10 @@ bool Input::GetKeyDown(KeyCode key) {
 }
 
 void Input::Queue(const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::KeyHeld || e.kind == InputEvent::Kind::KeyLifted) {
+        SetKeyHeld(e.key, e.kind == InputEvent::Kind::KeyHeld);
+        return;
+    }
     s_.queue.push_back(e);
     if (e.kind != InputEvent::Kind::Key) s_.queuedPosition = e.position;
     if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up) s_.queuedDown = e.kind == InputEvent::Kind::Down;
@@ -41,6 +45,17 @@ void Input::Queue(const InputEvent& e) {
 }
 
 void Input::PressKey(KeyCode key) { Queue({InputEvent::Kind::Key, s_.queuedPosition, key}); }
+
+bool Input::GetKey(KeyCode key) {
+    return std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key) != s_.keysHeld.end();
+}
+
+void Input::SetKeyHeld(KeyCode key, bool held) {
+    auto it = std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key);
+    if (held && it == s_.keysHeld.end()) s_.keysHeld.push_back(key);
+    if (!held && it != s_.keysHeld.end()) s_.keysHeld.erase(it);
+    if (observer_) observer_({held ? InputEvent::Kind::KeyHeld : InputEvent::Kind::KeyLifted, s_.queuedPosition, key});
+}
 
 void Input::SetPointerPosition(Vector2 screenPixels) {
     if (screenPixels == s_.queuedPosition) return;

@@ -22,7 +22,7 @@
 
 namespace rf {
 
-enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down };
+enum class KeyCode { None, K, Escape, Space, Return, Back, F1, Left, Right, Up, Down, Shift };
 
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
@@ -42,7 +42,9 @@ public:
 };
 
 struct InputEvent {
-    enum class Kind { Move, Down, Up, Key };
+    // KeyHeld and KeyLifted are never queued: held keys change at once (SetKeyHeld); the
+    // queue observer hears of them as such events.
+    enum class Kind { Move, Down, Up, Key, KeyHeld, KeyLifted };
     Kind kind = Kind::Move;
     Vector2 position{0, 0};
     KeyCode key = KeyCode::None;
@@ -65,6 +67,8 @@ struct InputState {
     bool coverPress = false;
     // The game saw the pointer held when it paused: it gets the release when it runs again.
     bool releaseOnResume = false;
+    // Keys held now, as the window reports them (no queue: a held key is a state).
+    std::vector<KeyCode> keysHeld;
 };
 
 class Input {
@@ -75,6 +79,8 @@ public:
     static bool GetMouseButtonDown(int button) { return button == 0 && s_.wentDown; }
     static bool GetMouseButtonUp(int button) { return button == 0 && s_.wentUp; }
     static bool GetKeyDown(KeyCode key);
+    /// The key is held down now (front-ends that report releases: the desktop window).
+    static bool GetKey(KeyCode key);
     static int TouchCount() { return GetMouseButton(0) ? 1 : 0; }
     static bool MultiTouchEnabled() { return s_.multiTouch; }
     static void SetMultiTouchEnabled(bool on) { s_.multiTouch = on; }
@@ -98,6 +104,8 @@ public:
     static void Queue(const InputEvent& e);
     /// Hears every event as it is queued, in order (the session recorder); empty: none.
     static void SetQueueObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
+    /// A key goes down (true) or comes up (false); GetKey answers it from then on.
+    static void SetKeyHeld(KeyCode key, bool held);
     /// Forgets every event and state (a new engine); the cover stays.
     static void Reset() { s_ = {}; }
 

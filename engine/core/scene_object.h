@@ -43,6 +43,8 @@ public:
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
+    /// True once its destruction was asked for (it goes at the end of the frame).
+    bool DestroyPending() const { return destroyed_; }
 
     Transform* transform() const { return transform_; }
     Scene* GetScene() const { return scene_; }

@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/run/merge_obj.h"
 #include "game/run/weapon_stat.h"
 
@@ -12,6 +14,8 @@ namespace rf {
 namespace {
 
 constexpr float kBossScale = 1.25f;  // a boss stands a head taller than the enemies of its level
+// A merge item is a UI icon as large as the board's slot frame leaves room for.
+constexpr float kItemSize = 170;
 
 }  // namespace
 
@@ -32,8 +36,14 @@ void TemplateLibrary::Build(const ContentDefs& defs, const Hooks& hooks) {
         const CollectionEntry& text = def.id < static_cast<int>(defs.collection.size())
                                           ? defs.collection[static_cast<std::size_t>(def.id)]
                                           : noEntry;
-        auto obj = SceneObject::CreateDetached(text.title.empty() ? "Item " + std::to_string(def.id) : text.title);
+        auto obj = SceneObject::CreateDetachedWith<RectTransform>(text.title.empty() ? "Item " + std::to_string(def.id)
+                                                                                    : text.title);
+        static_cast<RectTransform*>(obj->transform())->SetSizeDelta({kItemSize, kItemSize});
+        auto* icon = obj->AddComponent<Image>();
+        icon->icon = "item_" + std::to_string(def.id);
+        icon->sprite = "";
         auto* m = obj->AddComponent<MergeObj>();
+        m->image = icon;
         m->weaponId = def.id;
         m->level = def.level;
         m->tier = def.tier;

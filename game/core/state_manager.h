@@ -93,7 +93,7 @@ private:
     }
 
     Routine DelayedTransition(T stateKey, float delay) {
-        co_await Seconds(delay);
+        co_await Seconds{delay};
         Transition(stateKey);
     }
 

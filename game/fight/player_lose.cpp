@@ -1,14 +1,40 @@
-// PlayerLose: operations the state machine calls; their behaviour arrives with the fight code.
+// PlayerLose: into the lose state and the revive offer.
 #include "game/fight/player_lose.h"
+
+#include "engine/core/log.h"
+#include "game/core/event_dispatcher_extension.h"
+#include "game/core/player_fight_state_manager.h"
+#include "game/fight/fight_common.h"
 
 namespace rf {
 
 RF_COMPONENT_IMPL(PlayerLose)
 
 void PlayerLose::Describe(Description<PlayerLose>& d) {
+    d.Ref("pfsm", &PlayerLose::pfsm);
+    d.Ref("uiRevive", &PlayerLose::uiRevive);
     d.Op("PopupLose", &PlayerLose::PopupLose);
 }
 
-void PlayerLose::PopupLose() {}
+void PlayerLose::OnEnable() {
+    EventDispatcherExtension::RegisterListener(this, EventID::ChangeToPlayerLose, &PlayerLose::ChangeToPlayerLose);
+}
+
+void PlayerLose::OnDisable() {
+    EventDispatcherExtension::RemoveListener(this, EventID::ChangeToPlayerLose, &PlayerLose::ChangeToPlayerLose);
+}
+
+void PlayerLose::ChangeToPlayerLose() {
+    if (PlayerFightStateManager* m = pfsm.Get()) m->TransitionToState(PlayerState::Lose, 0);
+}
+
+void PlayerLose::PopupLose() {
+    fight::PlaySound(fight::kSoundFall);
+    if (SceneObject* panel = uiRevive.Get())
+        panel->SetActive(true);
+    else
+        Debug::LogError("PlayerLose: no revive panel set; the boxer falls with no way on", this);
+    gameObject()->SetActive(false);
+}
 
 }  // namespace rf

@@ -1,6 +1,7 @@
 // AudioManager: the scene's sound service. It plays short effects by index from one clip
 // list, applies the saved music and sound volumes, and mutes or unmutes everything. The sound
-// table it plays from is loaded in game/content/sound_table.h.
+// table it plays from is loaded in game/content/sound_table.h (included by whoever loads it:
+// meta does not lean on content, which builds the run's templates that use this manager).
 //
 // Usage rules:
 // - Game code calls AudioManager::Instance->PlaySound(index) or PlayRandomSound({...}).
@@ -15,7 +16,6 @@
 
 #include "engine/audio/synth_sound.h"
 #include "engine/core/component.h"
-#include "game/content/sound_table.h"
 
 namespace rf {
 

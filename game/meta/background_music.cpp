@@ -6,7 +6,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "game/core/event_dispatcher.h"
-#include "game/fight/player_fight_state_manager.h"
 
 namespace rf {
 
@@ -43,7 +42,7 @@ void BackgroundMusic::SwapMusic(const EventParam& /*payload*/) {
         return;
     }
     s->Stop();
-    const PlayerFightStateManager* machine = pfsm.Get();
+    const StateManager<PlayerState>* machine = pfsm.Get();
     const bool merging =
         machine && machine->CurrentState() && machine->CurrentState()->StateKey() == PlayerState::Merge;
     const std::size_t track = merging ? 0 : 1;

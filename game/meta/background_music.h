@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/core/player_state.h"
+#include "game/core/state_manager.h"
 
 namespace rf {
 
 class AudioSource;
 class EventParam;
-class PlayerFightStateManager;
 
 class BackgroundMusic : public Component {
     RF_COMPONENT(BackgroundMusic)
 public:
     static void Describe(Description<BackgroundMusic>& d);
 
-    Ref<PlayerFightStateManager> pfsm;
+    /// The boxer's machine (PlayerFightStateManager), named by its generic type so that meta
+    /// does not lean on the fight folder.
+    Ref<StateManager<PlayerState>> pfsm;
     /// Track clip names: [merge phase, fight phase].
     std::vector<std::string> clips;
     /// The audio source on this object, found when the component starts.

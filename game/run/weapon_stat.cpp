@@ -1,10 +1,15 @@
 // The 3D weapon's stats and its sizing by the holder's form.
 #include "game/run/weapon_stat.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "game/core/data_manager.h"
+#include "game/core/player_pref_save.h"
 
 namespace rf {
 
@@ -15,6 +20,23 @@ void WeaponStat::Describe(Description<WeaponStat>& d) {
     d.Field("heavy", &WeaponStat::heavy);
     d.Field("currentForm", &WeaponStat::currentForm);
     d.Op("ApplyForm", &WeaponStat::ApplyForm);
+}
+
+void WeaponStat::Start() {
+    DataManager* dm = DataManager::instance.Get();
+    if (!dm || !dm->dataGame) {
+        ApplyForm(0);
+        return;
+    }
+    const Transform* hand = transform()->Parent();
+    int form = 1;
+    if (!hand || !hand->gameObject()->CompareTag("Enemy")) {
+        form = dm->UpgradeRow(PlayerPrefSave::HpLevel()).form;
+    } else {
+        const Level& level = dm->LevelRow(PlayerPrefSave::LevelCurrent());
+        if (!level.enemyLevel.empty()) form = dm->EnemyRow(level.enemyLevel.front()).form;
+    }
+    ApplyForm(std::max(0, form - 1));
 }
 
 void WeaponStat::ApplyForm(int formIndex) {

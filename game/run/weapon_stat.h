@@ -18,6 +18,10 @@ public:
     bool heavy = false;
     int currentForm = 0;
 
+    /// Sizes the weapon for the hand holding it: the boxer's form, or the form of the enemy
+    /// whose hand (tagged "Enemy") holds it.
+    void Start() override;
+
     /// Records the holder's form index and grows the weapon by form index x 0.1 on every axis,
     /// added to the template's scale. Called once when the weapon starts in a hand, with the
     /// form index of the boxer (hand not tagged "Enemy") or of the enemy holding it.

@@ -11,42 +11,15 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "game/scenes/model_parts.h"
 
 namespace rf {
 
 namespace {
 
-Material Mat(const char* name, Color color, float roughness = 0.8f, Color emissive = Color::Black(),
-             const char* texture = "") {
-    Material m;
-    m.name = name;
-    m.color = color;
-    m.roughness = roughness;
-    m.emissiveColor = emissive;
-    m.texture = texture;
-    return m;
-}
-
-/// A joint or grouping node without a mesh.
-SceneObject* Node(SceneObject& parent, const char* name, Vector3 pos, Vector3 euler = {0, 0, 0}) {
-    SceneObject* o = SceneObject::Create(name, parent.transform());
-    o->transform()->SetLocalPosition(pos);
-    o->transform()->SetLocalEulerAngles(euler);
-    return o;
-}
-
-/// A visible part: a mesh renderer on its own child, so the joint it hangs on keeps scale 1.
-SceneObject* Part(SceneObject& parent, const std::string& name, std::shared_ptr<const Mesh> mesh, const Material& mat,
-                  Vector3 pos, Vector3 euler = {0, 0, 0}, Vector3 scale = {1, 1, 1}) {
-    SceneObject* o = SceneObject::Create(name, parent.transform());
-    o->transform()->SetLocalPosition(pos);
-    o->transform()->SetLocalEulerAngles(euler);
-    o->transform()->SetLocalScale(scale);
-    auto* r = o->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->SetMaterial(mat);
-    return o;
-}
+using model_parts::Mat;
+using model_parts::Node;
+using model_parts::Part;
 
 struct FormLook {
     float height;     // overall scale of the form

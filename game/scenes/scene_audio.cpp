@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 
 namespace rf {

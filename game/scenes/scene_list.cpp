@@ -6,14 +6,14 @@
 #include "game/content/game_content.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/loading_scene.h"
-#include "game/scenes/run_fight_placeholder.h"
+#include "game/scenes/run_scene.h"
 
 namespace rf {
 
 void RegisterGameScenes() {
     SceneManager::Register(0, "Loading", &BuildLoadingScene);
     SceneManager::Register(1, "Gym", &BuildGymScene);
-    SceneManager::Register(2, "RunFight", &BuildRunFightPlaceholder);
+    SceneManager::Register(2, "RunFight", &BuildRunScene);
 }
 
 bool ReloadSceneFiles() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/offscreen_renderer.h"
+#include "tests/desktop/offscreen_session.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -23,40 +23,16 @@
 namespace rf {
 namespace {
 
-constexpr int kW = 540;
-constexpr int kH = 960;
-
 struct Pixel {
     int r, g, b;
 };
 
-class DesktopGymRenderTest : public ::testing::Test {
+class DesktopGymRenderTest : public OffscreenSession {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/rf_gym_render_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        Screen::SetSize(kW, kH);
-        SessionOptions o;
-        o.dataDir = dataDir_;
-        o.fresh = true;
-        o.deterministic = true;
-        session_ = std::make_unique<GameSession>(o);
-        ASSERT_TRUE(session_->Ok()) << (session_->Errors().empty() ? "" : session_->Errors().front());
-        std::string error;
-        renderer_ = OffscreenRenderer::Open(error);
-        ASSERT_NE(renderer_, nullptr) << error;
-        Screen::SetSize(kW, kH);
-        session_->GetEngine().LoadSceneNow(1);
+        ASSERT_NO_FATAL_FAILURE(Open(1));
         // Past the first frames: the boxer's form is chosen, the animators have posed him.
-        for (int i = 0; i < 90; ++i) session_->Step(1.0f / 60);
-    }
-    void TearDown() override {
-        renderer_.reset();
-        if (session_) session_->Shutdown();
-        session_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        Frames(90);
     }
 
     void Draw() { pixels_ = renderer_->Render(kW, kH); }
@@ -129,9 +105,6 @@ protected:
         return n;
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<OffscreenRenderer> renderer_;
     std::vector<uint8_t> pixels_;
 };
 

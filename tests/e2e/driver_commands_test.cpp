@@ -318,8 +318,7 @@ TEST_F(E2eCommandsTest, EventsLogAndSoundsPageWithSinceAndNext) {
     };
     // In the gym: its audio manager and an upgrade to log.
     Good({{"cmd", "advance"}, {"seconds", 2.5}});
-    Good({{"cmd", "click"}, {"path", "Canvas/RunFight/BtnBack"}});
-    Good({{"cmd", "step"}});
+    Good({{"cmd", "load"}, {"index", 1}});
     for (const auto& r : records) {
         const json first = Good({{"cmd", r.cmd}, {"since", 0}});
         const uint64_t next = first["next"];

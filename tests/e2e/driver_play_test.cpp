@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/sdk/ad_screen.h"
+#include "tests/e2e/driver_session.h"
 
 namespace rf {
 namespace {
@@ -22,41 +23,20 @@ constexpr const char* kTxtMoney = "Canvas/Hud/CurrencyHeader/MoneyCounter/TxtMon
 constexpr const char* kFill = "Canvas/Hud/PowerBar/Fill";
 constexpr const char* kAdFailed = "Oopsie something went wrong";
 
-class E2ePlayTest : public ::testing::Test {
+class E2ePlayTest : public DriverSession {
 protected:
     void SetUp() override {
-        Debug::SetConsole(false);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("ringforge-e2e-") + info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        DriverSession::SetUp();
         ASSERT_NO_FATAL_FAILURE(Start(true));
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(dir);
     }
 
     /// A new game on the data folder; the one running before is ended first (one engine at a time).
     void Start(bool fresh) {
-        driver.reset();
         SessionOptions o;
         o.dataDir = dir;
         o.fresh = fresh;
         o.seed = 5;
-        driver = std::make_unique<Driver>(o);
-        ASSERT_TRUE(driver->Ok()) << driver->StartError();
-    }
-
-    /// One request that must succeed.
-    json Ask(const json& req) {
-        json a = driver->Handle(req.dump());
-        EXPECT_EQ(a.value("ok", false), true) << req.dump() << " -> " << a.dump();
-        return a;
-    }
-    json Inspect(const std::string& path) { return Ask({{"cmd", "inspect"}, {"path", path}}); }
-    json Field(const std::string& path, const char* component, const char* field) {
-        return Inspect(path)["components"][component][field];
+        ASSERT_NO_FATAL_FAILURE(Open(o));
     }
     std::string TextOf(const std::string& path) { return Field(path, "Text", "text").get<std::string>(); }
     json Prefs() { return Ask({{"cmd", "prefs"}})["prefs"]; }
@@ -92,7 +72,8 @@ protected:
     void GoToGym() {
         Advance(2.5);
         if (Scene() == 2) {
-            Click("Canvas/RunFight/BtnBack");
+            // The level's end leads back to the gym; the driver's load stands in for it.
+            Ask({{"cmd", "load"}, {"index", 1}});
             Advance(0.5);
         }
         ASSERT_EQ(Scene(), 1);
@@ -106,8 +87,6 @@ protected:
         return Fill() >= 1.0f;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(E2ePlayTest, FirstStartOpensTheFightAndTheNextStartTheGym) {
@@ -119,8 +98,7 @@ TEST_F(E2ePlayTest, FirstStartOpensTheFightAndTheNextStartTheGym) {
     EXPECT_LT(half, 1.0f);
     Advance(1.5);
     ASSERT_EQ(Scene(), 2);
-    Click("Canvas/RunFight/BtnBack");
-    Step();
+    Ask({{"cmd", "load"}, {"index", 1}});
     EXPECT_EQ(Scene(), 1);
 
     ASSERT_NO_FATAL_FAILURE(Start(false));  // the player quits and comes back

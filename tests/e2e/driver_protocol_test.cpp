@@ -171,7 +171,7 @@ TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
         R"({"cmd":"advance","seconds":3})", R"({"cmd":"scene"})", R"({"cmd":"prefs"})",
         R"({"cmd":"clock","offset":60})", R"({"cmd":"log","since":0})",
         // The gym: taps, a paid upgrade, one granted for an ad, and everything they show.
-        R"({"cmd":"click","path":"Canvas/RunFight/BtnBack"})", R"({"cmd":"advance","seconds":1})",
+        R"({"cmd":"load","index":1})", R"({"cmd":"advance","seconds":1})",
         R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"click","path":"Canvas/TapArea"})",
         R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"inspect","path":"Canvas/Hud/PowerBar/Fill"})",
         R"({"cmd":"setpref","key":"Money","type":"string","value":"100"})",

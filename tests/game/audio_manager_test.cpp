@@ -15,6 +15,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/fight/player_fight_state_manager.h"
 #include "game/core/player_pref_save.h"
+#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/background_music.h"
 

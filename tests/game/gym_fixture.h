@@ -56,7 +56,7 @@ protected:
         o.deterministic = true;
         o.seed = 3;
         session_ = std::make_unique<GameSession>(o);
-        ASSERT_TRUE(session_->Ok());
+        ASSERT_TRUE(session_->Ok()) << ::testing::PrintToString(session_->Errors());
     }
     /// Before the first frame: how the simulated network answers loads from now on.
     void SetAdFill(AdFill::Kind kind) {

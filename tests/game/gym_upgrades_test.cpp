@@ -264,14 +264,15 @@ TEST_F(GymUpgradesTest, AnOfferAppearsFiveSecondsIntoTheGymAndDecliningItBringsA
     EXPECT_TRUE(offerShown());
 }
 
-TEST_F(GymUpgradesTest, TheFightButtonOpensTheNextSceneWhichLeadsBack) {
+TEST_F(GymUpgradesTest, TheFightButtonOpensTheRunAndTheGymIsTheSameOnReturn) {
     EnterGym();
     Find("Canvas/Hud/BtnFight")->GetComponent<Button>()->Press();
     Frames(1);
     EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 2);
-    Find("Canvas/RunFight/BtnBack")->GetComponent<Button>()->Press();
+    EXPECT_NE(Find("Road"), nullptr);
+    // The way back is the end of the level; loading the gym stands in for it here.
+    Engine().LoadSceneNow(1);
     Frames(2);
-    EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 1);
     EXPECT_EQ(State(), PlayerState::Boxing);
 }
 

@@ -1,0 +1,68 @@
+// The result panels' labels, grants and the way back to the gym.
+#include "game/fight/level_reward.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/scene.h"
+#include "engine/ui/text.h"
+#include "game/core/currency_manager.h"
+#include "game/core/player_pref_save.h"
+#include "game/fight/fight_common.h"
+#include "game/meta/noti_manager.h"
+#include "game/services/ad_manager.h"
+#include "game/services/analytic_manager.h"
+
+namespace rf {
+
+namespace fight {
+
+void ReturnToGym() { SceneManager::LoadScene(SceneManager::ActiveSceneIndex() - 1); }
+
+void NotifyAdFailed() { NotiManager::Notify(kAdFailedNotice); }
+
+}  // namespace fight
+
+void LevelRewardPanel::ShowReward(int reward) {
+    RewardMoney = reward;
+    if (Text* amount = txtRewardAmount.Get()) amount->text = "+" + CurrencyManager::Convert(reward);
+    if (Text* level = txtLevel.Get()) level->text = fmt::format("Level {}", PlayerPrefSave::LevelCurrent() + 1);
+}
+
+void LevelRewardPanel::Grant(double money, double gems, bool nextLevel) {
+    claimed_ = true;
+    fight::PlaySound(fight::kSoundClaim);
+    CurrencyManager::OnChangeMoney(money);
+    if (gems != 0) CurrencyManager::OnChangeGem(gems);
+    if (nextLevel) PlayerPrefSave::SetLevelCurrent(PlayerPrefSave::LevelCurrent() + 1);
+}
+
+void LevelRewardPanel::PlainClaim(const Terms& terms) {
+    if (claimed_) return;
+    // Asked for and not waited on: a missing or failing interstitial holds nothing up.
+    if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInterUnbound({}, {}, terms.interstitial);
+    Grant(RewardMoney, terms.gems, terms.nextLevel);
+    fight::ReturnToGym();
+    AnalyticManager::LogEventAdsAddMoneyResult();
+}
+
+void LevelRewardPanel::AdClaim(const Terms& terms) {
+    if (claimed_) return;
+    AdManager* ads = AdManager::Instance.Get();
+    if (!ads) {
+        fight::NotifyAdFailed();
+        return;
+    }
+    Ref<LevelRewardPanel> self(this);
+    ads->ShowReward(
+        [self, terms] {
+            LevelRewardPanel* panel = self.Get();
+            if (!panel || panel->claimed_) return;
+            panel->Grant(static_cast<double>(kAdRewardFactor) * panel->RewardMoney, kAdRewardFactor * terms.gems,
+                         terms.nextLevel);
+            terms.logAdClaim();
+            fight::ReturnToGym();
+        },
+        [] { fight::NotifyAdFailed(); }, "UI Win");
+}
+
+}  // namespace rf

@@ -1,0 +1,30 @@
+// TurnOnRagdoll: keeps the list of rigid bodies of a character's ragdoll up to date: filled
+// when created and again every frame while the ragdoll body is active. Offered to the scene;
+// nothing in the fight reads it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+
+namespace rf {
+
+class Rigidbody;
+
+class TurnOnRagdoll : public Component {
+    RF_COMPONENT(TurnOnRagdoll)
+public:
+    static void Describe(Description<TurnOnRagdoll>& d);
+
+    std::vector<Ref<Rigidbody>> allRig;
+    Ref<SceneObject> ragdollBody;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Collect();
+};
+
+}  // namespace rf

@@ -1,0 +1,55 @@
+// ScreenFollow: keeping a UI element over its 3D anchor.
+#include "game/ui/screen_follow.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/ui/canvas.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(ScreenFollow)
+
+void ScreenFollow::Describe(Description<ScreenFollow>& d) {
+    d.Ref("target", &ScreenFollow::target);
+    d.Field("worldOffset", &ScreenFollow::worldOffset);
+    d.Field("offset", &ScreenFollow::offset);
+}
+
+void ScreenFollow::Start() {
+    RectTransform* t = target.Get();
+    RectTransform* l = layer.Get();
+    if (!t || !l) return;
+    t->SetParent(l, false);
+    moved_ = true;
+    LateUpdate();
+}
+
+void ScreenFollow::OnEnable() {
+    if (RectTransform* t = target.Get(); t && moved_) t->gameObject()->SetActive(true);
+}
+
+void ScreenFollow::OnDisable() {
+    if (RectTransform* t = target.Get(); t && moved_) t->gameObject()->SetActive(false);
+}
+
+void ScreenFollow::OnDestroy() {
+    if (RectTransform* t = target.Get(); t && moved_) Destroy(t->gameObject());
+}
+
+void ScreenFollow::LateUpdate() {
+    RectTransform* t = target.Get();
+    const RectTransform* l = layer.Get();
+    const Camera* cam = Camera::Main();
+    if (!t || !l || !moved_ || !cam) return;
+    const Canvas* canvas = l->gameObject()->GetComponentInParent<Canvas>();
+    if (!canvas) return;
+    const Vector3 screen = cam->WorldToScreenPoint(transform()->Position() + worldOffset);
+    const bool inFront = screen.z > 0;
+    if (t->gameObject()->ActiveSelf() != inFront) t->gameObject()->SetActive(inFront);
+    if (!inFront) return;
+    const Vector2 units = canvas->ScreenToCanvas({screen.x, screen.y});
+    t->SetAnchoredPosition(units + offset);
+}
+
+}  // namespace rf

@@ -1,0 +1,119 @@
+// The run played through the automation driver by click, drag and time only: a fresh install
+// from the loading screen into the run, the first encounter and the board, a merge and the
+// arming by drag; and a chest round whose offer is picked by a click.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/content/game_content.h"
+#include "tests/e2e/driver_session.h"
+
+namespace rf {
+namespace {
+
+constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
+constexpr int kMerge = 4, kMove = 3;
+
+class E2eRunTest : public DriverSession {
+protected:
+    void SetUp() override {
+        DriverSession::SetUp();
+        std::filesystem::create_directories(dir);
+    }
+    void Start(const std::filesystem::path& content = {}) {
+        SessionOptions o;
+        o.dataDir = dir / "data";
+        o.contentDir = content;
+        o.fresh = true;
+        o.seed = 7;
+        ASSERT_NO_FATAL_FAILURE(Open(o));
+    }
+    bool Active(const std::string& path) { return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>(); }
+    int Children(const std::string& path) { return static_cast<int>(Ask({{"cmd", "find"}, {"path", path}})["children"].size()); }
+    std::string ItemName(int slot) {
+        const json c = Ask({{"cmd", "find"}, {"path", kArea + ("Slot" + std::to_string(slot))}})["children"];
+        return c.empty() ? std::string() : c[0].get<std::string>();
+    }
+    int State() { return Field("Player", "PlayerFightStateManager", "CurrentState").get<int>(); }
+    /// Lets time pass in steps of a tenth of a second until the boxer's state is `state`.
+    bool WaitForState(int state, double seconds = 10) {
+        for (double t = 0; t < seconds; t += 0.1) {
+            if (State() == state) return true;
+            Ask({{"cmd", "advance"}, {"seconds", 0.1}});
+        }
+        return State() == state;
+    }
+    void DragPaths(const std::string& from, const std::string& to) {
+        Ask({{"cmd", "drag"}, {"from", {{"path", from}}}, {"to", {{"path", to}}}, {"frames", 12}});
+    }
+};
+
+TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Ask({{"cmd", "advance"}, {"seconds", 2.5}});
+    ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
+    EXPECT_EQ(State(), kMove);
+    EXPECT_GT(Field("Road", "RoadSpawner", "movingSpeed").get<float>(), 0.0f);
+    EXPECT_EQ(Field("Canvas/Hud/TxtLevelNo", "Text", "text"), "LEVEL 1");
+
+    ASSERT_TRUE(WaitForState(kMerge)) << "the first enemy stops the run";
+    EXPECT_TRUE(Ask({{"cmd", "find"}, {"tag", "Enemy"}})["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(Field("Road", "RoadSpawner", "movingSpeed").get<float>(), 0.0f);
+    EXPECT_EQ(ItemName(0), "Hand Wraps");
+    EXPECT_EQ(ItemName(1), "Hand Wraps");
+    EXPECT_EQ(ItemName(2), "");
+    EXPECT_EQ(Field("Canvas/Hud/MergeDisplay/LockArea/Slot0/TxtLevelNo", "Text", "text"), "Lvl: 1");
+
+    // Two Hand Wraps make a Taped Fist.
+    DragPaths(std::string(kArea) + "Slot0/#0", std::string(kArea) + "Slot1");
+    Ask({{"cmd", "advance"}, {"seconds", 0.1}});
+    EXPECT_EQ(ItemName(0), "");
+    EXPECT_EQ(ItemName(1), "Taped Fist");
+    EXPECT_EQ(Field("Canvas/Hud/MergeDisplay/LockArea/Slot1/TxtLevelNo", "Text", "text"), "Lvl: 2");
+    const json prefs = Ask({{"cmd", "prefs"}})["prefs"];
+    EXPECT_TRUE(prefs.contains("MergeItemById5")) << prefs.dump();
+
+    // Onto the weapon slot: the board gives way to the fight and the weapon is in his hand.
+    DragPaths(std::string(kArea) + "Slot1/#0", "Canvas/Hud/MergeDisplay/WeaponSlot");
+    EXPECT_FALSE(Active("Canvas/Hud/MergeDisplay"));
+    EXPECT_TRUE(Active("Canvas/Hud/FightinArea"));
+    EXPECT_EQ(ItemName(1), "Taped Fist") << "the weapon item stays on the board";
+    const json hand = Ask({{"cmd", "find"}, {"path", "Player/Form1/Body/Torso/ArmR/ForearmR/GloveR"}});
+    bool armed = false;
+    for (const auto& c : hand["children"]) armed = armed || c == "Weapon Taped Fist";
+    EXPECT_TRUE(armed) << hand.dump();
+}
+
+TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
+    // The shipped levels open with an enemy; this content opens the first level with a chest.
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(DefaultContentDir(), content, std::filesystem::copy_options::recursive);
+    json levels = json::parse(std::ifstream(content / "levels.json"));
+    json& first = levels["levels"][0];
+    first["dataSpawn"] = {"chest", "enemy"};
+    first["materialPerRound"] = {1, 1};
+    first["dataItem"] = {3, 4};
+    first["listReward"] = {{5, 6, 7}};
+    std::ofstream(content / "levels.json") << levels.dump(1);
+    ASSERT_NO_FATAL_FAILURE(Start(content));
+    Ask({{"cmd", "advance"}, {"seconds", 2.5}});
+    ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
+
+    ASSERT_TRUE(WaitForState(kMerge));
+    EXPECT_FALSE(Active("Canvas/Hud/MergeDisplay/WeaponSlot")) << "a chest round cannot arm";
+    Ask({{"cmd", "advance"}, {"seconds", 1.2}});  // the chest shakes, then opens its panel
+    ASSERT_TRUE(Active("Canvas/ChestReward"));
+    EXPECT_EQ(Children("Canvas/ChestReward/Offer1/ItemSlot"), 1);
+    EXPECT_EQ(ItemName(0), "Hand Wraps");
+
+    Ask({{"cmd", "click"}, {"path", "Canvas/ChestReward/Offer1"}});
+    EXPECT_FALSE(Active("Canvas/ChestReward"));
+    EXPECT_EQ(ItemName(1), "Double Rope");
+    EXPECT_EQ(State(), kMove);
+    EXPECT_TRUE(Active("Canvas/Hud/MergeDisplay/WeaponSlot"));
+    ASSERT_TRUE(WaitForState(kMerge)) << "on to the enemy";
+    EXPECT_EQ(ItemName(2), "Jump Rope");
+}
+
+}  // namespace
+}  // namespace rf

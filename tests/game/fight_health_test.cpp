@@ -1,0 +1,130 @@
+// The boxer's health bar and the fight's effects: overkill, heals, the death events, revive and a
+// second death; damage number texts, their motion and removal, and the hit effects' placement.
+#include "tests/game/fight_fixture.h"
+
+#include "game/core/currency_manager.h"
+
+namespace rf::fighttest {
+namespace {
+
+using FightHealthTest = FightFixture;
+
+void Hit(float damage) { EventDispatcherExtension::PostEvent(nullptr, EventID::HitPlayer, EventParam(damage)); }
+void Heal(float amount) { EventDispatcherExtension::PostEvent(nullptr, EventID::HealPlayer, EventParam(amount)); }
+
+TEST_F(FightHealthTest, HitsAndHealsStayWithinZeroAndTheTotal) {
+    StartFight(false, 3.5f, false);
+    struct Case {
+        float hit, heal, expected;
+    };
+    for (Case c : {Case{30, 0, 70}, Case{0, 0, 70}, Case{0, 50, 100}, Case{0, 10, 100}, Case{99.5f, 0, 0.5f}, Case{0, 0.25f, 0.75f}}) {
+        if (c.hit > 0) Hit(c.hit);
+        if (c.heal > 0) Heal(c.heal);
+        EXPECT_EQ(playerBar->currentHp, c.expected) << c.hit << " " << c.heal;
+    }
+    Frames(1);
+    EXPECT_EQ(playerBar->txtPlayerHealth->text, CurrencyManager::Convert(0.75));
+    EXPECT_FLOAT_EQ(playerBar->playerBar->FillAmount(), 0.0075f);
+}
+
+TEST_F(FightHealthTest, OverkillLeavesExactlyZeroAndTheDeathEventsComeOnceInOrder) {
+    StartFight();
+    std::vector<EventID> order;
+    for (EventID e : {EventID::PlayerDeath, EventID::ChangeToPlayerLose, EventID::EnemyIdle})
+        EventDispatcher::Instance().RegisterListener(e, EventCallback::Lambda(nullptr, [&order, e](const EventParam&) { order.push_back(e); }));
+    Hit(60);
+    Hit(1000);
+    EXPECT_EQ(playerBar->currentHp, 0.0f);
+    EXPECT_TRUE(order.empty()) << "the fall is noticed at the bar's next frame";
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<EventID>{EventID::PlayerDeath, EventID::ChangeToPlayerLose, EventID::EnemyIdle}));
+    EXPECT_EQ(State(), PlayerState::Lose);
+    EXPECT_FALSE(Player()->ActiveSelf());
+    EXPECT_TRUE(reviveUI->gameObject()->ActiveSelf());
+    Hit(10);  // the hidden boxer hears nothing
+    Frames(10);
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST_F(FightHealthTest, AReviveRefillsHealthRestartsTheEnemyAndASecondDeathPostsTheEventsAgain) {
+    StartFight();
+    auto falls = Count(EventID::PlayerDeath);
+    auto fights = Count(EventID::EnemyFight);
+    Hit(1000);
+    Frames(1);
+    reviveUI->DelayRevive();
+    EXPECT_TRUE(Player()->ActiveSelf());
+    EXPECT_FALSE(reviveUI->gameObject()->ActiveSelf());
+    EXPECT_EQ(playerBar->currentHp, 100.0f);
+    EXPECT_FALSE(playerBar->isDead);
+    EXPECT_EQ(*fights, 1);
+    EXPECT_EQ(State(), PlayerState::Fight);
+    EXPECT_EQ(EnemyStateNow(), EnemyState::Boxing);
+    Frames(1);
+    Hit(1000);
+    Frames(1);
+    EXPECT_EQ(*falls, 2);
+    EXPECT_EQ(State(), PlayerState::Lose);
+}
+
+TEST_F(FightHealthTest, DamageNumbersShowTheDamageRaisedToAWholeNumber) {
+    struct Case {
+        float damage;
+        const char* text;
+    };
+    for (Case c : {Case{0.1f, "1"}, Case{15, "15"}, Case{14.2f, "15"}, Case{0, "0"}, Case{1234.5f, "1,2K"}})
+        EXPECT_EQ(EffectFightManager::DamageText(c.damage), c.text) << c.damage;
+}
+
+TEST_F(FightHealthTest, ADamageNumberRisesFadesAndRemovesItself) {
+    StartFight(false, 3.5f, false);
+    effects->PlayerDamageVFX(7);
+    Transform* number = registry->uiMerge->transform()->Find("PlayerDamage");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->LocalPosition(), Vector3(-146, 563, 0));
+    Ref<SceneObject> alive(number->gameObject());
+    Text* text = number->GetComponent<Text>();
+    Seconds(0.5f);
+    EXPECT_NEAR(number->LocalPosition().y, 663, 1e-3f);
+    EXPECT_NEAR(text->color.a, 1, 0.05f);
+    Seconds(1);
+    EXPECT_NEAR(text->color.a, 0, 1e-3f);
+    Seconds(1.9f);  // removed 3 s after the rise ended and the fade began
+    EXPECT_TRUE(alive);
+    Seconds(0.2f);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(FightHealthTest, HitEffectsLandBesideTheStruckFighterAtRandomHeightAndDepthAndLastTwoSeconds) {
+    StartFight(false, 3.5f, false);
+    struct Case {
+        void (EffectFightManager::*spawn)(Transform*);
+        const char* name;
+        float x;
+    };
+    for (Case c : {Case{&EffectFightManager::PlayerHitEff, "HitEVFX", 1}, Case{&EffectFightManager::EnemyHitEff, "HitVFX", -1},
+                   Case{&EffectFightManager::EnemyHitCritEff, "HitCritVFX", -1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Ref<SceneObject>> made;
+        for (int i = 0; i < 20; ++i) {
+            (effects.Get()->*c.spawn)(enemy->transform());
+            Transform* t = enemy->transform()->GetChild(enemy->transform()->ChildCount() - 1);
+            ASSERT_EQ(t->gameObject()->Name(), c.name);
+            EXPECT_EQ(t->LocalPosition().x, c.x);
+            EXPECT_GE(t->LocalPosition().y, 2.0f);
+            EXPECT_LE(t->LocalPosition().y, 3.0f);
+            EXPECT_GE(t->LocalPosition().z, 0.0f);
+            EXPECT_LE(t->LocalPosition().z, 1.0f);
+            made.emplace_back(t->gameObject());
+        }
+        Seconds(1.9f);
+        EXPECT_TRUE(made.front());
+        Seconds(0.2f);
+        for (const auto& m : made) EXPECT_FALSE(m);
+    }
+    effects->HealEffect(Player()->transform());
+    EXPECT_EQ(Player()->transform()->Find("HealVFX")->LocalPosition(), Vector3(0, 2.39f, 0));
+}
+
+}  // namespace
+}  // namespace rf::fighttest

@@ -1,0 +1,325 @@
+// The round cycle of scene 2 through the frame loop: the run and its encounters, the items each
+// round lays out, the chest and its offers, the round markers, the weapon booster and the win
+// after the last encounter. Rounds against enemies end with the events the fight posts.
+#include "engine/anim/animator.h"
+#include "engine/sdk/sdk_services.h"
+#include "engine/sdk/simulated_ad_network.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/meta/noti_manager.h"
+#include "game/run/randomize_reward.h"
+#include "tests/game/run_fixture.h"
+
+namespace rf::runtest {
+namespace {
+
+using RunRoundTest = RunFixture;
+
+std::vector<Ref<SceneObject>> Templates(TemplateLibrary& lib, std::initializer_list<int> ids) {
+    std::vector<Ref<SceneObject>> out;
+    for (int id : ids) out.push_back(lib.Item(id));
+    return out;
+}
+
+TEST_F(RunRoundTest, TheRunStartsTheRoadAndBringsTheFirstEncounterAFewFramesLater) {
+    EnterRun(0);
+    EXPECT_EQ(State(), PlayerState::Move);
+    RoadSpawner* road = Find("Road")->GetComponent<RoadSpawner>();
+    EXPECT_EQ(road->movingSpeed, PlayerMove::kRoadSpeed);
+    EXPECT_EQ(Move()->anim->CurrentStateName(), "Run");
+    EXPECT_TRUE(Shown("Canvas/Hud/MergeDisplay"));
+    EXPECT_FALSE(Shown("Canvas/Hud/FightinArea"));
+    EXPECT_EQ(SceneObject::FindWithTag("Enemy"), nullptr) << "not at once";
+    Frames(2);
+    EXPECT_EQ(SceneObject::FindWithTag("Enemy"), nullptr) << "not before 0.05 s";
+    Frames(2);
+    SceneObject* enemy = SceneObject::FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NEAR(enemy->transform()->Position().z, Find("Road/EncounterSpawner")->transform()->Position().z, 0.5f);
+
+    const float z = Find("Player")->transform()->Position().z;
+    Seconds(0.5f);
+    EXPECT_NEAR(Find("Player")->transform()->Position().z - z, 0.5f * Move()->speed, 0.2f);
+    EXPECT_GT(road->Travelled(), 0.0);
+
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_EQ(road->movingSpeed, 0.0f);
+    EXPECT_EQ(Move()->anim->CurrentStateName(), "Idle");
+    const double stopped = road->Travelled();
+    Seconds(1);
+    EXPECT_EQ(road->Travelled(), stopped);
+    EXPECT_EQ(SceneObject::FindObjectsWithTag("Enemy").size(), 1u);
+}
+
+struct LayoutCase {
+    const char* name;
+    std::vector<int> occupied;  // slots holding an item before the round
+    int perRound;
+    std::vector<int> expected;  // item id per slot after the round (-1 empty, 5 the earlier item)
+    std::size_t itemsLeft;
+};
+
+const LayoutCase kLayouts[] = {
+    {"FirstEmptySlotsInBoardOrder", {}, 2, {3, 4, -1, -1, -1, -1, -1, -1}, 1},
+    {"OccupiedSlotsAreSkipped", {0, 2}, 2, {5, 3, 5, 4, -1, -1, -1, -1}, 1},
+    {"AFullBoardTakesNothing", {0, 1, 2, 3, 4, 5, 6, 7}, 2, {5, 5, 5, 5, 5, 5, 5, 5}, 3},
+    {"ANearlyFullBoardTakesWhatFits", {0, 1, 2, 3, 4, 5, 6}, 3, {5, 5, 5, 5, 5, 5, 5, 3}, 2},
+};
+
+class RunLayoutTest : public RunFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(RunLayoutTest, LeavingTheRunLaysTheRoundsItemsOntoEmptySlots) {
+    const LayoutCase& c = GetParam();
+    EnterRun(0, [&](Level& l) {
+        l.materialPerRound = {c.perRound};
+        l.dataItem = Templates(Lib(), {3, 4, 11});
+    });
+    for (int k : c.occupied) Put(5, k);
+    int* refreshes = CountEvent(EventID::UpdateSlot);
+    ASSERT_TRUE(RunToEncounter());
+    for (int k = 0; k < SlotCount(); ++k) EXPECT_EQ(IdIn(k), c.expected[static_cast<std::size_t>(k)]) << "slot " << k;
+    EXPECT_EQ(Row().dataItem.size(), c.itemsLeft);
+    EXPECT_GE(*refreshes, 1) << "the board refreshes even when nothing came";
+    EXPECT_EQ(Move()->spawnerCounter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunLayoutTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunRoundTest, ALevelShortOfItemsLaysOutWhatItHasLogsOnceAndPlaysOn) {
+    EnterRun(0, [&](Level& l) {
+        l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Enemy)};
+        l.enemyLevel = {0, 0};
+        l.materialPerRound = {3};  // nothing for the second round
+        l.dataItem = Templates(Lib(), {3});
+    });
+    const uint64_t logMark = Debug::NextSeq();
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_EQ(IdIn(0), 3);
+    EXPECT_EQ(ItemIn(1), nullptr);
+    WinEnemyRound();
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_EQ(Move()->spawnerCounter, 2);
+    int reports = 0;
+    for (const auto& line : Debug::Lines(logMark))
+        if (line.text.find("no items left to lay out") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+struct TouchCase {
+    const char* name;
+    EncounterKind kind;
+    bool weaponSlotShown;
+};
+
+const TouchCase kTouches[] = {
+    {"AnEnemyKeepsTheWeaponSlot", EncounterKind::Enemy, true},
+    {"AChestHidesIt", EncounterKind::Chest, false},
+};
+
+class RunTouchTest : public RunFixture, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(RunTouchTest, TouchingAnEncounterStopsTheRun) {
+    const TouchCase& c = GetParam();
+    EnterRun(0, [&](Level& l) {
+        l.dataSpawn = {Encounter(c.kind), Encounter(EncounterKind::Enemy)};
+        l.materialPerRound = {1, 1};
+        l.enemyLevel = {0, 0};
+        l.listReward = {{Templates(Lib(), {3, 4, 11})}};
+    });
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_EQ(Shown(kWeaponSlotPath), c.weaponSlotShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunTouchTest, ::testing::ValuesIn(kTouches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RunChestTest : public RunFixture {
+protected:
+    /// [enemy, chest, chest, enemy] with two offers; stops when the first chest's panel is open.
+    void EnterFirstChest() {
+        EnterRun(0, [&](Level& l) {
+            l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest), Encounter(EncounterKind::Chest),
+                           Encounter(EncounterKind::Enemy)};
+            l.materialPerRound = {1, 1, 1, 1};
+            l.dataItem = Templates(Lib(), {3, 3, 3, 3});
+            l.enemyLevel = {0, 0};
+            l.listReward = {{Templates(Lib(), {5, 6, 7})}, {Templates(Lib(), {9, 10, 12})}};
+        });
+        ASSERT_TRUE(RunToEncounter());
+        WinEnemyRound();
+        ASSERT_TRUE(RunToEncounter());
+        ASSERT_TRUE(RunUntil([&] { return Panel()->ActiveSelf(); }, kFps * 3)) << "the shake opens the panel";
+    }
+    SceneObject* Panel() { return Find("Canvas/ChestReward"); }
+    int OfferId(int k) {
+        SceneObject* slot = Find("Canvas/ChestReward/Offer" + std::to_string(k) + "/ItemSlot");
+        for (int i = slot->transform()->ChildCount() - 1; i >= 0; --i)
+            if (SceneObject* o = slot->transform()->GetChild(i)->gameObject(); !o->DestroyPending())
+                return o->GetComponent<MergeObj>()->weaponId;
+        return -1;
+    }
+    void Pick(int k) { Panel()->GetComponent<RandomizeReward>()->BtnChose(k); }
+};
+
+TEST_F(RunChestTest, EachChestOffersTheNextEntryAndThePickGoesToTheFirstEmptySlot) {
+    EnterFirstChest();
+    EXPECT_EQ(State(), PlayerState::Merge);
+    EXPECT_EQ(OfferId(0), 5);
+    EXPECT_EQ(OfferId(1), 6);
+    EXPECT_EQ(OfferId(2), 7);
+    EXPECT_TRUE(Shown("Canvas/ChestReward/Offer1/Frames/Tier1"));
+    EXPECT_EQ(Row().listReward.size(), 1u);
+    SceneObject* chest = SceneObject::FindWithTag("Chest");
+    ASSERT_NE(chest, nullptr);
+
+    // Slots 0 and 1 hold the two rounds' items: the pick goes to slot 2.
+    Pick(1);
+    EXPECT_EQ(IdIn(2), 6);
+    EXPECT_EQ(TextOf("Canvas/Hud/MergeDisplay/LockArea/Slot2/TxtLevelNo"), "Lvl: 2");
+    EXPECT_TRUE(PlayerPrefSave::HasMergeItemById(6));
+    EXPECT_FALSE(Panel()->ActiveSelf());
+    EXPECT_EQ(State(), PlayerState::Move);
+    EXPECT_TRUE(Shown(kWeaponSlotPath)) << "shown again when the chest round ends";
+    Seconds(2.9f);
+    EXPECT_TRUE(chest->ActiveSelf());
+    Seconds(0.2f);
+    EXPECT_FALSE(chest->ActiveSelf()) << "the chest goes 3 s after the pick";
+
+    // The second chest offers the second entry, and only its three items.
+    ASSERT_TRUE(RunUntil([&] { return Panel()->ActiveSelf(); }, kFps * 6));
+    EXPECT_EQ(OfferId(0), 9);
+    EXPECT_EQ(OfferId(1), 10);
+    EXPECT_EQ(OfferId(2), 12);
+    for (int k = 0; k < RandomizeReward::kOffers; ++k)
+        EXPECT_EQ(Find("Canvas/ChestReward/Offer" + std::to_string(k) + "/ItemSlot")->transform()->ChildCount(), 1) << k;
+    EXPECT_TRUE(Row().listReward.empty());
+}
+
+TEST_F(RunChestTest, WithAFullBoardAPickDoesNothingAndWithOneFreeSlotTheItemGoesThere) {
+    EnterFirstChest();
+    FillBoard(11);
+    Pick(0);
+    EXPECT_TRUE(Panel()->ActiveSelf());
+    EXPECT_EQ(State(), PlayerState::Merge);
+    EXPECT_EQ(OfferId(0), 5);
+
+    Destroy(ItemIn(6)->gameObject());
+    Frames(1);
+    Pick(0);
+    EXPECT_EQ(IdIn(6), 5);
+    EXPECT_EQ(State(), PlayerState::Move);
+}
+
+TEST_F(RunChestTest, TheThirdOfferWithoutAnAdGivesTheNoticeAndKeepsEveryOffer) {
+    SimulatedAdNetwork& net = *SdkServices::Get().SimulatedAds();
+    AdSettings s = SdkServices::Get().AdConfiguration();
+    s.fill.kind = AdFill::Kind::Never;
+    SdkServices::Get().SetAdConfiguration(s);
+    EnterFirstChest();
+    (void)net;
+    Pick(RandomizeReward::kAdOffer);
+    Seconds(1);
+    EXPECT_TRUE(Panel()->ActiveSelf());
+    EXPECT_EQ(NotiManager::instance->txtDes->text, "Oopsie something went wrong");
+    EXPECT_EQ(OfferId(0), 5);
+    EXPECT_EQ(OfferId(1), 6);
+    EXPECT_EQ(OfferId(2), 7);
+}
+
+TEST_F(RunRoundTest, MarkersShowEachRoundsKindAndMoveOnAsEnemiesFall) {
+    EnterRun(0, [&](Level& l) {
+        l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest), Encounter(EncounterKind::Enemy),
+                       Encounter(EncounterKind::Boss)};
+        l.hasBoss = true;
+    });
+    EXPECT_EQ(TextOf("Canvas/Hud/TxtLevelNo"), "LEVEL 1");
+    auto shown = [&](int marker) {
+        std::vector<int> out;
+        Transform* m = Find("Canvas/Hud/LevelDisplay/Marker" + std::to_string(marker))->transform();
+        for (int i = 0; i < m->ChildCount(); ++i)
+            if (m->GetChild(i)->gameObject()->ActiveSelf()) out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(shown(0), std::vector<int>{UIMerge::kCurrent});
+    EXPECT_EQ(shown(1), std::vector<int>{UIMerge::kChest});
+    EXPECT_EQ(shown(2), std::vector<int>{UIMerge::kEnemy});
+    EXPECT_EQ(shown(3), std::vector<int>{UIMerge::kBoss});
+    for (int k = 4; k < 8; ++k) EXPECT_FALSE(Shown("Canvas/Hud/LevelDisplay/Marker" + std::to_string(k))) << k;
+
+    EventDispatcher::Instance().PostEvent(EventID::UpdateLevelDisplay, EventParam{});
+    EXPECT_EQ(shown(0), std::vector<int>{UIMerge::kPassed});
+    EXPECT_EQ(shown(1), std::vector<int>{UIMerge::kCurrent});
+    EXPECT_EQ(shown(2), std::vector<int>{UIMerge::kEnemy});
+}
+
+struct BoosterCase {
+    const char* name;
+    int level;
+    bool offered;
+};
+
+const BoosterCase kBoosters[] = {
+    {"NotOnTheFirstLevel", 0, false},
+    {"NorOnTheSecond", 1, false},
+    {"FromTheThirdOn", 2, true},
+};
+
+class RunBoosterTest : public RunFixture, public ::testing::WithParamInterface<BoosterCase> {};
+
+TEST_P(RunBoosterTest, TheWeaponBoosterIsOfferedFromLevelIndexTwoForSixtySeconds) {
+    const BoosterCase& c = GetParam();
+    EnterRun(c.level);
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_EQ(Shown("Canvas/Hud/BtnWeapon"), c.offered);
+    if (!c.offered) return;
+    EXPECT_EQ(Ui()->btnWeaponBar->FillAmount(), 1.0f);
+    Frames(kFps * 60 - 1);
+    EXPECT_TRUE(Shown("Canvas/Hud/BtnWeapon"));
+    EXPECT_GT(Ui()->btnWeaponBar->FillAmount(), 0.0f);
+    Frames(1);
+    EXPECT_FALSE(Shown("Canvas/Hud/BtnWeapon")) << "gone after exactly 60 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunBoosterTest, ::testing::ValuesIn(kBoosters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunRoundTest, AFullBoardGetsNoBoosterOffer) {
+    EnterRun(2);
+    FillBoard(3);
+    ASSERT_TRUE(RunToEncounter());
+    EXPECT_FALSE(Shown("Canvas/Hud/BtnWeapon"));
+}
+
+TEST_F(RunRoundTest, AWatchedBoosterAdPutsAnUltimateOfTheLevelOnTheFirstFreeSlot) {
+    EnterRun(2);
+    ASSERT_TRUE(RunToEncounter());
+    ASSERT_TRUE(RunUntil([] { return Debug::Contains("Rewarded ad loaded"); }));
+    const int free = [&] {
+        for (int k = 0; k < SlotCount(); ++k)
+            if (!ItemIn(k)) return k;
+        return -1;
+    }();
+    ASSERT_GE(free, 0);
+    Find("Canvas/Hud/BtnWeapon")->GetComponent<Button>()->Press();
+    Frames(2);
+    ASSERT_TRUE(SdkServices::Get().SimulatedAds()->CloseCurrentAd());
+    Seconds(0.5f);
+    ASSERT_NE(ItemIn(free), nullptr);
+    EXPECT_TRUE(ItemIn(free)->ultimate);
+    EXPECT_EQ(IdIn(free), 27) << "level index 2's only booster weapon";
+    EXPECT_TRUE(Shown("Canvas/Hud/BtnWeapon")) << "the offer stays up for another grant";
+}
+
+TEST_F(RunRoundTest, AfterTheLastEncounterTheLevelIsWon) {
+    EnterRun(0);
+    ASSERT_TRUE(RunToEncounter());
+    WinEnemyRound();
+    EXPECT_EQ(State(), PlayerState::Move);
+    Seconds(0.05f);
+    EXPECT_EQ(State(), PlayerState::Win);
+    EXPECT_EQ(Move()->spawnerCounter, 1) << "the last enemy gone, leaving the run lays out nothing more";
+}
+
+}  // namespace
+}  // namespace rf::runtest
