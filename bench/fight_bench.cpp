@@ -7,7 +7,7 @@
 #include "bench/bench_support.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_health_bar.h"

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -330,6 +331,12 @@ void UiRenderer::DrawImage(Image& img) {
     Color color = img.color;
     color.a = img.DrawnAlpha();
     if (color.a <= 0.001f) return;
+    // A button that cannot be pressed now (a spin running, a free turn not yet back) shows it.
+    if (const Button* b = img.GetComponent<Button>(); b && !b->IsInteractable()) {
+        color.r *= 0.5f;
+        color.g *= 0.5f;
+        color.b *= 0.5f;
+    }
 
     UiQuad q;
     q.box = box;
@@ -386,6 +393,9 @@ void UiRenderer::DrawImage(Image& img) {
 void UiRenderer::DrawText(Text& text) {
     const RectTransform* rt = text.rectTransform();
     if (!rt) return;
+    // A label scaled to nothing (a popup closed by its scale) is not drawn at its natural size.
+    const Matrix4 m = rt->LocalToWorldMatrix();
+    if (glm::length(Vector3(m[0])) < 1e-4f || glm::length(Vector3(m[1])) < 1e-4f) return;
     const ScreenBox box = BoxOf(*rt);
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;

@@ -250,6 +250,8 @@ json StoreValueJson(const StoreEntry& e) {
 
 Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
     options.deterministic = true;
+    // Every session starts on the phone's screen, whatever an earlier one's screen request set.
+    Screen::SetSize(ScreenState{}.width, ScreenState{}.height);
     session_ = std::make_unique<GameSession>(std::move(options));
     Application::SetLinkOpener([](const std::string& url) {
         Debug::Log("link not opened in a headless run: " + url);
@@ -595,6 +597,17 @@ json Driver::Dispatch(const json& req) {
         if (std::abs(offset) > 100.0 * 365 * 24 * 3600) return Fail("\"offset\" is more than a hundred years");
         DeviceClock::AddOffset(offset);
         return {{"ok", true}, {"now", DeviceClock::NowText()}};
+    }
+    if (cmd == "screen") {
+        // As a window resize: the size the canvases fit from the next frame on.
+        if (req.contains("width") || req.contains("height")) {
+            const double w = NumberArg(req, "width", Screen::Width());
+            const double h = NumberArg(req, "height", Screen::Height());
+            if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > kMaxScreenPixels || h > kMaxScreenPixels)
+                return Fail("\"width\" and \"height\" must be whole numbers of pixels in [1, " + std::to_string(kMaxScreenPixels) + "]");
+            Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
+        }
+        return {{"ok", true}, {"width", Screen::Width()}, {"height", Screen::Height()}};
     }
     if (cmd == "screenshot") {
         const std::string name = StringArg(req, "file");

@@ -29,6 +29,8 @@ public:
     /// A request line longer than this is answered with an error after reading at most this
     /// much of it; the rest of the line is skipped. Requests are a few hundred bytes.
     static constexpr std::size_t kMaxLineBytes = 1 << 20;
+    /// The largest screen side the screen request accepts.
+    static constexpr int kMaxScreenPixels = 8192;
 
     explicit Driver(SessionOptions options, DriverRenderer renderer = {});
     ~Driver();

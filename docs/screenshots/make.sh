@@ -1,6 +1,7 @@
 #!/bin/bash
 # Remakes the screenshots (540 x 960) with the driver: the gym at rest, in the combo, with the
-# notice; the run, the board during a drag with its locks, and the chest panel.
+# notice; the run, the board during a drag with its locks, and the chest panel; the fight; the
+# meta screens.
 # usage: docs/screenshots/make.sh build/release/ringforge docs/screenshots
 B=$1; O=$2; D=$(mktemp -d)
 echo '{"cmd":"setpref","key":"TutorialShow","type":"int","value":1}
@@ -76,18 +77,66 @@ echo "$ARM"
 echo '{"cmd":"advance","seconds":0.6}'
 echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
 echo "{\"cmd\":\"step\",\"frames\":${PUNCH_FRAMES:-19}}"
-echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-punch.png\"}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"fight-punch.png\"}"
 for i in $(seq 1 12); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.5}'; done
 echo '{"cmd":"advance","seconds":1.5}'
 echo '{"cmd":"find","path":"Canvas/WinPanel"}'
-echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-win.png\"}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"fight-win.png\"}"
 echo '{"cmd":"quit"}'
 } | $B --data-dir $F --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"name":"WinPanel"'
 {
 echo "$ARM"
 echo '{"cmd":"advance","seconds":16}'
 echo '{"cmd":"find","path":"Canvas/RevivePanel"}'
-echo "{\"cmd\":\"screenshot\",\"file\":\"$O/fight-revive.png\"}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"fight-revive.png\"}"
 echo '{"cmd":"quit"}'
 } | $B --data-dir $F.lose --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"activeInHierarchy":[a-z]*'
+cp $F/fight-punch.png $F/fight-win.png $F.lose/fight-revive.png $O/
 rm -rf $F $F.lose
+# The meta screens: the wheel mid-spin, the shop with an outfit worn, the collection with its
+# formula panel, and a fresh install's first merge with the tutorial hand.
+M=$(mktemp -d)
+echo '{"cmd":"setpref","key":"TutorialShow","type":"int","value":1}
+{"cmd":"setpref","key":"Gem","type":"string","value":"420"}
+{"cmd":"setpref","key":"MergeItemById3","type":"int","value":3}
+{"cmd":"setpref","key":"MergeItemById4","type":"int","value":4}
+{"cmd":"setpref","key":"MergeItemById5","type":"int","value":5}
+{"cmd":"setpref","key":"MergeItemById11","type":"int","value":11}
+{"cmd":"quit"}' | $B --data-dir $M --seed 1 drive --fresh >/dev/null 2>&1
+{
+echo '{"cmd":"advance","seconds":4}'
+echo '{"cmd":"click","path":"Canvas/Hud/BtnWheel"}'
+echo '{"cmd":"advance","seconds":1.2}'
+echo '{"cmd":"click","path":"Canvas/LuckyWheel/Window/BtnFree"}'
+echo "{\"cmd\":\"advance\",\"seconds\":${SPIN_T:-1.4}}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"wheel-spin.png\"}"
+echo '{"cmd":"advance","seconds":4}'
+echo '{"cmd":"click","path":"Canvas/LuckyWheel/Window/BtnClose"}'
+echo '{"cmd":"click","path":"Canvas/Hud/BtnShop"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Page0/Item2/Btns/BtnAds"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Tabs/Tab2"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Page2/Item2/Btns/BtnAds"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Tabs/Tab1"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Page1/Item2/Btns/BtnAds"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Tabs/Tab3"}'
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/Page3/Item1/Btns/BtnAds"}'
+echo '{"cmd":"advance","seconds":0.6}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"shop-outfit.png\"}"
+echo '{"cmd":"click","path":"Canvas/SkinShop/Sheet/BtnBack"}'
+echo '{"cmd":"click","path":"Canvas/Hud/BtnCollection"}'
+echo '{"cmd":"advance","seconds":0.3}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"collection.png\"}"
+echo '{"cmd":"click","path":"Canvas/Collection/Grid/Cell5/Unlocked"}'
+echo '{"cmd":"advance","seconds":0.3}'
+echo "{\"cmd\":\"screenshot\",\"file\":\"collection-formula.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $M --seed 1 drive --render 2>/dev/null | grep -o '"file":"[^"]*"'
+T=$(mktemp -d)
+{
+echo '{"cmd":"advance","seconds":6}'
+echo "{\"cmd\":\"advance\",\"seconds\":${HAND_T:-0.5}}"
+echo "{\"cmd\":\"screenshot\",\"file\":\"tutorial-hand.png\"}"
+echo '{"cmd":"quit"}'
+} | $B --data-dir $T --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"'
+cp $M/wheel-spin.png $M/shop-outfit.png $M/collection.png $M/collection-formula.png $T/tutorial-hand.png $O/
+rm -rf $M $T

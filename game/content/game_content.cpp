@@ -40,7 +40,9 @@ std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir,
         if (!std::filesystem::is_regular_file(dir / "animations" / name, ec))
             errors.Add("animations/" + name, "", "missing: the game's scenes play this controller");
     }
+    OutfitDefs outfits = LoadOutfits(dir, errors);
     if (content) {
+        content->outfits_ = std::move(outfits);
         content->UseSceneFiles(dir);
         CheckSceneFiles(content->Scenes(), errors);
     }

@@ -12,6 +12,7 @@
 #include "game/content/content_defs.h"
 #include "game/content/content_error.h"
 #include "game/content/content_loader.h"
+#include "game/content/outfit_content.h"
 #include "game/content/template_library.h"
 #include "game/core/data_game.h"
 #include "game/core/data_level.h"
@@ -69,6 +70,9 @@ public:
     const CollectionEntry& Collection(int id) const;
     ItemClass ClassOf(int id) const { return defs_.ClassOf(id); }
 
+    /// The skin shop's outfits (outfits.json); empty lists for content made from texts without it.
+    const OutfitDefs& Outfits() const { return outfits_; }
+
     /// "40 items (3 base-tier, 13 ultimate, 4 healing), 36 weapons, ..." for check-data.
     std::string Summary() const;
 
@@ -78,6 +82,7 @@ private:
 
     std::filesystem::path dir_;
     ContentDefs defs_;
+    OutfitDefs outfits_;
     TemplateLibrary library_;
     std::shared_ptr<const DataGame> game_;
     std::vector<Level> levels_;

@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "game/core/data_manager.h"
-#include "game/core/enemy_fight_state_manager.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/fight/effect_fight_manager.h"
 #include "game/fight/enemy_fight_action.h"

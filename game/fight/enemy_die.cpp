@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/core/data_level.h"
-#include "game/core/enemy_fight_state_manager.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/fight/fight_common.h"
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_object.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 
 namespace rf {

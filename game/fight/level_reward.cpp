@@ -11,6 +11,7 @@
 #include "game/meta/noti_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/analytic_manager.h"
+#include "game/ui/coin_flight.h"
 
 namespace rf {
 
@@ -32,6 +33,7 @@ void LevelRewardPanel::Grant(double money, double gems, bool nextLevel) {
     claimed_ = true;
     fight::PlaySound(fight::kSoundClaim);
     CurrencyManager::OnChangeMoney(money);
+    if (money > 0) CoinFlight::Request();  // the coins stream into the gym's counter
     if (gems != 0) CurrencyManager::OnChangeGem(gems);
     if (nextLevel) PlayerPrefSave::SetLevelCurrent(PlayerPrefSave::LevelCurrent() + 1);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/core/player_fight_state_manager.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/fight_common.h"
 
 namespace rf {

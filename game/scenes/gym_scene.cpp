@@ -23,9 +23,12 @@
 #include "game/core/data_manager.h"
 #include "game/training/player_state_manager.h"
 #include "game/meta/audio_manager.h"
+#include "game/meta/fortune_wheel_manager.h"
 #include "game/meta/meta_builders.h"
 #include "game/meta/ui_base.h"
 #include "game/scenes/gym_models.h"
+#include "game/scenes/meta_screens.h"
+#include "game/ui/coin_flight.h"
 #include "game/scenes/scene_audio.h"
 #include "game/services/game_manager.h"
 #include "game/training/player_action.h"
@@ -106,6 +109,7 @@ void BuildGymScene(Scene&) {
     // before the controller is placed (it reads them when it wakes).
     BuildCurrencyHeader(ui->transform())->transform()->SetAsFirstSibling();
     BuildInterPacingWidgets(*gm, ui->transform());
+    BuildGymMetaScreens(gym);
     if (audio) {
         // The sound service is made by code, so its volume actions are bound here, ahead of
         // the toggles' own switch of looks: each look sets the volume it stands for.
@@ -126,18 +130,32 @@ void BuildGymScene(Scene&) {
             }
         }
     }
+    auto* wheel = gym.Get<FortuneWheelManager>("Canvas/LuckyWheel");
+    SceneObject* canvasObj = gym.Find("Canvas");
+    Transform* canvas = canvasObj ? canvasObj->transform() : nullptr;
     Button* tapArea = gym.Get<Button>("Canvas/TapArea");
     Button* power = gym.Get<Button>("Canvas/Hud/BtnPowerfull");
     gym.Place();
 
     SceneObject* bag = BuildBag(layout.bagModels);
     SceneObject* boxer = BuildBoxer(layout.formModels, bag);
+    DressBoxerForms(*boxer);
     auto* boxing = boxer->GetComponent<PlayerBoxing>();
     ui->player = boxer->transform();
     if (tapArea) tapArea->onClick.AddListener(boxing, "HittingTheSandbag");
     if (power) power->onClick.AddListener(boxing, "ThrowCombo");
 
     SceneObject::Place(BuildGymRoom(), nullptr);
+
+    // Prizes fly to the money counter over every screen.
+    ParticleSystem* coins = canvas ? BuildCoinFx(canvas, canvas->Find("Hud/CurrencyHeader/MoneyCounter/Icon")) : nullptr;
+    if (wheel) wheel->rewardFx = coins;
+    if (coins && CoinFlight::Take()) {
+        // The claim paid the reward as the gym loaded: the burst comes once the screen is laid out.
+        coins->bursts = {{0.2f, 24}};
+        coins->duration = 1;
+        coins->Play();
+    }
 }
 
 }  // namespace rf

@@ -45,6 +45,8 @@
 #include "game/scenes/gym_models.h"
 #include "game/scenes/fight_scene.h"
 #include "game/scenes/gym_scene.h"
+#include "game/scenes/meta_screens.h"
+#include "game/scenes/outfit_models.h"
 #include "game/scenes/run_models.h"
 #include "game/scenes/scene_audio.h"
 
@@ -94,6 +96,7 @@ void DressEncounter(SceneObject& e, bool chest, int forms) {
     for (int f = 1; f <= forms; ++f) {
         std::unique_ptr<SceneObject> form = BuildBoxerForm(f);
         DressAsEnemy(*form);
+        DressCharacter(*form, false);
         form->transform()->SetLocalEulerAngles({0, kFaceBoxer, 0});
         form->AddComponent<Animator>(AnimatorControllerLibrary::Get(AnimationFile("run_boxer.json")));
         form->SetActive(f == 1);
@@ -234,6 +237,13 @@ void BuildRunScene(Scene&) {
     SceneFileErrors errors;
     SceneBuild b = content->Scenes().Build(kSceneFile, errors);
     LayOutBoard(b, layout.boardSlots, errors);
+    if (SceneObject* hud = b.Find("Canvas/Hud"); hud && b.Find(kBoard)) {
+        Transform* area = b.Find(std::string(kBoard) + "/MergeArea")->transform();
+        BuildTutorialOverlay(hud->transform(), *AsRect(b.Find(kBoard)->transform()),
+                             area->ChildCount() > 1 ? AsRect(area->GetChild(0)) : nullptr,
+                             area->ChildCount() > 1 ? AsRect(area->GetChild(1)) : nullptr,
+                             AsRect(b.Find(std::string(kBoard) + "/WeaponSlot")->transform()));
+    }
     LayOutMarkers(b, layout.roundMarkers, static_cast<int>(dm->LevelRow(PlayerPrefSave::LevelCurrent()).dataSpawn.size()), errors);
     for (const SceneFileError& e : errors) Debug::LogError(e.Text());
 
@@ -253,6 +263,7 @@ void BuildRunScene(Scene&) {
     }
     if (SceneObject* player = b.Find("Player")) {
         const std::vector<Ref<Transform>> hands = AddBodyForms(*player, layout.formModels);
+        DressBoxerForms(*player);
         auto* move = player->GetComponent<PlayerMove>();
         if (move) move->speed = layout.runSpeed;
         if (music) music->pfsm = player->GetComponent<StateManager<PlayerState>>();

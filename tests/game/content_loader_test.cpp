@@ -179,6 +179,7 @@ protected:
         const std::filesystem::path shipped(RINGFORGE_DEFAULT_DATA_DIR);
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
         std::filesystem::copy_file(shipped / "ads.json", dir_ / "ads.json");
+        std::filesystem::copy_file(shipped / "outfits.json", dir_ / "outfits.json");
         std::filesystem::copy(shipped / "animations", dir_ / "animations");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

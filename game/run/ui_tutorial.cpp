@@ -1,0 +1,67 @@
+// The tutorial overlay's steps.
+#include "game/run/ui_tutorial.h"
+
+#include "game/core/event_dispatcher_extension.h"
+#include "game/core/player_pref_save.h"
+#include "game/services/analytic_manager.h"
+
+namespace rf {
+
+RF_COMPONENT_IMPL(UITutorial)
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* s = o.Get()) s->SetActive(on);
+}
+}  // namespace
+
+void UITutorial::Describe(Description<UITutorial>& d) {
+    d.Ref("startSlot", &UITutorial::startSlot);
+    d.Ref("lockSlot", &UITutorial::lockSlot);
+    d.Ref("weaponSlot", &UITutorial::weaponSlot);
+    d.Ref("hand", &UITutorial::hand);
+    d.Ref("handSecond", &UITutorial::handSecond);
+    d.Field("finishFirstStep", &UITutorial::finishFirstStep);
+}
+
+void UITutorial::OnEnable() {
+    EventDispatcherExtension::RegisterListener(this, EventID::FirstStep, &UITutorial::FirstStep);
+    EventDispatcherExtension::RegisterListener(this, EventID::FinishFirst, &UITutorial::FinishFirst);
+    EventDispatcherExtension::RegisterListener(this, EventID::SecondStep, &UITutorial::SecondStep);
+    EventDispatcherExtension::RegisterListener(this, EventID::ThirdStep, &UITutorial::ThirdStep);
+}
+
+void UITutorial::OnDisable() {
+    EventDispatcherExtension::RemoveListener(this, EventID::FirstStep, &UITutorial::FirstStep);
+    EventDispatcherExtension::RemoveListener(this, EventID::FinishFirst, &UITutorial::FinishFirst);
+    EventDispatcherExtension::RemoveListener(this, EventID::SecondStep, &UITutorial::SecondStep);
+    EventDispatcherExtension::RemoveListener(this, EventID::ThirdStep, &UITutorial::ThirdStep);
+}
+
+void UITutorial::Start() {
+    if (PlayerPrefSave::TutorialShow() == 1 || PlayerPrefSave::LevelCurrent() > 0) gameObject()->SetActive(false);
+}
+
+void UITutorial::FirstStep(const EventParam& /*payload*/) {
+    if (finishFirstStep) return;
+    Show(hand, true);
+    Show(lockSlot, true);
+}
+
+void UITutorial::SecondStep(const EventParam& /*payload*/) { Show(lockSlot, false); }
+
+void UITutorial::FinishFirst(const EventParam& /*payload*/) {
+    AnalyticManager::LogEventTutorialMerge();
+    Show(startSlot, true);
+    finishFirstStep = true;
+    Show(weaponSlot, false);
+    Show(hand, false);
+    Show(handSecond, true);
+}
+
+void UITutorial::ThirdStep(const EventParam& /*payload*/) {
+    AnalyticManager::LogEventTutorialUseWeapon();
+    gameObject()->SetActive(false);
+}
+
+}  // namespace rf
