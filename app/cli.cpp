@@ -145,6 +145,7 @@ struct ReplayArgs {
     bool render = false;
     bool window = false;
     std::string screenshot;
+    std::string state;
     int64_t untilFrame = -1;
 };
 
@@ -156,6 +157,8 @@ CommandRunner SetupReplay(CLI::App& sub) {
     sub.add_flag("--render", args->render, "Render every frame offscreen as it is played");
     sub.add_flag("--window", args->window, "Play it back in the game's window, at full speed");
     sub.add_option("--screenshot", args->screenshot, "Write a PNG of the final frame")->type_name("OUT");
+    sub.add_option("--state", args->state, "Write the final state the digest is made of as JSON (to compare two runs)")
+        ->type_name("OUT");
     sub.add_option("--until-frame", args->untilFrame, "Stop before the first input recorded at frame N or later")
         ->type_name("N")
         ->check(CLI::Range(int64_t{0}, int64_t{1} << 53));
@@ -197,6 +200,17 @@ CommandRunner SetupReplay(CLI::App& sub) {
             return static_cast<int>(kExitFailure);
         }
         *ctx.out << result.Summary();
+        if (!args->state.empty()) {
+            std::ofstream state(args->state, std::ios::binary | std::ios::trunc);
+            state << nlohmann::json{{"frame", result.frame}, {"prefs", result.prefs}, {"events", result.events},
+                                    {"scene", result.scene}}
+                         .dump(1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << "\n";
+            if (!state.flush()) {
+                *ctx.err << "ringforge: cannot write " << args->state << "\n";
+                return static_cast<int>(kExitFailure);
+            }
+        }
         if (!shotError.empty()) {
             *ctx.err << "ringforge: " << shotError << "\n";
             return static_cast<int>(kExitFailure);

@@ -92,6 +92,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         if (paused) PlayerPrefs::Store().Checkpoint();
     });
     SdkServices::Get().UseSimulatedAds(options_.deterministic ? AdClockMode::Engine : AdClockMode::Real, ads);
+    // The analytics start-up check answers on a task thread: in a deterministic run it answers
+    // at the start of the next frame, so its event lands at the same place every run.
+    SdkServices::Get().Analytics().SetDeferredChecks(options_.deterministic);
 
     RegisterSoundTable(sounds, AudioSystem::Get());
     InstallSoundTable(std::move(sounds));
@@ -114,6 +117,7 @@ GameSession::~GameSession() {
 
 void GameSession::Step(float dt) {
     if (!engine_) return;
+    SdkServices::Get().Analytics().RunDeferredChecks();
     engine_->Step(dt);
     if (afterStep_) afterStep_();
 }

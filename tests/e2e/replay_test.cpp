@@ -158,6 +158,8 @@ TEST_F(E2eReplayTest, ACutEditedOrForeignFileIsRefusedWithTheLineWhereItBreaks) 
         {"a final state that differs", with(4, json::parse(lines[4])["digest"].get<std::string>(), "0000000000000000"),
          "line 5: the recording ended in state"},
     };
+    ReplayResult asRecorded;
+    EXPECT_EQ(Replay(text, asRecorded), "") << "the file as recorded plays";
     for (const Case& c : cases) {
         ReplayResult result;
         const std::string error = Replay(c.text, result);
