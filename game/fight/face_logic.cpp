@@ -2,6 +2,7 @@
 #include "game/fight/face_logic.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/gfx/skinned_mesh_renderer.h"

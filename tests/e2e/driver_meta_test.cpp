@@ -200,6 +200,8 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoi
     EXPECT_TRUE(HasEvent("tutorial_win"));
     Click("Canvas/WinPanel/Card/BtnClaim");
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 1);
+    // The claim's interstitial pauses the game as a phone does; the coins fly once it is closed.
+    if (!Ask({{"cmd", "ad"}})["showing"].is_null()) Ask({{"cmd", "adclose"}});
     Advance(0.4);
     EXPECT_GT(Field("Canvas/CoinFx/Coins", "ParticleSystem", "particleCount").get<int>(), 0);
     Advance(2.5);
