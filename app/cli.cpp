@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -18,6 +19,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "app/headless/driver.h"
+#include "app/headless/replay.h"
+#include "app/headless/session_record.h"
 #include "engine/sdk/ad_settings.h"
 
 #include "game/content/check_data.h"
@@ -78,12 +81,29 @@ CommandRunner SetupDrive(CLI::App& sub) {
             }
             renderer.screenshot = Hooks().driverScreenshot(ctx);
         }
+        std::unique_ptr<SessionRecorder> recorder;
+        nlohmann::json startPrefs;
+        if (!ctx.record.empty()) {
+            recorder = std::make_unique<SessionRecorder>("drive");
+            std::string error;
+            if (!recorder->OpenFile(ctx.record, error)) {
+                *ctx.err << "ringforge: " << error << "\n";
+                return static_cast<int>(kExitFailure);
+            }
+            startPrefs = StartingPrefs(o.dataDir, o.fresh);
+        }
         Driver driver(o, renderer);
         if (!driver.Ok()) {
             *ctx.err << "ringforge: " << driver.StartError() << "\n";
             return static_cast<int>(kExitFailure);
         }
-        return driver.Run(std::cin, *ctx.out);
+        if (recorder) {
+            recorder->Start(driver.Session(), startPrefs, nullptr);
+            driver.SetRecorder(recorder.get());
+        }
+        const int status = driver.Run(std::cin, *ctx.out);
+        if (recorder) recorder->End(driver.Session());
+        return status;
     };
 }
 
@@ -115,6 +135,91 @@ CommandRunner SetupRenderIcons(CLI::App& sub) {
     };
 }
 
+ReplayViewFunction& ReplayViewHook() {
+    static ReplayViewFunction view;
+    return view;
+}
+
+struct ReplayArgs {
+    std::string file;
+    bool render = false;
+    bool window = false;
+    std::string screenshot;
+    std::string state;
+    int64_t untilFrame = -1;
+};
+
+CommandRunner SetupReplay(CLI::App& sub) {
+    auto args = std::make_shared<ReplayArgs>();
+    sub.add_option("FILE", args->file, "The recorded session (ringforge --record FILE, or the inspector's save)")
+        ->type_name("")
+        ->required();
+    sub.add_flag("--render", args->render, "Render every frame offscreen as it is played");
+    sub.add_flag("--window", args->window, "Play it back in the game's window, at full speed");
+    sub.add_option("--screenshot", args->screenshot, "Write a PNG of the final frame")->type_name("OUT");
+    sub.add_option("--state", args->state, "Write the final state the digest is made of as JSON (to compare two runs)")
+        ->type_name("OUT");
+    sub.add_option("--until-frame", args->untilFrame, "Stop before the first input recorded at frame N or later")
+        ->type_name("N")
+        ->check(CLI::Range(int64_t{0}, int64_t{1} << 53));
+    return [args](const CliContext& ctx) {
+        std::ifstream in(args->file, std::ios::binary);
+        if (!in) {
+            *ctx.err << "ringforge: cannot read " << args->file << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        ReplayFile file;
+        std::string error;
+        if (!ParseReplay(in, file, error)) {
+            *ctx.err << "ringforge: " << args->file << ": " << error << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        ReplayOptions options;
+        options.contentDir = ctx.contentDir;
+        options.untilFrame = args->untilFrame;
+        ReplayView view;
+        if (args->render || args->window || !args->screenshot.empty()) {
+            if (!ReplayViewHook()) {
+                *ctx.err << kNoRenderer;
+                return static_cast<int>(kExitFailure);
+            }
+            view = ReplayViewHook()(args->window, error);
+            if (!error.empty()) {
+                *ctx.err << "ringforge: " << error << "\n";
+                return static_cast<int>(kExitFailure);
+            }
+            if (args->render || args->window) options.afterFrame = view.frame;
+        }
+        std::string shotError;
+        auto atEnd = [&] {
+            if (!args->screenshot.empty()) shotError = view.screenshot(args->screenshot);
+        };
+        ReplayResult result;
+        if (!RunReplay(file, options, result, error, atEnd)) {
+            *ctx.err << "ringforge: " << args->file << ": " << error << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        *ctx.out << result.Summary();
+        if (!args->state.empty()) {
+            std::ofstream state(args->state, std::ios::binary | std::ios::trunc);
+            state << nlohmann::json{{"frame", result.frame}, {"prefs", result.prefs}, {"events", result.events},
+                                    {"scene", result.scene}}
+                         .dump(1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << "\n";
+            if (!state.flush()) {
+                *ctx.err << "ringforge: cannot write " << args->state << "\n";
+                return static_cast<int>(kExitFailure);
+            }
+        }
+        if (!shotError.empty()) {
+            *ctx.err << "ringforge: " << shotError << "\n";
+            return static_cast<int>(kExitFailure);
+        }
+        if (!args->screenshot.empty()) *ctx.out << "screenshot written to " << args->screenshot << "\n";
+        return static_cast<int>(kExitOk);
+    };
+}
+
 // Every subcommand of ringforge, in the order --help lists them.
 const std::vector<Subcommand> kSubcommands = {
     {"check-data", "Validate the authored content and print every error with its file and place", false,
@@ -125,6 +230,8 @@ const std::vector<Subcommand> kSubcommands = {
      true, &SetupBenchRender},
     {"render-icons", "Render the game's icon offscreen as PNGs at the desktop icon sizes into DIR/<n>x<n>/apps/", false,
      &SetupRenderIcons},
+    {"replay", "Play a recorded session back headless at full speed and print a digest of its final state", false,
+     &SetupReplay},
     // {"simulate", "...", true, &SetupSimulate},
 };
 
@@ -140,6 +247,7 @@ int Play(const PlayFunction& play, const CliContext& ctx) {
 }  // namespace
 
 void SetRenderHooks(RenderHooks hooks) { Hooks() = std::move(hooks); }
+void SetReplayView(ReplayViewFunction view) { ReplayViewHook() = std::move(view); }
 
 bool PrepareDataFolder(const std::filesystem::path& dir, std::string& reason) {
     namespace fs = std::filesystem;
@@ -188,6 +296,10 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
         ->type_name("N");
     app.add_option("--screenshot", playOptions.screenshot, "Write a PNG of the last frame (with --frames)")
         ->type_name("FILE");
+    std::string record;
+    app.add_option("--record", record,
+                   "Write the session to FILE as it happens, for `ringforge replay` (window, --offscreen, drive)")
+        ->type_name("FILE");
     std::string adFill, adLatency, adShowSeconds;
     app.add_option("--ad-fill", adFill, "Simulated ad network fill: always, never or a probability 0..1")
         ->type_name("F");
@@ -225,6 +337,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     const Registered* chosen = nullptr;
     for (const Registered& r : registered)
         if (r.app->parsed()) chosen = &r;
+    if (!record.empty() && chosen && std::string(chosen->entry->name) != "drive") {
+        err << "ringforge: --record records playing (in the window or --offscreen) and drive, not "
+            << chosen->entry->name << "\n";
+        return kExitUsage;
+    }
 
     CliContext ctx;
     ctx.out = &out;
@@ -232,6 +349,7 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     ctx.dev = dev;
     ctx.contentDir = ResolveContentDir(contentDir);
     ctx.play = playOptions;
+    ctx.record = record;
     ctx.seedGiven = seedOption->count() > 0;
     ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     Application::SetDevMode(dev);

@@ -36,6 +36,8 @@ struct CliContext {
     PlayOptions play;
     /// Simulated ad network options (--ad-fill, --ad-latency, --ad-show-seconds) as given.
     std::vector<std::pair<std::string, std::string>> adOptions;
+    /// --record FILE: the session is written there as it happens (empty: not recorded).
+    std::string record;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
 };
@@ -58,6 +60,15 @@ struct RenderHooks {
     std::function<int(const CliContext&, const std::filesystem::path& dir)> renderIcons;
 };
 void SetRenderHooks(RenderHooks hooks);
+
+/// What `replay --render`, `--screenshot` and `--window` draw with (the desktop build).
+struct ReplayView {
+    std::function<bool()> frame;    // draws the frame just played; false when the window closed
+    ScreenshotFunction screenshot;  // writes the last frame drawn (or the current state) as a PNG
+};
+/// Opens a view in a window (`window`) or offscreen; on failure `error` says why.
+using ReplayViewFunction = std::function<ReplayView(bool window, std::string& error)>;
+void SetReplayView(ReplayViewFunction view);
 
 /// Creates the folder if missing and checks that files can be written there. On failure
 /// returns false and puts a one-line reason into `reason`.

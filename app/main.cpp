@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
 #if RINGFORGE_HAS_DESKTOP
     play = &rf::PlayDesktop;
     rf::SetRenderHooks(rf::DesktopRenderHooks());
+    rf::SetReplayView(&rf::DesktopReplayView);
 #endif
     return rf::RunCli(argc, argv, play);
 }

@@ -73,7 +73,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(SettingsStore::Open(prefsFile));
 
-    if (options_.deterministic) {
+    if (options_.deterministic && options_.clock) {
+        DeviceClock::SetSource(options_.clock);
+    } else if (options_.deterministic) {
         // Scripted runs see the same dates every time: the clock starts at a fixed moment and
         // moves with the game's unscaled time (and the driver's clock offsets).
         static const DeviceClock::TimePoint start =
@@ -88,6 +90,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         if (paused) PlayerPrefs::Store().Checkpoint();
     });
     SdkServices::Get().UseSimulatedAds(options_.deterministic ? AdClockMode::Engine : AdClockMode::Real, ads);
+    // The analytics start-up check answers on a task thread: in a deterministic run it answers
+    // at the start of the next frame, so its event lands at the same place every run.
+    SdkServices::Get().Analytics().SetDeferredChecks(options_.deterministic);
 
     RegisterSoundTable(sounds, AudioSystem::Get());
     InstallSoundTable(std::move(sounds));
@@ -109,7 +114,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Step(float dt) {
-    if (engine_) engine_->Step(dt);
+    if (!engine_) return;
+    SdkServices::Get().Analytics().RunDeferredChecks();
+    engine_->Step(dt);
+    if (afterStep_) afterStep_();
 }
 
 void GameSession::SetPaused(bool paused) {

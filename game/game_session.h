@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/store/device_clock.h"
 
 namespace rf {
 
@@ -22,6 +24,9 @@ struct SessionOptions {
     bool dev = false;            // development controls
     /// Ad network options as given on the command line ("--ad-fill", value), applied last.
     std::vector<std::pair<std::string, std::string>> adOptions;
+    /// Deterministic runs only: where the device clock's "now" comes from instead of the fixed
+    /// start moment moving with unscaled time (a recorded window session and its replay).
+    std::function<DeviceClock::TimePoint()> clock;
 };
 
 class GameSession {
@@ -40,6 +45,8 @@ public:
 
     /// Runs one frame of `dt` seconds.
     void Step(float dt);
+    /// Called after every frame Step runs, from wherever it runs (a replay renders each one).
+    void SetAfterStep(std::function<void()> afterStep) { afterStep_ = std::move(afterStep); }
     /// Pause / resume as the application going to the background and back (syncs the store).
     void SetPaused(bool paused);
     /// A full sync of the store (before quitting).
@@ -49,6 +56,7 @@ private:
     SessionOptions options_;
     std::vector<std::string> errors_;
     std::unique_ptr<Engine> engine_;
+    std::function<void()> afterStep_;
     bool shutDown_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include "app/desktop/inspector.h"
 #include "app/desktop/offscreen_renderer.h"
 #include "app/desktop/png_writer.h"
+#include "app/headless/session_record.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -85,20 +86,23 @@ double PeakMemoryMiB() {
 
 class Player {
 public:
-    Player(const CliContext& ctx, GlWindow& window, GameSession& session)
-        : ctx_(ctx), window_(window), session_(session) {
+    Player(const CliContext& ctx, GlWindow& window, GameSession& session, SessionRecorder* recorder,
+           std::shared_ptr<double> wall)
+        : ctx_(ctx), window_(window), session_(session), recorder_(recorder), wall_(std::move(wall)) {
         renderer_.overlay = [this](UiRenderer& ui, int w, int h) { ads_.Draw(ui, w, h); };
         renderer_.ClaimCaptures();
         if (!window.Offscreen()) {
             audio_ = std::make_unique<AudioOutput>();
             audio_->InstallInto();
             inspector_ = std::make_unique<Inspector>(window.Sdl(), window.Context());
+            if (recorder_) inspector_->SetRecorder(recorder_);
         }
     }
 
     int Run() {
         const int limit = ctx_.play.frames > 0 ? ctx_.play.frames : (window_.Offscreen() ? kDefaultOffscreenFrames : 0);
         auto last = std::chrono::steady_clock::now();
+        const auto start = last;
         for (int frame = 0; limit == 0 || frame < limit; ++frame) {
             if (!PollEvents()) break;
             int w = 0, h = 0;
@@ -114,7 +118,11 @@ public:
                 const auto now = std::chrono::steady_clock::now();
                 dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
                 last = now;
+                // The device clock reads the moment this frame began, so its replay reads it too.
+                *wall_ = std::chrono::duration<double>(now - start).count();
             }
+            if (recorder_)
+                recorder_->Frame(dt, window_.Offscreen() ? std::nullopt : std::optional<double>(*wall_), w, h);
             session_.Step(dt);
             if (Application::QuitRequested()) break;
 
@@ -144,6 +152,7 @@ public:
         }
         if (!ctx_.play.screenshot.empty() && limit == 0)
             *ctx_.err << "ringforge: --screenshot needs --frames N (the frame to capture)\n";
+        if (recorder_) recorder_->End(session_);
         session_.Shutdown();
         return kExitOk;
     }
@@ -182,6 +191,7 @@ private:
                         break;
                     }
                     if (e.key.keysym.sym == SDLK_F5) {  // tune a layout without a rebuild
+                        if (recorder_) recorder_->Reload();
                         ReloadSceneFiles();
                         break;
                     }
@@ -232,12 +242,15 @@ private:
     void SetPaused(bool paused) {
         if (paused == paused_) return;
         paused_ = paused;
+        if (recorder_) recorder_->Pause(paused);
         session_.SetPaused(paused);
     }
 
     const CliContext& ctx_;
     GlWindow& window_;
     GameSession& session_;
+    SessionRecorder* recorder_ = nullptr;
+    std::shared_ptr<double> wall_;  // seconds since the start at the current frame (window clock)
     FrameRenderer renderer_;
     AdOverlay ads_;
     std::unique_ptr<AudioOutput> audio_;
@@ -270,10 +283,38 @@ int PlayDesktop(const CliContext& ctx) {
         *ctx.err << "ringforge: " << error << "\n";
         return kExitFailure;
     }
-    // Offscreen runs are for screenshots and checks: virtual clocks make them repeat exactly.
-    GameSession session(OptionsFor(ctx, offscreen));
+    // Every session can be replayed: offscreen runs on virtual clocks; the window's clock is
+    // the real one read once per frame, and the ad network runs on engine time, so the inputs,
+    // frame times and clock readings recorded are all a replay needs.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!offscreen || !ctx.record.empty()) {
+        recorder = std::make_unique<SessionRecorder>(offscreen ? "offscreen" : "window");
+        if (!offscreen) recorder->KeepInMemory();  // the inspector's "Save a replay of this session"
+        if (!ctx.record.empty() && !recorder->OpenFile(ctx.record, error)) {
+            *ctx.err << "ringforge: " << error << "\n";
+            return kExitFailure;
+        }
+    }
+    SessionOptions options = OptionsFor(ctx, true);
+    auto wall = std::make_shared<double>(0);
+    nlohmann::json clock = nullptr;
+    if (!offscreen) {
+        const DeviceClock::TimePoint start = DeviceClock::Now();
+        clock = DeviceClock::ToText(start);
+        // The recorded text has milliseconds: start from exactly what the replay will read.
+        const DeviceClock::TimePoint exact = DeviceClock::Parse(clock.get<std::string>()).value_or(start);
+        options.clock = [exact, wall] {
+            return exact + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
+        };
+    }
+    const nlohmann::json startPrefs = recorder ? StartingPrefs(ctx.dataDir, false) : nlohmann::json();
+    GameSession session(options);
     if (!session.Ok()) return StartFailed(ctx, session);
-    Player player(ctx, *window, session);
+    if (recorder) {
+        recorder->Start(session, startPrefs, clock);
+        recorder->ListenToInput();
+    }
+    Player player(ctx, *window, session, recorder.get(), wall);
     return player.Run();
 }
 
@@ -332,6 +373,72 @@ int BenchRender(const CliContext& ctx, int frames, int scene) {
                             renderer->Frame().Scene().CachedMeshCount());
     session.Shutdown();
     return kExitOk;
+}
+
+ReplayView DesktopReplayView(bool window, std::string& error) {
+    if (window && !GlWindow::DisplayAvailable()) {
+        error = "no display for --window (DISPLAY and WAYLAND_DISPLAY are unset); replay headless without it";
+        return {};
+    }
+    struct View {
+        std::unique_ptr<GlWindow> window;
+        std::unique_ptr<FrameRenderer> frame;
+        std::unique_ptr<OffscreenRenderer> offscreen;
+    };
+    auto v = std::make_shared<View>();
+    auto overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) { ads->Draw(ui, w, h); };
+    if (window) {
+        WindowOptions wo;
+        wo.width = kWindowWidth;
+        wo.height = kWindowHeight;
+        v->window = GlWindow::Open(wo, error);
+        if (!v->window) return {};
+        v->frame = std::make_unique<FrameRenderer>();
+        v->frame->overlay = overlay;
+    } else {
+        v->offscreen = OffscreenRenderer::Open(error, false);
+        if (!v->offscreen) return {};
+        v->offscreen->Frame().overlay = overlay;
+    }
+    // The recorded screen's shape, at most the window's width: what the player saw.
+    auto size = [](int& w, int& h) {
+        w = std::max(Screen::Width(), 1);
+        h = std::max(Screen::Height(), 1);
+        if (w > kWindowWidth) {
+            h = static_cast<int>(std::lround(static_cast<double>(h) * kWindowWidth / w));
+            w = kWindowWidth;
+        }
+    };
+    ReplayView view;
+    view.frame = [v, size] {
+        int w = 0, h = 0;
+        if (!v->window) {
+            size(w, h);
+            v->offscreen->Frame().RenderOffscreen(w, h);
+            glFinish();
+            return true;
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) return false;
+        v->window->DrawableSize(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        v->frame->Render(w, h);
+        v->window->Swap();
+        return true;
+    };
+    view.screenshot = [v, size](const std::string& file) -> std::string {
+        int w = 0, h = 0;
+        if (!v->window) {
+            size(w, h);
+            return v->offscreen->Screenshot(file, w, h);
+        }
+        v->window->DrawableSize(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        v->frame->Render(w, h);
+        return WritePng(file, w, h, ReadFramebuffer(w, h));
+    };
+    return view;
 }
 
 RenderHooks DesktopRenderHooks() {

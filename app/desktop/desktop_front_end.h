@@ -19,6 +19,10 @@ RenderHooks DesktopRenderHooks();
 /// and peak memory.
 int BenchRender(const CliContext& ctx, int frames, int scene = 1);
 
+/// What `replay --render / --screenshot / --window` draws with: the game's window (played at
+/// full speed; closing it stops the replay) or an offscreen target.
+ReplayView DesktopReplayView(bool window, std::string& error);
+
 /// The one-line message shown when there is no display to play on.
 std::string NoDisplayMessage();
 

@@ -1,5 +1,6 @@
 // The ImGui inspector. The SDL2 and OpenGL 3 backends come compiled into Debian's libimgui.
 #include "app/desktop/inspector.h"
+#include "app/headless/session_record.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -8,7 +9,9 @@
 #include <imgui_stdlib.h>
 #include <variant>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/store/settings_store.h"
@@ -77,6 +80,8 @@ void Inspector::Draw() {
             }
             ImGui::EndTabBar();
         }
+        ImGui::Separator();
+        DrawReplay();
     }
     ImGui::End();
     ImGui::Render();
@@ -167,6 +172,9 @@ void Inspector::DrawComponents() {
                         FieldContext ctx;
                         ctx.resolve = [](const std::string& path) { return ActiveScenePath(path); };
                         fieldError_ = value.is_discarded() ? "not valid JSON" : type.SetField(*c, it.key(), value, ctx);
+                        if (fieldError_.empty())
+                            Record({{"cmd", "set"}, {"path", PathOf(obj)}, {"component", type.name}, {"field", it.key()},
+                                    {"value", value}});
                         if (!fieldError_.empty()) fieldError_ = it.key() + ": " + fieldError_;
                     }
                     ImGui::PopID();
@@ -175,7 +183,10 @@ void Inspector::DrawComponents() {
             }
             for (const OpInfo& op : type.ops) {
                 if (op.arity != 0) continue;
-                if (ImGui::SmallButton(op.name.c_str())) c->CallOp(op.name);
+                if (ImGui::SmallButton(op.name.c_str())) {
+                    Record({{"cmd", "call"}, {"path", PathOf(obj)}, {"component", type.name}, {"method", op.name}});
+                    c->CallOp(op.name);
+                }
                 ImGui::SameLine();
             }
             ImGui::NewLine();
@@ -201,14 +212,14 @@ void Inspector::DrawPrefs() {
             // Edits are written when the field is left, as the game would write them.
             if (const auto* i = std::get_if<int32_t>(&e.value)) {
                 int v = *i;
-                if (ImGui::InputInt("##v", &v, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) store.SetInt(e.key, v);
+                if (ImGui::InputInt("##v", &v, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) SetPref(e.key, v);
             } else if (const auto* f = std::get_if<float>(&e.value)) {
                 float v = *f;
                 if (ImGui::InputFloat("##v", &v, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
-                    store.SetFloat(e.key, v);
+                    SetPref(e.key, v);
             } else if (const auto* s = std::get_if<std::string>(&e.value)) {
                 std::string v = *s;
-                if (ImGui::InputText("##v", &v, ImGuiInputTextFlags_EnterReturnsTrue)) store.SetString(e.key, v);
+                if (ImGui::InputText("##v", &v, ImGuiInputTextFlags_EnterReturnsTrue)) SetPref(e.key, v);
             }
             ImGui::PopID();
         }
@@ -217,9 +228,9 @@ void Inspector::DrawPrefs() {
     ImGui::InputText("new key", &newKey_);
     ImGui::Combo("type", &newType_, "int\0float\0text\0");
     if (ImGui::Button("Add") && !newKey_.empty() && !store.HasKey(newKey_)) {
-        if (newType_ == 0) store.SetInt(newKey_, 0);
-        else if (newType_ == 1) store.SetFloat(newKey_, 0);
-        else store.SetString(newKey_, "");
+        if (newType_ == 0) SetPref(newKey_, 0);
+        else if (newType_ == 1) SetPref(newKey_, 0.0f);
+        else SetPref(newKey_, std::string());
         newKey_.clear();
     }
 }
@@ -259,9 +270,46 @@ void Inspector::DrawAds() {
         s.fill.probability = fill == 0 ? 1 : fill == 1 ? 0 : p;
         s.latencySeconds = latency;
         s.showSeconds = show;
+        nlohmann::json request = s.ToJson();
+        request["cmd"] = "ads";
+        Record(request);
         net->SetSettings(s);
     }
-    if (showing && ImGui::Button("Close the ad")) net->CloseCurrentAd();
+    if (showing && ImGui::Button("Close the ad")) {
+        Record({{"cmd", "adclose"}});
+        net->CloseCurrentAd();
+    }
+}
+
+void Inspector::Record(const nlohmann::json& request) {
+    if (recorder_) recorder_->Request(request);
+}
+
+void Inspector::SetPref(const std::string& key, const PrefValue& value) {
+    // Written as the game writes (its displays hear of it), and recorded as the driver's setpref.
+    if (const auto* i = std::get_if<int>(&value)) {
+        Record({{"cmd", "setpref"}, {"key", key}, {"type", "int"}, {"value", *i}});
+        PlayerPrefs::SetInt(key, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        Record({{"cmd", "setpref"}, {"key", key}, {"type", "float"}, {"value", *f}});
+        PlayerPrefs::SetFloat(key, *f);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        Record({{"cmd", "setpref"}, {"key", key}, {"type", "string"}, {"value", text}});
+        PlayerPrefs::SetString(key, text);
+    }
+}
+
+void Inspector::DrawReplay() {
+    if (!recorder_) return;
+    if (ImGui::Button("Save a replay of this session")) {
+        const std::filesystem::path file = Application::PersistentDataPath() / kReplayFileName;
+        const std::string error = recorder_->SaveCopy(file);
+        replayMessage_ = error.empty() ? "saved " + file.string() : error;
+        if (error.empty()) Debug::Log("replay of this session saved to " + file.string());
+        else Debug::LogError("replay not saved: " + error);
+    }
+    if (!replayMessage_.empty()) ImGui::TextWrapped("%s", replayMessage_.c_str());
 }
 
 }  // namespace rf

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 
@@ -13,6 +16,7 @@ struct SDL_Window;
 namespace rf {
 
 class SceneObject;
+class SessionRecorder;
 
 class Inspector {
 public:
@@ -28,6 +32,11 @@ public:
     bool HandleEvent(const SDL_Event& e);
     /// Builds and draws the windows over the frame (when visible).
     void Draw();
+    /// The session's recorder: the inspector's edits are recorded, and "Save a replay of this
+    /// session" writes what it holds into the data folder.
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+    /// The plain name the save button writes in the data folder.
+    static constexpr const char* kReplayFileName = "ringforge-replay.jsonl";
 
 private:
     void DrawHierarchy();
@@ -36,7 +45,13 @@ private:
     void DrawPrefs();
     void DrawAnalytics();
     void DrawAds();
+    void DrawReplay();
+    void Record(const nlohmann::json& request);
+    using PrefValue = std::variant<int, float, std::string>;
+    void SetPref(const std::string& key, const PrefValue& value);
 
+    SessionRecorder* recorder_ = nullptr;
+    std::string replayMessage_;
     bool ok_ = false;
     bool visible_ = false;
     Ref<SceneObject> selected_;

@@ -1,6 +1,7 @@
 // Request handling of the automation driver. Every command validates its arguments before it
 // changes anything, so a failed request leaves the game as it was.
 #include "app/headless/driver.h"
+#include "app/headless/session_record.h"
 
 #include <charconv>
 #include <cmath>
@@ -325,6 +326,9 @@ json Driver::Handle(const std::string& line) {
         } else if (!req.is_object()) {
             answer = Fail("request must be a JSON object");
         } else {
+            if (recorder_ && req.contains("cmd") && req["cmd"].is_string() &&
+                !IsReadOnlyRequest(req["cmd"].get<std::string>()))
+                recorder_->Request(req);
             answer = Dispatch(req);
         }
     } catch (const ArgError& e) {

@@ -15,6 +15,7 @@
 namespace rf {
 
 class SceneObject;
+class SessionRecorder;
 
 /// What a front-end with a renderer offers the driver (the desktop build sets it).
 struct DriverRenderer {
@@ -44,6 +45,8 @@ public:
     int Run(std::istream& in, std::ostream& out);
     bool QuitRequested() const { return quit_; }
     GameSession& Session() { return *session_; }
+    /// Every request that may change the game goes to `recorder` before it runs (null: none).
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
 private:
     nlohmann::json Dispatch(const nlohmann::json& req);
@@ -54,6 +57,7 @@ private:
 
     std::unique_ptr<GameSession> session_;
     DriverRenderer renderer_;
+    SessionRecorder* recorder_ = nullptr;
     bool quit_ = false;
 };
 

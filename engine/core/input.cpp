@@ -33,6 +33,19 @@ bool Input::GetKeyDown(KeyCode key) {
     return std::find(s_.keysDown.begin(), s_.keysDown.end(), key) != s_.keysDown.end();
 }
 
+void Input::Queue(const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::KeyHeld || e.kind == InputEvent::Kind::KeyLifted) {
+        SetKeyHeld(e.key, e.kind == InputEvent::Kind::KeyHeld);
+        return;
+    }
+    s_.queue.push_back(e);
+    if (e.kind != InputEvent::Kind::Key) s_.queuedPosition = e.position;
+    if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up) s_.queuedDown = e.kind == InputEvent::Kind::Down;
+    if (observer_) observer_(e);
+}
+
+void Input::PressKey(KeyCode key) { Queue({InputEvent::Kind::Key, s_.queuedPosition, key}); }
+
 bool Input::GetKey(KeyCode key) {
     return std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key) != s_.keysHeld.end();
 }
@@ -41,18 +54,17 @@ void Input::SetKeyHeld(KeyCode key, bool held) {
     auto it = std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key);
     if (held && it == s_.keysHeld.end()) s_.keysHeld.push_back(key);
     if (!held && it != s_.keysHeld.end()) s_.keysHeld.erase(it);
+    if (observer_) observer_({held ? InputEvent::Kind::KeyHeld : InputEvent::Kind::KeyLifted, s_.queuedPosition, key});
 }
 
 void Input::SetPointerPosition(Vector2 screenPixels) {
     if (screenPixels == s_.queuedPosition) return;
-    s_.queue.push_back({InputEvent::Kind::Move, screenPixels});
-    s_.queuedPosition = screenPixels;
+    Queue({InputEvent::Kind::Move, screenPixels});
 }
 
 void Input::SetPointerDown(bool down) {
     if (down == s_.queuedDown) return;
-    s_.queue.push_back({down ? InputEvent::Kind::Down : InputEvent::Kind::Up, s_.queuedPosition});
-    s_.queuedDown = down;
+    Queue({down ? InputEvent::Kind::Down : InputEvent::Kind::Up, s_.queuedPosition});
 }
 
 void Input::SetPointer(Vector2 screenPixels, bool down) {

@@ -13,6 +13,7 @@
 //   a pointer it saw held is released for it in the first frame it runs again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ public:
 };
 
 struct InputEvent {
-    enum class Kind { Move, Down, Up, Key };
+    // KeyHeld and KeyLifted are never queued: held keys change at once (SetKeyHeld); the
+    // queue observer hears of them as such events.
+    enum class Kind { Move, Down, Up, Key, KeyHeld, KeyLifted };
     Kind kind = Kind::Move;
     Vector2 position{0, 0};
     KeyCode key = KeyCode::None;
@@ -95,7 +98,12 @@ public:
     static void SetPointerPosition(Vector2 screenPixels);
     static void SetPointerDown(bool down);
     /// The key counts as gone down in the next frame that takes it.
-    static void PressKey(KeyCode key) { s_.queue.push_back({InputEvent::Kind::Key, s_.queuedPosition, key}); }
+    static void PressKey(KeyCode key);
+    /// Queues one event as it was queued before (a recorded session played back): a move, a
+    /// press, a release or a key, with the queued pointer state following it.
+    static void Queue(const InputEvent& e);
+    /// Hears every event as it is queued, in order (the session recorder); empty: none.
+    static void SetQueueObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
     /// A key goes down (true) or comes up (false); GetKey answers it from then on.
     static void SetKeyHeld(KeyCode key, bool held);
     /// Forgets every event and state (a new engine); the cover stays.
@@ -112,6 +120,7 @@ private:
     static void BeginFrame(bool gameRuns);
     static inline InputState s_{};
     static inline InputCover* cover_ = nullptr;
+    static inline std::function<void(const InputEvent&)> observer_;
 };
 
 }  // namespace rf

@@ -171,9 +171,27 @@ void AnalyticsSdk::CheckAndFixDependenciesAsyncOnMainThread(DependencyContinuati
     StartCheck(std::move(continuation), true);
 }
 
+void AnalyticsSdk::SetDeferredChecks(bool deferred) {
+    std::lock_guard lock(threadsMutex_);
+    deferChecks_ = deferred;
+}
+
+void AnalyticsSdk::RunDeferredChecks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(threadsMutex_);
+        if (deferred_.empty()) return;
+        tasks.swap(deferred_);
+    }
+    for (auto& task : tasks) {
+        std::thread t(std::move(task));
+        t.join();
+    }
+}
+
 void AnalyticsSdk::StartCheck(DependencyContinuation continuation, bool onMainThread) {
     std::lock_guard lock(threadsMutex_);
-    threads_.emplace_back([this, continuation = std::move(continuation), onMainThread]() mutable {
+    std::function<void()> task = [this, continuation = std::move(continuation), onMainThread]() mutable {
         DependencyStatus status;
         {
             std::lock_guard l(mutex_);
@@ -191,7 +209,9 @@ void AnalyticsSdk::StartCheck(DependencyContinuation continuation, bool onMainTh
         } catch (...) {
             Report("Analytics: the dependency check's continuation failed");
         }
-    });
+    };
+    if (deferChecks_) deferred_.push_back(std::move(task));
+    else threads_.emplace_back(std::move(task));
 }
 
 void AnalyticsSdk::WaitForPendingChecks() {

@@ -77,6 +77,11 @@ public:
     void CheckAndFixDependenciesAsyncOnMainThread(DependencyContinuation continuation);
     /// Waits for every check started so far to answer (tests; no timing involved).
     void WaitForPendingChecks();
+    /// Deterministic runs: checks started from now on wait until RunDeferredChecks, which
+    /// runs each on its task thread and waits for it, so their events land at a set frame.
+    void SetDeferredChecks(bool deferred);
+    /// Runs the deferred checks (each on a task thread of its own) and waits for them.
+    void RunDeferredChecks();
     /// What the next checks answer (default Available).
     void SetDependencyStatus(DependencyStatus status);
 
@@ -117,6 +122,8 @@ private:
 
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
+    bool deferChecks_ = false;
+    std::vector<std::function<void()>> deferred_;
 };
 
 }  // namespace rf
