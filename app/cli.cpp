@@ -15,12 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "app/headless/driver.h"
 #include "app/headless/replay.h"
 #include "app/headless/session_record.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/sdk/ad_settings.h"
 
 #include "game/content/check_data.h"
@@ -54,7 +54,8 @@ RenderHooks& Hooks() {
     return hooks;
 }
 
-constexpr const char* kNoRenderer = "ringforge: this build has no renderer (it was built without the desktop front-end)\n";
+constexpr const char* kNoRenderer =
+    "ringforge: this build has no renderer (it was built without the desktop front-end)\n";
 
 struct DriveArgs {
     bool fresh = false;
@@ -109,9 +110,13 @@ CommandRunner SetupDrive(CLI::App& sub) {
 
 CommandRunner SetupBenchRender(CLI::App& sub) {
     auto frames = std::make_shared<int>(600);
-    sub.add_option("--frames", *frames, "Frames to render (default 600)")->type_name("N")->check(CLI::Range(1, 1000000));
+    sub.add_option("--frames", *frames, "Frames to render (default 600)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
     auto scene = std::make_shared<int>(1);
-    sub.add_option("--scene", *scene, "Scene to render: 1 the gym (default), 2 the run")->type_name("N")->check(CLI::Range(1, 2));
+    sub.add_option("--scene", *scene, "Scene to render: 1 the gym (default), 2 the run")
+        ->type_name("N")
+        ->check(CLI::Range(1, 2));
     return [frames, scene](const CliContext& ctx) {
         if (!Hooks().benchRender) {
             *ctx.err << kNoRenderer;
@@ -202,7 +207,9 @@ CommandRunner SetupReplay(CLI::App& sub) {
         *ctx.out << result.Summary();
         if (!args->state.empty()) {
             std::ofstream state(args->state, std::ios::binary | std::ios::trunc);
-            state << nlohmann::json{{"frame", result.frame}, {"prefs", result.prefs}, {"events", result.events},
+            state << nlohmann::json{{"frame", result.frame},
+                                    {"prefs", result.prefs},
+                                    {"events", result.events},
                                     {"scene", result.scene}}
                          .dump(1, ' ', false, nlohmann::json::error_handler_t::replace)
                   << "\n";

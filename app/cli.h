@@ -28,7 +28,7 @@ struct PlayOptions {
 
 /// What the global options resolved to, handed to the command that runs.
 struct CliContext {
-    std::filesystem::path dataDir;  // the persistent data folder, created and writable
+    std::filesystem::path dataDir;     // the persistent data folder, created and writable
     std::filesystem::path contentDir;  // the authored content every command plays (--content or found)
     uint64_t seed = 0;
     bool seedGiven = false;

@@ -35,13 +35,18 @@ void BM_Animator20Events(benchmark::State& state) {
     }
     rf::Json doc = {
         {"entry", "Punch"},
-        {"states", {{{"name", "Punch"},
-                     {"clip", {{"length", 1.0},
-                               {"loop", true},
-                               {"events", events},
-                               {"curves", {{{"path", "Arm"}, {"property", "localPosition.z"}, {"keys", {{0, 0}, {0.5, 1}, {1, 0}}}},
-                                           {{"path", "Arm"}, {"property", "localEulerAngles.x"}, {"interpolation", "smooth"},
-                                            {"keys", {{0, 0}, {0.5, 30}, {1, 0}}}}}}}}}}},
+        {"states",
+         {{{"name", "Punch"},
+           {"clip",
+            {{"length", 1.0},
+             {"loop", true},
+             {"events", events},
+             {"curves",
+              {{{"path", "Arm"}, {"property", "localPosition.z"}, {"keys", {{0, 0}, {0.5, 1}, {1, 0}}}},
+               {{"path", "Arm"},
+                {"property", "localEulerAngles.x"},
+                {"interpolation", "smooth"},
+                {"keys", {{0, 0}, {0.5, 30}, {1, 0}}}}}}}}}}},
     };
     auto load = rf::ParseAnimatorController(doc, "bench.json");
     if (!load.controller) {
@@ -54,8 +59,8 @@ void BM_Animator20Events(benchmark::State& state) {
     auto* anim = root->AddComponent<rf::Animator>(load.controller);
     anim->Advance(1.0f / 60);
     for (auto _ : state) anim->Advance(1.0f / 60);
-    state.counters["eventsPerFrame"] = benchmark::Counter(static_cast<double>(receiver->hits),
-                                                          benchmark::Counter::kAvgIterations);
+    state.counters["eventsPerFrame"] =
+        benchmark::Counter(static_cast<double>(receiver->hits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Animator20Events)->Unit(benchmark::kNanosecond);
 

@@ -38,8 +38,8 @@ void BM_FrameDispatch10k(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) SceneObject::Create("t")->AddComponent<Ticker>();
     engine.Step(1.0f / 60);
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch10k);
 
@@ -53,8 +53,8 @@ void BM_RoutineResume1k(benchmark::State& state) {
         l->StartCoroutine(l->Loop());
     }
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume1k);
 

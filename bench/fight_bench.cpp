@@ -7,9 +7,9 @@
 #include "bench/bench_support.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/player_fight.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_health_bar.h"
 #include "game/run/merge_obj.h"
 #include "game/run/weapon_slot.h"
@@ -28,10 +28,17 @@ struct Fight {
         session->GetEngine().LoadSceneNow(2);
         rf::SceneObject* player = rf::SceneObject::FindWithTag("Player");
         auto* machine = player->GetComponent<rf::PlayerFightStateManager>();
-        for (int i = 0; i < 60 * 10 && machine->CurrentKey() != static_cast<int>(rf::PlayerState::Merge); ++i) session->Step(kDt);
+        for (int i = 0; i < 60 * 10 && machine->CurrentKey() != static_cast<int>(rf::PlayerState::Merge); ++i)
+            session->Step(kDt);
         // Arm with the first item on the board, as a drop on the weapon slot does.
-        rf::Transform* area = session->GetEngine().ActiveScene().FindRoot("Canvas")->transform()->Find("Hud/MergeDisplay/MergeArea");
-        auto* slot = session->GetEngine().ActiveScene().FindRoot("Canvas")->transform()->Find("Hud/MergeDisplay/WeaponSlot")->GetComponent<rf::WeaponSlot>();
+        rf::Transform* area =
+            session->GetEngine().ActiveScene().FindRoot("Canvas")->transform()->Find("Hud/MergeDisplay/MergeArea");
+        auto* slot = session->GetEngine()
+                         .ActiveScene()
+                         .FindRoot("Canvas")
+                         ->transform()
+                         ->Find("Hud/MergeDisplay/WeaponSlot")
+                         ->GetComponent<rf::WeaponSlot>();
         slot->DropItem(*area->GetChild(0)->GetChild(0)->GetComponent<rf::MergeObj>());
         fighter = player->GetComponent<rf::PlayerFight>();
         for (int i = 0; i < 60 * 3; ++i) Step(i);

@@ -11,9 +11,9 @@
 
 #include "bench/bench_support.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "game/content/game_content.h"
-#include "engine/core/scene.h"
 #include "game/core/player_pref_save.h"
 #include "game/game_session.h"
 #include "game/services/game_manager.h"

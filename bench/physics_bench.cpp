@@ -25,7 +25,8 @@ void TriggerContacts(benchmark::State& state, int triggers) {
     std::vector<Vector3> bases;
     for (int i = 0; i < 100; ++i) {
         SceneObject* o = SceneObject::Create(fmt::format("C{}", i));
-        o->transform()->SetPosition({Random::Range(-15.0f, 15.0f), Random::Range(0.0f, 2.0f), Random::Range(-15.0f, 15.0f)});
+        o->transform()->SetPosition(
+            {Random::Range(-15.0f, 15.0f), Random::Range(0.0f, 2.0f), Random::Range(-15.0f, 15.0f)});
         o->transform()->SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
         Collider* c = nullptr;
         if (i % 2) {

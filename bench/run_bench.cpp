@@ -16,8 +16,8 @@
 #include "engine/world/road_spawner.h"
 #include "game/content/game_content.h"
 #include "game/core/event_dispatcher.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/core/player_pref_save.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/game_session.h"
 #include "game/run/merge_slot.h"
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
@@ -12,7 +13,6 @@
 #include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
-#include "engine/audio/audio_system.h"
 #include "game/content/game_content.h"
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"

@@ -25,7 +25,8 @@ struct FormatLook {
 
 FormatLook LookOf(AdFormat f) {
     switch (f) {
-        case AdFormat::Rewarded: return {"Rewarded video", "Watch to the end to earn your reward", Color::Hex(0xFF5E7E)};
+        case AdFormat::Rewarded:
+            return {"Rewarded video", "Watch to the end to earn your reward", Color::Hex(0xFF5E7E)};
         case AdFormat::Interstitial: return {"Advertisement", "A short break between rounds", Color::Hex(0x4A9BF5)};
         case AdFormat::AppOpen: return {"Welcome back!", "Your gym kept the lights on", Color::Hex(0x5BD068)};
         case AdFormat::Banner: break;
@@ -76,8 +77,9 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
              Color::Hex(0x2A2238), 4, false);
     ui.Label(look.line, ScreenBox::Axis(cx + 40 * u, cy + band + 170 * u, cw - 80 * u, 90 * u), 44 * u, false,
              Color::Hex(0x6A6480), 4, false);
-    ui.Label("Simulated ad: nothing leaves your machine", ScreenBox::Axis(cx + 40 * u, cy + ch - 150 * u, cw - 80 * u, 70 * u),
-             36 * u, false, Color::Hex(0x9A94B0), 4, false);
+    ui.Label("Simulated ad: nothing leaves your machine",
+             ScreenBox::Axis(cx + 40 * u, cy + ch - 150 * u, cw - 80 * u, 70 * u), 36 * u, false, Color::Hex(0x9A94B0),
+             4, false);
 
     // Countdown: a ring that empties as the ad plays, with the seconds left inside.
     const float rs = 170 * u;

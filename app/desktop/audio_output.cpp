@@ -122,7 +122,8 @@ void AudioOutput::Callback(void* user, uint8_t* stream, int len) {
     while (done < frames) {
         const int chunk = std::min<int>(frames - done, static_cast<int>(self->mono_.size()));
         self->mix_->Mix(self->mono_.data(), chunk);
-        for (int i = 0; i < chunk; ++i) out[2 * (done + i)] = out[2 * (done + i) + 1] = self->mono_[static_cast<size_t>(i)];
+        for (int i = 0; i < chunk; ++i)
+            out[2 * (done + i)] = out[2 * (done + i) + 1] = self->mono_[static_cast<size_t>(i)];
         done += chunk;
     }
 }

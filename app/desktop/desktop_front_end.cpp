@@ -222,14 +222,18 @@ private:
                     int dw = 1, dh = 1;
                     window_.DrawableSize(dw, dh);
                     const Vector2 at{e.tfinger.x * dw, e.tfinger.y * dh};
-                    if (e.type == SDL_FINGERMOTION) Input::SetPointerPosition(at);
-                    else Input::SetPointer(at, e.type == SDL_FINGERDOWN);
+                    if (e.type == SDL_FINGERMOTION)
+                        Input::SetPointerPosition(at);
+                    else
+                        Input::SetPointer(at, e.type == SDL_FINGERDOWN);
                     if (e.type == SDL_FINGERUP) finger_ = -1;
                     break;
                 }
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        SetPaused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        SetPaused(false);
                     break;
                 case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
                 case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
@@ -304,7 +308,8 @@ int PlayDesktop(const CliContext& ctx) {
         // The recorded text has milliseconds: start from exactly what the replay will read.
         const DeviceClock::TimePoint exact = DeviceClock::Parse(clock.get<std::string>()).value_or(start);
         options.clock = [exact, wall] {
-            return exact + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
+            return exact +
+                   std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
         };
     }
     const nlohmann::json startPrefs = recorder ? StartingPrefs(ctx.dataDir, false) : nlohmann::json();
@@ -363,7 +368,8 @@ int BenchRender(const CliContext& ctx, int frames, int scene) {
         return times[k];
     };
     *ctx.out << fmt::format("bench-render: scene {}, {} frames at {} x {} ({}), first {} not timed\n", scene, frames,
-                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), warmup);
+                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                            warmup);
     *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", pct(0.5), pct(0.99));
     if (fillMs > 0)
         *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",

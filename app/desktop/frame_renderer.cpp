@@ -40,7 +40,8 @@ void FrameRenderer::Render(int width, int height) {
     int uiW = width, uiH = height;
     const int sw = Screen::Width(), sh = Screen::Height();
     if (sw > 0 && sh > 0 && height > 0 &&
-        std::abs(static_cast<float>(sw) / static_cast<float>(sh) - static_cast<float>(width) / static_cast<float>(height)) < 0.01f) {
+        std::abs(static_cast<float>(sw) / static_cast<float>(sh) -
+                 static_cast<float>(width) / static_cast<float>(height)) < 0.01f) {
         uiW = sw;
         uiH = sh;
     }

@@ -28,7 +28,7 @@ struct Shape {
     float angle = 0;        // box rotation, radians
     float thick = 0;        // ring thickness
     Rgb color;
-    bool outline = true;    // takes part in the outline pass
+    bool outline = true;  // takes part in the outline pass
 };
 
 float Cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -57,9 +57,9 @@ float Distance(const Shape& s, vec2 p) {
             vec2 pq1 = v1 - e1 * std::clamp(glm::dot(v1, e1) / glm::dot(e1, e1), 0.f, 1.f);
             vec2 pq2 = v2 - e2 * std::clamp(glm::dot(v2, e2) / glm::dot(e2, e2), 0.f, 1.f);
             float sg = Cross(e0, e2) < 0 ? -1.f : 1.f;
-            vec2 d = glm::min(glm::min(vec2(glm::dot(pq0, pq0), sg * Cross(v0, e0)),
-                                       vec2(glm::dot(pq1, pq1), sg * Cross(v1, e1))),
-                              vec2(glm::dot(pq2, pq2), sg * Cross(v2, e2)));
+            vec2 d = glm::min(
+                glm::min(vec2(glm::dot(pq0, pq0), sg * Cross(v0, e0)), vec2(glm::dot(pq1, pq1), sg * Cross(v1, e1))),
+                vec2(glm::dot(pq2, pq2), sg * Cross(v2, e2)));
             return -std::sqrt(d.x) * (d.y < 0 ? -1.f : 1.f) - s.r;
         }
     }
@@ -150,8 +150,8 @@ const Rgb kGold = Hex(0xFFC83D), kGoldDark = Hex(0xE0962A), kRed = Hex(0xF04A4A)
           kGrey = Hex(0x9AA3B5), kDark = Hex(0x4A4458), kBrown = Hex(0xA8683A), kTan = Hex(0xE2B27A),
           kPink = Hex(0xFF8FC0), kOrange = Hex(0xFF8A2A);
 
-const std::array<Rgb, 6> kTierColors = {Hex(0xB8BFCC), Hex(0x5BD068), Hex(0x4A9BF5), Hex(0xB36BF5), Hex(0xFF9A2E),
-                                        Hex(0xFFD23F)};
+const std::array<Rgb, 6> kTierColors = {Hex(0xB8BFCC), Hex(0x5BD068), Hex(0x4A9BF5),
+                                        Hex(0xB36BF5), Hex(0xFF9A2E), Hex(0xFFD23F)};
 
 // ---- item families ----------------------------------------------------------------------------
 enum class Family { Bottle, IcePack, Shake, Wraps, Rope, Towel, Glove, Flail, Hammer, Belt, Post, Ball, Kit, Bag };
@@ -162,26 +162,26 @@ struct ItemLook {
 };
 
 const std::array<ItemLook, 40> kItems = {{
-    {Family::Bottle, kBlue},      {Family::IcePack, kCyan},          {Family::Shake, kPink},
-    {Family::Wraps, kWhite},      {Family::Rope, kTan},              {Family::Wraps, Hex(0xF2D8B0)},
-    {Family::Rope, Hex(0xE89B5A)}, {Family::Towel, Hex(0xF5E27A)},   {Family::Rope, kBrown},
-    {Family::Glove, kRed},        {Family::Rope, kGrey},             {Family::Towel, kWhite},
-    {Family::Towel, kBlue},       {Family::Rope, Hex(0x7A4A2A)},     {Family::Glove, kBrown},
-    {Family::Flail, kGrey},       {Family::Towel, Hex(0xC8D0DC)},    {Family::Flail, kRed},
-    {Family::Glove, kBlue},       {Family::Rope, Hex(0x8A93A5)},     {Family::Rope, kRed},
-    {Family::Ball, kBrown},       {Family::Kit, kWhite},             {Family::Glove, kGold},
-    {Family::Belt, kGold},        {Family::Post, kRed},              {Family::Hammer, kRed},
-    {Family::Glove, Hex(0xFFE84A)}, {Family::Hammer, kGold},         {Family::Flail, kCyan},
-    {Family::Hammer, kGrey},      {Family::Hammer, kBrown},          {Family::Hammer, kBlue},
-    {Family::Glove, kOrange},     {Family::Wraps, kGreen},           {Family::Bag, kGrey},
-    {Family::Rope, kPurple},      {Family::Belt, kPurple},           {Family::Hammer, kGoldDark},
+    {Family::Bottle, kBlue},        {Family::IcePack, kCyan},       {Family::Shake, kPink},
+    {Family::Wraps, kWhite},        {Family::Rope, kTan},           {Family::Wraps, Hex(0xF2D8B0)},
+    {Family::Rope, Hex(0xE89B5A)},  {Family::Towel, Hex(0xF5E27A)}, {Family::Rope, kBrown},
+    {Family::Glove, kRed},          {Family::Rope, kGrey},          {Family::Towel, kWhite},
+    {Family::Towel, kBlue},         {Family::Rope, Hex(0x7A4A2A)},  {Family::Glove, kBrown},
+    {Family::Flail, kGrey},         {Family::Towel, Hex(0xC8D0DC)}, {Family::Flail, kRed},
+    {Family::Glove, kBlue},         {Family::Rope, Hex(0x8A93A5)},  {Family::Rope, kRed},
+    {Family::Ball, kBrown},         {Family::Kit, kWhite},          {Family::Glove, kGold},
+    {Family::Belt, kGold},          {Family::Post, kRed},           {Family::Hammer, kRed},
+    {Family::Glove, Hex(0xFFE84A)}, {Family::Hammer, kGold},        {Family::Flail, kCyan},
+    {Family::Hammer, kGrey},        {Family::Hammer, kBrown},       {Family::Hammer, kBlue},
+    {Family::Glove, kOrange},       {Family::Wraps, kGreen},        {Family::Bag, kGrey},
+    {Family::Rope, kPurple},        {Family::Belt, kPurple},        {Family::Hammer, kGoldDark},
     {Family::Bag, kGold},
 }};
 
 void PaintGlove(Canvas& c, Rgb col) {
-    c.Box({0.5f, 0.80f}, {0.17f, 0.09f}, 0.04f, kWhite);        // cuff
-    c.Circle({0.52f, 0.45f}, 0.27f, col);                       // fist
-    c.Circle({0.28f, 0.52f}, 0.12f, col);                       // thumb
+    c.Box({0.5f, 0.80f}, {0.17f, 0.09f}, 0.04f, kWhite);  // cuff
+    c.Circle({0.52f, 0.45f}, 0.27f, col);                 // fist
+    c.Circle({0.28f, 0.52f}, 0.12f, col);                 // thumb
     c.Box({0.5f, 0.66f}, {0.2f, 0.1f}, 0.06f, col);
     c.Capsule({0.42f, 0.3f}, {0.62f, 0.3f}, 0.03f, {col.r * 0.75f, col.g * 0.75f, col.b * 0.75f}, false);
 }
@@ -313,7 +313,8 @@ bool PaintNamed(Canvas& c, const std::string& id) {
         for (int i = 0; i < 8; ++i) {
             float a0 = i * 0.7854f, a1 = a0 + 0.7854f;
             c.Tri({0.5f, 0.5f}, {0.5f + 0.35f * std::cos(a0), 0.5f + 0.35f * std::sin(a0)},
-                  {0.5f + 0.35f * std::cos(a1), 0.5f + 0.35f * std::sin(a1)}, seg[static_cast<size_t>(i % 4)], 0, false);
+                  {0.5f + 0.35f * std::cos(a1), 0.5f + 0.35f * std::sin(a1)}, seg[static_cast<size_t>(i % 4)], 0,
+                  false);
         }
         c.Circle({0.5f, 0.5f}, 0.08f, kWhite, false);
     } else if (is({"chest", "reward", "gift"})) {

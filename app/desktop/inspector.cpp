@@ -14,8 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/store/settings_store.h"
 #include "engine/sdk/sdk_services.h"
+#include "engine/store/settings_store.h"
 
 namespace rf {
 
@@ -173,7 +173,10 @@ void Inspector::DrawComponents() {
                         ctx.resolve = [](const std::string& path) { return ActiveScenePath(path); };
                         fieldError_ = value.is_discarded() ? "not valid JSON" : type.SetField(*c, it.key(), value, ctx);
                         if (fieldError_.empty())
-                            Record({{"cmd", "set"}, {"path", PathOf(obj)}, {"component", type.name}, {"field", it.key()},
+                            Record({{"cmd", "set"},
+                                    {"path", PathOf(obj)},
+                                    {"component", type.name},
+                                    {"field", it.key()},
                                     {"value", value}});
                         if (!fieldError_.empty()) fieldError_ = it.key() + ": " + fieldError_;
                     }
@@ -215,8 +218,7 @@ void Inspector::DrawPrefs() {
                 if (ImGui::InputInt("##v", &v, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) SetPref(e.key, v);
             } else if (const auto* f = std::get_if<float>(&e.value)) {
                 float v = *f;
-                if (ImGui::InputFloat("##v", &v, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
-                    SetPref(e.key, v);
+                if (ImGui::InputFloat("##v", &v, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue)) SetPref(e.key, v);
             } else if (const auto* s = std::get_if<std::string>(&e.value)) {
                 std::string v = *s;
                 if (ImGui::InputText("##v", &v, ImGuiInputTextFlags_EnterReturnsTrue)) SetPref(e.key, v);
@@ -228,9 +230,12 @@ void Inspector::DrawPrefs() {
     ImGui::InputText("new key", &newKey_);
     ImGui::Combo("type", &newType_, "int\0float\0text\0");
     if (ImGui::Button("Add") && !newKey_.empty() && !store.HasKey(newKey_)) {
-        if (newType_ == 0) SetPref(newKey_, 0);
-        else if (newType_ == 1) SetPref(newKey_, 0.0f);
-        else SetPref(newKey_, std::string());
+        if (newType_ == 0)
+            SetPref(newKey_, 0);
+        else if (newType_ == 1)
+            SetPref(newKey_, 0.0f);
+        else
+            SetPref(newKey_, std::string());
         newKey_.clear();
     }
 }
@@ -306,8 +311,10 @@ void Inspector::DrawReplay() {
         const std::filesystem::path file = Application::PersistentDataPath() / kReplayFileName;
         const std::string error = recorder_->SaveCopy(file);
         replayMessage_ = error.empty() ? "saved " + file.string() : error;
-        if (error.empty()) Debug::Log("replay of this session saved to " + file.string());
-        else Debug::LogError("replay not saved: " + error);
+        if (error.empty())
+            Debug::Log("replay of this session saved to " + file.string());
+        else
+            Debug::LogError("replay not saved: " + error);
     }
     if (!replayMessage_.empty()) ImGui::TextWrapped("%s", replayMessage_.c_str());
 }

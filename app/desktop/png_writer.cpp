@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include <string>
 #include <system_error>
 
 namespace rf {
@@ -39,7 +39,9 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
     // Encoded in memory first: stb's own file writer ignores a failing write or close (a full
     // disk), and a screenshot reported as written must be on disk whole.
     std::string png;
-    auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size)); };
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty())
         return "cannot encode the PNG for " + file.string();
     std::FILE* out = std::fopen(file.c_str(), "wb");

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/text_cache.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "app/desktop/text_cache.h"
-#include "engine/anim/animator.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/ui_particle.h"
 #include "engine/gfx/camera.h"
@@ -370,11 +370,15 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaste
             continue;
         }
         if (underCanvas) continue;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) meshList_.push_back(mr);
-        else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(comp)) skinnedList_.push_back(sr);
-        else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) particleList_.push_back(ps);
+        if (auto* mr = dynamic_cast<MeshRenderer*>(comp))
+            meshList_.push_back(mr);
+        else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(comp))
+            skinnedList_.push_back(sr);
+        else if (auto* ps = dynamic_cast<ParticleSystem*>(comp))
+            particleList_.push_back(ps);
         else if (auto* light = dynamic_cast<Light*>(comp)) {
-            if (light->type == LightType::Ambient) ambient_ += Rgb(light->color, light->intensity);
+            if (light->type == LightType::Ambient)
+                ambient_ += Rgb(light->color, light->intensity);
             else {
                 lightDir_ = light->Direction();
                 lightColor_ = Rgb(light->color, light->intensity);
@@ -403,10 +407,14 @@ const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& textur
         std::string words = lower.size() > 7 ? lower.substr(7) : std::string();
         for (char& c : words) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         pic.title = words;
-        if (lower.find("champion") != std::string::npos) pic.pattern = 2;
-        else if (lower.find("fight") != std::string::npos) pic.pattern = 3;
-        else if (lower.find("train") != std::string::npos) pic.pattern = 4;
-        else pic.pattern = 2 + static_cast<int>(std::hash<std::string>{}(lower) % 3);
+        if (lower.find("champion") != std::string::npos)
+            pic.pattern = 2;
+        else if (lower.find("fight") != std::string::npos)
+            pic.pattern = 3;
+        else if (lower.find("train") != std::string::npos)
+            pic.pattern = 4;
+        else
+            pic.pattern = 2 + static_cast<int>(std::hash<std::string>{}(lower) % 3);
     }
     return pictures_.emplace(texture, std::move(pic)).first->second;
 }
@@ -432,8 +440,8 @@ void SceneRenderer::SetMaterial(const Material& m, const Mesh& mesh) {
     const TextTexture* label = texts_ && !pic->title.empty() ? texts_->Get(pic->title, 48, true) : nullptr;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, label ? label->texture : 0);
-    mesh_->Set("uLabelSize", label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height))
-                                         : Vector2(0, 0));
+    mesh_->Set("uLabelSize",
+               label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height)) : Vector2(0, 0));
 }
 
 void SceneRenderer::DrawMesh(const MeshRenderer& r) {
@@ -497,7 +505,8 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
         }
         // A fighter's shadow stays under his feet (his origin) while his arms reach out.
         const bool standing = f->CompareTag("Player") || f->CompareTag("Enemy");
-        Vector3 centre{standing ? p.x : (lo.x + hi.x) * 0.5f, std::min(lo.y, p.y), standing ? p.z : (lo.z + hi.z) * 0.5f};
+        Vector3 centre{standing ? p.x : (lo.x + hi.x) * 0.5f, std::min(lo.y, p.y),
+                       standing ? p.z : (lo.z + hi.z) * 0.5f};
         const float ground = GroundBelow(centre, casterMeshes_);
         // Hanging things cast a fainter, wider blob the higher they are.
         const float lift = ground > -1e8f ? std::max(0.0f, centre.y - ground) : 0.0f;
@@ -641,7 +650,8 @@ void SceneRenderer::Draw(int width, int height) {
         }
         opaque_.push_back({depth, m, nullptr});
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
     for (const Transparent& o : opaque_) DrawMesh(*o.mesh);
     for (const SkinnedMeshRenderer* s : skinnedList_) {
         if (s->GetMaterial().color.a < 0.999f) {
@@ -661,8 +671,10 @@ void SceneRenderer::Draw(int width, int height) {
         glEnable(GL_CULL_FACE);
         mesh_->Use();
         for (const Transparent& t : transparent_) {
-            if (t.mesh) DrawMesh(*t.mesh);
-            else DrawSkinned(*t.skinned);
+            if (t.mesh)
+                DrawMesh(*t.mesh);
+            else
+                DrawSkinned(*t.skinned);
         }
     }
     DrawParticles(view, viewProj);

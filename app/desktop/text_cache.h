@@ -16,7 +16,7 @@ namespace rf {
 
 struct TextTexture {
     GLuint texture = 0;
-    int width = 0;   // pixels
+    int width = 0;  // pixels
     int height = 0;
     uint64_t lastUsed = 0;
 };

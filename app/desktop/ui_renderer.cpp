@@ -9,13 +9,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/fx/ui_particle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/fx/ui_particle.h"
 
 namespace rf {
 namespace {
@@ -144,9 +144,7 @@ Vector2 ScreenBox::At(float x, float y) const {
     return bl + ux * x + uy * y;
 }
 
-ScreenBox ScreenBox::Sub(float x, float y, float w, float h) const {
-    return {At(x, y), At(x, y + h), At(x + w, y)};
-}
+ScreenBox ScreenBox::Sub(float x, float y, float w, float h) const { return {At(x, y), At(x, y + h), At(x + w, y)}; }
 
 ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
     return {{left, top + height}, {left, top}, {left + width, top + height}};
@@ -155,8 +153,8 @@ ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
 UiRenderer::UiRenderer() {
     for (int shape = 0; shape < kShapes; ++shape)
         for (int fill = 0; fill < 2; ++fill) {
-            const std::string fragment = fmt::format("#version 330 core\n#define SHAPE {}\n#define FILL {}\n{}", shape,
-                                                     fill, kFragment);
+            const std::string fragment =
+                fmt::format("#version 330 core\n#define SHAPE {}\n#define FILL {}\n{}", shape, fill, kFragment);
             programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), kVertex, fragment.c_str());
         }
     glGenVertexArrays(1, &vao_);
@@ -316,9 +314,12 @@ void UiRenderer::DrawObject(SceneObject& obj) {
     if (!obj.ActiveInHierarchy()) return;
     for (const auto& c : obj.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(c.get())) DrawImage(*img);
-        else if (auto* text = dynamic_cast<Text*>(c.get())) DrawText(*text);
-        else if (auto* up = dynamic_cast<UIParticle*>(c.get())) DrawUiParticles(*up);
+        if (auto* img = dynamic_cast<Image*>(c.get()))
+            DrawImage(*img);
+        else if (auto* text = dynamic_cast<Text*>(c.get()))
+            DrawText(*text);
+        else if (auto* up = dynamic_cast<UIParticle*>(c.get()))
+            DrawUiParticles(*up);
     }
     for (const auto& child : obj.Children()) DrawObject(*child);
 }
@@ -365,13 +366,17 @@ void UiRenderer::DrawImage(Image& img) {
             s.fillMethod = 0;
             Quad(s);
         }
-        if (sprite == "button") q.shape = UiShape::Button;
-        else if (sprite == "frame" || sprite == "outline" || sprite == "border") q.shape = UiShape::Frame;
-        else if (sprite == "circle" || sprite == "round" || sprite == "dot" || sprite == "ellipse") q.shape = UiShape::Ellipse;
+        if (sprite == "button")
+            q.shape = UiShape::Button;
+        else if (sprite == "frame" || sprite == "outline" || sprite == "border")
+            q.shape = UiShape::Frame;
+        else if (sprite == "circle" || sprite == "round" || sprite == "dot" || sprite == "ellipse")
+            q.shape = UiShape::Ellipse;
         else if (sprite == "shadow") {
             q.shape = UiShape::Shadow;
             q.radius = std::max(q.radius, 6.0f);
-        } else q.shape = UiShape::RoundRect;
+        } else
+            q.shape = UiShape::RoundRect;
         if (!hasIcon || sprite != "none") Quad(q);
     }
     if (hasIcon) {
@@ -400,8 +405,8 @@ void UiRenderer::DrawText(Text& text) {
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;
     color.a = text.DrawnAlpha();
-    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment), true,
-          text.backing);
+    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment),
+          true, text.backing);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

@@ -43,9 +43,9 @@ struct UiQuad {
     ScreenBox box;
     UiShape shape = UiShape::RoundRect;
     Color color = Color::White();
-    float radius = 0;     // corner radius in pixels (shadow: blur)
-    GLuint texture = 0;   // UiShape::Texture
-    int fillMethod = 0;   // FillMethod as int
+    float radius = 0;    // corner radius in pixels (shadow: blur)
+    GLuint texture = 0;  // UiShape::Texture
+    int fillMethod = 0;  // FillMethod as int
     float fillAmount = 1;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -85,9 +85,9 @@ public:
 
 private:
     struct Vertex {
-        float x, y;           // screen pixels
-        float lx, ly;         // position inside the quad, pixels from its centre, y up
-        float hx, hy;         // half size, pixels
+        float x, y;    // screen pixels
+        float lx, ly;  // position inside the quad, pixels from its centre, y up
+        float hx, hy;  // half size, pixels
         float radius;
         float shape;
         float r, g, b, a;

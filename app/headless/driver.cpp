@@ -259,9 +259,7 @@ Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std:
     });
 }
 
-Driver::~Driver() {
-    Application::SetLinkOpener({});
-}
+Driver::~Driver() { Application::SetLinkOpener({}); }
 
 std::string Driver::StartError() const {
     if (!session_) return "the game did not start";
@@ -297,7 +295,8 @@ SceneObject* Driver::ResolveTarget(const json& spec, std::string& error) {
         int index = 0;
         if (spec.contains("index")) {
             const json& k = spec["index"];
-            if (!k.is_number_integer() || (k.is_number_unsigned() ? k.get<uint64_t>() > (1u << 30) : k.get<int64_t>() < 0)) {
+            if (!k.is_number_integer() ||
+                (k.is_number_unsigned() ? k.get<uint64_t>() > (1u << 30) : k.get<int64_t>() < 0)) {
                 error = "\"index\" must be a whole number from 0 to " + std::to_string(1 << 30);
                 return nullptr;
             }
@@ -350,14 +349,17 @@ json Driver::Dispatch(const json& req) {
     };
 
     if (cmd == "hello")
-        return {{"ok", true}, {"version", RINGFORGE_VERSION}, {"scene", engine.ActiveScene().BuildIndex()},
+        return {{"ok", true},
+                {"version", RINGFORGE_VERSION},
+                {"scene", engine.ActiveScene().BuildIndex()},
                 {"frame", Time::FrameCount()}};
     if (cmd == "scene")
         return {{"ok", true}, {"index", engine.ActiveScene().BuildIndex()}, {"name", engine.ActiveScene().Name()}};
     if (cmd == "load") {
         const double index = NumberArg(req, "index", -1);
         if (index != std::floor(index) || std::abs(index) > 1e6 || !SceneManager::IsRegistered(static_cast<int>(index)))
-            return Fail("no scene with build index " + (req.contains("index") ? req["index"].dump() : std::string("(missing)")));
+            return Fail("no scene with build index " +
+                        (req.contains("index") ? req["index"].dump() : std::string("(missing)")));
         SceneManager::LoadScene(static_cast<int>(index));
         Frames(1, kDefaultDt);
         return {{"ok", true}, {"index", engine.ActiveScene().BuildIndex()}};
@@ -389,16 +391,22 @@ json Driver::Dispatch(const json& req) {
         SceneObject* o = ResolveTarget(req, error);
         if (!o) return Fail(error);
         if (cmd == "inspect")
-            return {{"ok", true}, {"path", TargetPath(engine, *o)}, {"active", o->ActiveSelf()},
-                    {"activeInHierarchy", o->ActiveInHierarchy()}, {"components", InspectComponents(*o)}};
+            return {{"ok", true},
+                    {"path", TargetPath(engine, *o)},
+                    {"active", o->ActiveSelf()},
+                    {"activeInHierarchy", o->ActiveInHierarchy()},
+                    {"components", InspectComponents(*o)}};
         json children = json::array();
         for (const auto& ch : o->Children()) children.push_back(ch->Name());
-        return {{"ok", true}, {"path", TargetPath(engine, *o)}, {"name", o->Name()}, {"tag", o->Tag()}, {"active", o->ActiveSelf()},
-                {"activeInHierarchy", o->ActiveInHierarchy()}, {"children", children}, {"components", ComponentNames(*o)}};
+        return {
+            {"ok", true},           {"path", TargetPath(engine, *o)},  {"name", o->Name()},
+            {"tag", o->Tag()},      {"active", o->ActiveSelf()},       {"activeInHierarchy", o->ActiveInHierarchy()},
+            {"children", children}, {"components", ComponentNames(*o)}};
     }
     if (cmd == "list") {
         json objects = json::array();
-        if (req.contains("path") || req.contains("tag") || (req.contains("component") && req["component"].is_string())) {
+        if (req.contains("path") || req.contains("tag") ||
+            (req.contains("component") && req["component"].is_string())) {
             std::string error;
             SceneObject* o = ResolveTarget(req, error);
             if (!o) return Fail(error);
@@ -422,7 +430,8 @@ json Driver::Dispatch(const json& req) {
         if (req.contains("args")) {
             if (!req["args"].is_array()) return Fail("\"args\" must be an array");
             for (const auto& a : req["args"]) {
-                if (!a.is_number() && !a.is_boolean() && !a.is_string()) return Fail("args are numbers, bools or texts");
+                if (!a.is_number() && !a.is_boolean() && !a.is_string())
+                    return Fail("args are numbers, bools or texts");
                 args.push_back(a);
             }
         }
@@ -476,7 +485,8 @@ json Driver::Dispatch(const json& req) {
         if (!req.contains("from") || !req["from"].is_object() || !req.contains("to") || !req["to"].is_object())
             return Fail("\"from\" and \"to\" must be targets");
         const double frames = NumberArg(req, "frames", 10);
-        if (frames < 1 || frames != std::floor(frames) || frames > 10000) return Fail("\"frames\" must be a whole number in [1, 10000]");
+        if (frames < 1 || frames != std::floor(frames) || frames > 10000)
+            return Fail("\"frames\" must be a whole number in [1, 10000]");
         std::string error;
         SceneObject* from = ResolveTarget(req["from"], error);
         if (!from) return Fail("from: " + error);
@@ -529,7 +539,8 @@ json Driver::Dispatch(const json& req) {
         const json& v = req["value"];
         if (type == "int") {
             const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
-                              : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+                                                     : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                                                           v.get<int64_t>() <= INT32_MAX;
             if (!fits) return Fail("\"value\" must be a 32-bit whole number");
             PlayerPrefs::SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
         } else if (type == "float") {
@@ -578,7 +589,9 @@ json Driver::Dispatch(const json& req) {
         json loaded = json::array();
         for (AdFormat f : network->LoadedFormats()) loaded.push_back(ToString(f));
         const auto showing = network->CurrentlyShowing();
-        return {{"ok", true}, {"showing", showing ? json(ToString(*showing)) : json(nullptr)}, {"loaded", loaded},
+        return {{"ok", true},
+                {"showing", showing ? json(ToString(*showing)) : json(nullptr)},
+                {"loaded", loaded},
                 {"secondsLeft", network->ShowSecondsLeft()}};
     }
     if (cmd == "sounds") {
@@ -603,8 +616,10 @@ json Driver::Dispatch(const json& req) {
         if (req.contains("width") || req.contains("height")) {
             const double w = NumberArg(req, "width", Screen::Width());
             const double h = NumberArg(req, "height", Screen::Height());
-            if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > kMaxScreenPixels || h > kMaxScreenPixels)
-                return Fail("\"width\" and \"height\" must be whole numbers of pixels in [1, " + std::to_string(kMaxScreenPixels) + "]");
+            if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > kMaxScreenPixels ||
+                h > kMaxScreenPixels)
+                return Fail("\"width\" and \"height\" must be whole numbers of pixels in [1, " +
+                            std::to_string(kMaxScreenPixels) + "]");
             Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
         }
         return {{"ok", true}, {"width", Screen::Width()}, {"height", Screen::Height()}};
@@ -612,8 +627,9 @@ json Driver::Dispatch(const json& req) {
     if (cmd == "screenshot") {
         const std::string name = StringArg(req, "file");
         if (!PlainPngName(name))
-            return Fail("\"file\" must be a plain file name ending in .png (letters, digits, - _ .), written to the "
-                        "data folder");
+            return Fail(
+                "\"file\" must be a plain file name ending in .png (letters, digits, - _ .), written to the "
+                "data folder");
         if (!renderer_.screenshot) return Fail("no renderer in a headless run: start the driver with --render");
         const std::string file = (session_->Options().dataDir / name).string();
         std::string error = renderer_.screenshot(file);
@@ -635,8 +651,10 @@ bool Driver::ReadLine(std::istream& in, std::string& line, bool& tooLong) {
     for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
-        else tooLong = true;  // the rest of the line is skipped, not kept
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;  // the rest of the line is skipped, not kept
     }
     in.setstate(std::ios::eofbit);
     return any;
@@ -647,8 +665,9 @@ int Driver::Run(std::istream& in, std::ostream& out) {
     bool tooLong = false;
     while (!quit_ && ReadLine(in, line, tooLong)) {
         if (!tooLong && line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const json answer = tooLong ? Fail("request line is over the limit of " + std::to_string(kMaxLineBytes) + " bytes")
-                                    : Handle(line);
+        const json answer = tooLong
+                                ? Fail("request line is over the limit of " + std::to_string(kMaxLineBytes) + " bytes")
+                                : Handle(line);
         out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }

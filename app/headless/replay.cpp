@@ -64,7 +64,8 @@ void CheckScreen(const json& s) {
 }
 
 void CheckInput(const json& e) {
-    Require(e.is_array() && !e.empty() && e[0].is_string(), "an input must be [\"move\"|\"down\"|\"up\", x, y] or [\"key\"|\"hold\"|\"lift\", K]");
+    Require(e.is_array() && !e.empty() && e[0].is_string(),
+            "an input must be [\"move\"|\"down\"|\"up\", x, y] or [\"key\"|\"hold\"|\"lift\", K]");
     const std::string kind = e[0].get<std::string>();
     if (kind == "key" || kind == "hold" || kind == "lift") {
         Require(e.size() == 2 && e[1].is_string() && KeyFromName(e[1].get<std::string>()) != KeyCode::None,
@@ -79,11 +80,12 @@ void CheckInput(const json& e) {
 }
 
 void CheckHeader(const json& h) {
-    Require(h.is_object() && h.value("t", json()) == kReplayMagic, "not a ringforge recording (the first line must "
-                                                                   "be its start, \"t\": \"ringforge-replay\")");
+    Require(h.is_object() && h.value("t", json()) == kReplayMagic,
+            "not a ringforge recording (the first line must "
+            "be its start, \"t\": \"ringforge-replay\")");
     const json& format = Member(h, "format");
-    Require(format == kReplayFormat, fmt::format("recording format {} is not this version's format {}", format.dump(),
-                                                 kReplayFormat));
+    Require(format == kReplayFormat,
+            fmt::format("recording format {} is not this version's format {}", format.dump(), kReplayFormat));
     Require(Member(h, "version").is_string(), "\"version\" must be a text");
     Require(Member(h, "content").is_string(), "\"content\" must be a text");
     const json& mode = Member(h, "mode");
@@ -94,8 +96,9 @@ void CheckHeader(const json& h) {
             "\"options\" must hold \"dev\" and \"fresh\" as bools");
     const json& ads = Member(o, "adOptions");
     Require(ads.is_array(), "\"adOptions\" must be an array");
-    for (const json& a : ads) Require(a.is_array() && a.size() == 2 && a[0].is_string() && a[1].is_string(),
-                                      "each of \"adOptions\" must be [flag, value]");
+    for (const json& a : ads)
+        Require(a.is_array() && a.size() == 2 && a[0].is_string() && a[1].is_string(),
+                "each of \"adOptions\" must be [flag, value]");
     const json& clock = Member(h, "clock");
     Require(clock.is_null() || (clock.is_string() && DeviceClock::Parse(clock.get<std::string>())),
             "\"clock\" must be null or a date-time text");
@@ -109,7 +112,8 @@ void CheckHeader(const json& h) {
     for (auto it = prefs.begin(); it != prefs.end(); ++it) {
         const json& e = it.value();
         Require(it.key().find('\0') == std::string::npos, "a saved key must not contain a NUL character");
-        Require(e.is_object() && e.contains("type") && e.contains("value"), "saved \"" + it.key() + "\" must be {type, value}");
+        Require(e.is_object() && e.contains("type") && e.contains("value"),
+                "saved \"" + it.key() + "\" must be {type, value}");
         const json& v = e["value"];
         if (e["type"] == "int")
             Require(v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX &&
@@ -165,8 +169,10 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong, bool& ended) {
     for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
-        else tooLong = true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
     }
     ended = true;
     return any;
@@ -180,7 +186,10 @@ json ObjectTree(const SceneObject& o) {
     }
     json children = json::array();
     for (const auto& ch : o.Children()) children.push_back(ObjectTree(*ch));
-    return {{"name", o.Name()}, {"tag", o.Tag()}, {"active", o.ActiveSelf()}, {"components", std::move(components)},
+    return {{"name", o.Name()},
+            {"tag", o.Tag()},
+            {"active", o.ActiveSelf()},
+            {"components", std::move(components)},
             {"children", std::move(children)}};
 }
 
@@ -266,17 +275,17 @@ ReplayResult CaptureState(GameSession& session) {
     result.prefsDigest = DigestText(Dump(result.prefs));
     result.eventsDigest = DigestText(Dump(result.events));
     result.sceneDigest = DigestText(Dump(result.scene));
-    result.digest = DigestText(result.prefsDigest + result.eventsDigest + result.sceneDigest +
-                               std::to_string(result.frame));
+    result.digest =
+        DigestText(result.prefsDigest + result.eventsDigest + result.sceneDigest + std::to_string(result.frame));
     return result;
 }
 
 std::string ReplayResult::Summary() const {
     return fmt::format(
-        "replayed to frame {}, scene {} ({})\nprefs   {}  ({} keys)\nevents  {}  ({} events)\nscene   {}  ({} "
-        "objects)\ndigest  {}\n",
-        frame, scene["index"].dump(), scene["name"].get<std::string>(), prefsDigest, prefs.size(), eventsDigest,
-        events.size(), sceneDigest, CountObjects(scene["objects"]), digest) +
+               "replayed to frame {}, scene {} ({})\nprefs   {}  ({} keys)\nevents  {}  ({} events)\nscene   {}  ({} "
+               "objects)\ndigest  {}\n",
+               frame, scene["index"].dump(), scene["name"].get<std::string>(), prefsDigest, prefs.size(), eventsDigest,
+               events.size(), sceneDigest, CountObjects(scene["objects"]), digest) +
            (recordedDigest.empty() ? "" : "the same final state as the recording\n");
 }
 
@@ -304,9 +313,12 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
         std::unique_ptr<SettingsStore> store = SettingsStore::Open(scratch.Path() / "prefs.sqlite3");
         for (auto it = h["prefs"].begin(); it != h["prefs"].end(); ++it) {
             const json& v = it.value()["value"];
-            if (it.value()["type"] == "int") store->SetInt(it.key(), static_cast<int32_t>(v.get<int64_t>()));
-            else if (it.value()["type"] == "float") store->SetFloat(it.key(), v.get<float>());
-            else store->SetString(it.key(), v.get<std::string>());
+            if (it.value()["type"] == "int")
+                store->SetInt(it.key(), static_cast<int32_t>(v.get<int64_t>()));
+            else if (it.value()["type"] == "float")
+                store->SetFloat(it.key(), v.get<float>());
+            else
+                store->SetString(it.key(), v.get<std::string>());
         }
         store->Checkpoint();
     }
@@ -326,7 +338,8 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
     if (h["clock"].is_string()) {
         const DeviceClock::TimePoint start = *DeviceClock::Parse(h["clock"].get<std::string>());
         o.clock = [start, wall] {
-            return start + std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
+            return start +
+                   std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
         };
     }
     Driver driver(o);
@@ -336,9 +349,10 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
     }
     GameSession& session = driver.Session();
     bool stopped = false;
-    if (options.afterFrame) session.SetAfterStep([&] {
-        if (!options.afterFrame()) stopped = true;
-    });
+    if (options.afterFrame)
+        session.SetAfterStep([&] {
+            if (!options.afterFrame()) stopped = true;
+        });
 
     for (const ReplayFile::Line& line : file.lines) {
         if (stopped) break;
@@ -346,9 +360,10 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
         const uint64_t n = l["n"].get<uint64_t>();
         if (options.untilFrame >= 0 && n >= static_cast<uint64_t>(options.untilFrame)) break;
         if (n != Time::FrameCount()) {
-            error = fmt::format("line {}: recorded at frame {}, but the replay is at frame {}: it no longer follows "
-                                "the recording",
-                                line.number, n, Time::FrameCount());
+            error = fmt::format(
+                "line {}: recorded at frame {}, but the replay is at frame {}: it no longer follows "
+                "the recording",
+                line.number, n, Time::FrameCount());
             return false;
         }
         const std::string t = l["t"].get<std::string>();
@@ -365,7 +380,7 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
                                                    : InputEvent::Kind::KeyLifted;
                         ev.key = KeyFromName(e[1].get<std::string>());
                     } else {
-                        ev.kind = kind == "move" ? InputEvent::Kind::Move
+                        ev.kind = kind == "move"   ? InputEvent::Kind::Move
                                   : kind == "down" ? InputEvent::Kind::Down
                                                    : InputEvent::Kind::Up;
                         ev.position = Vector2(e[1].get<float>(), e[2].get<float>());
@@ -389,9 +404,10 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
         if (line.value["t"] == "end" && line.value.contains("digest") && options.untilFrame < 0 && !stopped) {
             result.recordedDigest = line.value["digest"].get<std::string>();
             if (result.recordedDigest != result.digest) {
-                error = fmt::format("line {}: the recording ended in state {}, the replay in {}: it no longer "
-                                    "follows the recording",
-                                    line.number, result.recordedDigest, result.digest);
+                error = fmt::format(
+                    "line {}: the recording ended in state {}, the replay in {}: it no longer "
+                    "follows the recording",
+                    line.number, result.recordedDigest, result.digest);
                 return false;
             }
         }

@@ -89,8 +89,8 @@ json InputEventJson(const InputEvent& e) {
 }
 
 bool IsReadOnlyRequest(const std::string& cmd) {
-    static const std::array<const char*, 12> kReadOnly = {"hello", "scene",  "find", "inspect", "list", "prefs",
-                                                          "events", "log",   "sounds", "ad",    "screenshot", "quit"};
+    static const std::array<const char*, 12> kReadOnly = {"hello",  "scene", "find",   "inspect", "list",       "prefs",
+                                                          "events", "log",   "sounds", "ad",      "screenshot", "quit"};
     return std::find(kReadOnly.begin(), kReadOnly.end(), cmd) != kReadOnly.end();
 }
 
@@ -114,8 +114,10 @@ void SessionRecorder::Write(const json& line) {
         file_.flush();
     }
     if (keep_ && !memoryFull_) {
-        if (memory_.size() + text.size() > kMaxMemoryBytes) memoryFull_ = true;
-        else memory_ += text;
+        if (memory_.size() + text.size() > kMaxMemoryBytes)
+            memoryFull_ = true;
+        else
+            memory_ += text;
     }
 }
 
@@ -161,9 +163,7 @@ void SessionRecorder::Frame(float dt, std::optional<double> wall, int screenW, i
 
 void SessionRecorder::Request(const json& req) { Write({{"t", "req"}, {"n", Time::FrameCount()}, {"req", req}}); }
 
-void SessionRecorder::Pause(bool paused) {
-    Write({{"t", "pause"}, {"n", Time::FrameCount()}, {"paused", paused}});
-}
+void SessionRecorder::Pause(bool paused) { Write({{"t", "pause"}, {"n", Time::FrameCount()}, {"paused", paused}}); }
 
 void SessionRecorder::Reload() { Write({{"t", "reload"}, {"n", Time::FrameCount()}}); }
 

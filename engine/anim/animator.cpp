@@ -63,7 +63,10 @@ void Animator::Describe(Description<Animator>& d) {
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
 
 Animator::Animator(const Animator& other)
-    : Component(other), controller_(other.controller_), speed_(other.speed_), triggers_(other.triggers_),
+    : Component(other),
+      controller_(other.controller_),
+      speed_(other.speed_),
+      triggers_(other.triggers_),
       bools_(other.bools_) {}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -107,12 +110,15 @@ void Animator::Play(const std::string& state) { CrossFade(state, 0); }
 
 void Animator::CrossFade(const std::string& state, float seconds) {
     if (!controller_) {
-        Debug::LogError(fmt::format("Animator on {} has no controller; cannot play \"{}\"", PathOf(gameObject()), state), this);
+        Debug::LogError(
+            fmt::format("Animator on {} has no controller; cannot play \"{}\"", PathOf(gameObject()), state), this);
         return;
     }
     const int index = controller_->FindState(state);
     if (index < 0) {
-        Debug::LogError(fmt::format("Animator on {} ({}) has no state \"{}\"", PathOf(gameObject()), controller_->name, state), this);
+        Debug::LogError(
+            fmt::format("Animator on {} ({}) has no state \"{}\"", PathOf(gameObject()), controller_->name, state),
+            this);
         return;
     }
     EnterState(index, std::isfinite(seconds) && seconds > 0 ? seconds : 0);
@@ -121,7 +127,8 @@ void Animator::CrossFade(const std::string& state, float seconds) {
 int Animator::Parameter(const std::string& name, AnimParameterType type, const char* what) const {
     const int p = controller_ ? controller_->FindParameter(name) : -1;
     if (p < 0 || controller_->parameters[p].type != type) {
-        Debug::LogError(fmt::format("Animator on {} has no {} parameter \"{}\"", PathOf(gameObject()), what, name), this);
+        Debug::LogError(fmt::format("Animator on {} has no {} parameter \"{}\"", PathOf(gameObject()), what, name),
+                        this);
         return -1;
     }
     return p;
@@ -262,7 +269,8 @@ bool Animator::FireEvent(const AnimEvent& ev) {
     }
     if (!found && std::find(reported_.begin(), reported_.end(), ev.op) == reported_.end()) {
         reported_.push_back(ev.op);
-        Debug::LogError(fmt::format("animation event {} on {}: no component there has that operation", ev.op, PathOf(go)), this);
+        Debug::LogError(
+            fmt::format("animation event {} on {}: no component there has that operation", ev.op, PathOf(go)), this);
     }
     return true;
 }
@@ -302,7 +310,8 @@ void Animator::Bind() {
         Transform* t = !self ? nullptr : paths[b].empty() ? self : self->Find(paths[b]);
         if (!t) {
             Debug::LogError(fmt::format("Animator on {} ({}): no object at \"{}\" for its pose curves",
-                                        PathOf(gameObject()), controller_->name, paths[b]), this);
+                                        PathOf(gameObject()), controller_->name, paths[b]),
+                            this);
             continue;
         }
         bindings_[b] = t;

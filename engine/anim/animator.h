@@ -66,8 +66,8 @@ public:
 private:
     struct Layer {
         int state = -1;
-        double time = 0;      // seconds into the current pass
-        int passes = 0;       // completed passes
+        double time = 0;  // seconds into the current pass
+        int passes = 0;   // completed passes
         std::size_t nextEvent = 0;
         bool finished = false;  // a non-looping clip at its end
     };
@@ -100,9 +100,9 @@ private:
     // Pose bindings, resolved from the controller's paths the first time the animator runs.
     bool bound_ = false;
     std::vector<Ref<Transform>> bindings_;
-    std::vector<float> rest_;      // per binding, kAnimPropertyCount values
-    std::vector<float> curVals_;   // the current state's pose (rest where it has no curve)
-    std::vector<float> prevVals_;  // the state being left during a cross-fade
+    std::vector<float> rest_;            // per binding, kAnimPropertyCount values
+    std::vector<float> curVals_;         // the current state's pose (rest where it has no curve)
+    std::vector<float> prevVals_;        // the state being left during a cross-fade
     std::vector<std::string> reported_;  // event operations already logged as missing
 
     friend class AnimatorSystem;

@@ -34,8 +34,8 @@ float AnimCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                                     [](float t, const AnimKey& k) { return t < k.time; });
+    const auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimKey& k) { return t < k.time; });
     const std::size_t i = static_cast<std::size_t>(it - keys.begin()) - 1;  // keys[i].time <= time < keys[i+1].time
     const AnimKey& a = keys[i];
     const AnimKey& b = keys[i + 1];
@@ -91,7 +91,8 @@ public:
 
     void OnlyKeys(const Json& obj, const std::string& ptr, std::initializer_list<const char*> allowed) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+            const bool known =
+                std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
             if (!known) Error(Join(ptr, it.key()), "unknown key");
         }
     }
@@ -170,13 +171,13 @@ void ReadParameters(Reader& rd, const Json& doc, AnimatorController& c) {
         auto type = rd.Text(p, ptr, "type", true);
         if (name && name->empty()) rd.Error(Join(ptr, "name"), "must not be empty");
         if (name && c.FindParameter(*name) >= 0) rd.Error(Join(ptr, "name"), "repeats the parameter \"" + *name + "\"");
-        if (type && *type != "trigger" && *type != "bool") rd.Error(Join(ptr, "type"), "must be \"trigger\" or \"bool\"");
+        if (type && *type != "trigger" && *type != "bool")
+            rd.Error(Join(ptr, "type"), "must be \"trigger\" or \"bool\"");
         if (!name || !type) continue;
         param.name = *name;
         param.type = *type == "bool" ? AnimParameterType::Bool : AnimParameterType::Trigger;
         if (auto def = rd.Bool(p, ptr, "default", false)) {
-            if (param.type == AnimParameterType::Trigger)
-                rd.Error(Join(ptr, "default"), "only a bool has a default");
+            if (param.type == AnimParameterType::Trigger) rd.Error(Join(ptr, "default"), "only a bool has a default");
             param.defaultValue = *def;
         }
         c.parameters.push_back(std::move(param));
@@ -200,24 +201,31 @@ void ReadEvents(Reader& rd, const Json& clip, const std::string& clipPtr, AnimSt
         rd.OnlyKeys(e, ptr, {"time", "op", "int", "float", "string"});
         auto time = rd.Number(e, ptr, "time", true, 0);
         auto op = rd.Text(e, ptr, "op", true);
-        if (time && *time > s.length) rd.Error(Join(ptr, "time"), fmt::format("is past the clip's length {}", s.length));
+        if (time && *time > s.length)
+            rd.Error(Join(ptr, "time"), fmt::format("is past the clip's length {}", s.length));
         if (op && op->empty()) rd.Error(Join(ptr, "op"), "must name an operation");
         AnimEvent ev;
         int argCount = 0;
         if (auto it = e.find("int"); it != e.end()) {
             ++argCount;
-            if (!it->is_number_integer()) rd.Error(Join(ptr, "int"), "must be a whole number");
-            else ev.args.push_back(*it);
+            if (!it->is_number_integer())
+                rd.Error(Join(ptr, "int"), "must be a whole number");
+            else
+                ev.args.push_back(*it);
         }
         if (auto it = e.find("float"); it != e.end()) {
             ++argCount;
-            if (!it->is_number() || !std::isfinite(it->get<double>())) rd.Error(Join(ptr, "float"), "must be a number");
-            else ev.args.push_back(Json(it->get<double>()));
+            if (!it->is_number() || !std::isfinite(it->get<double>()))
+                rd.Error(Join(ptr, "float"), "must be a number");
+            else
+                ev.args.push_back(Json(it->get<double>()));
         }
         if (auto it = e.find("string"); it != e.end()) {
             ++argCount;
-            if (!it->is_string()) rd.Error(Join(ptr, "string"), "must be a text");
-            else ev.args.push_back(*it);
+            if (!it->is_string())
+                rd.Error(Join(ptr, "string"), "must be a text");
+            else
+                ev.args.push_back(*it);
         }
         if (argCount > 1) rd.Error(ptr, "an event takes at most one of \"int\", \"float\" and \"string\"");
         if (!time || !op) continue;
@@ -225,7 +233,8 @@ void ReadEvents(Reader& rd, const Json& clip, const std::string& clipPtr, AnimSt
         ev.op = *op;
         s.events.push_back(std::move(ev));
     }
-    std::stable_sort(s.events.begin(), s.events.end(), [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
 }
 
 void ReadCurves(Reader& rd, const Json& clip, const std::string& clipPtr, AnimState& s, AnimatorController& c) {
@@ -254,8 +263,10 @@ void ReadCurves(Reader& rd, const Json& clip, const std::string& clipPtr, AnimSt
             ok = false;
         }
         if (auto interp = rd.Text(cj, ptr, "interpolation", false)) {
-            if (*interp == "smooth") curve.smooth = true;
-            else if (*interp != "linear") rd.Error(Join(ptr, "interpolation"), "must be \"linear\" or \"smooth\"");
+            if (*interp == "smooth")
+                curve.smooth = true;
+            else if (*interp != "linear")
+                rd.Error(Join(ptr, "interpolation"), "must be \"linear\" or \"smooth\"");
         }
         const Json* keys = rd.Array(cj, ptr, "keys", true);
         if (keys && keys->empty()) {
@@ -400,7 +411,8 @@ AnimControllerLoad ParseAnimatorController(const Json& doc, const std::string& f
     if (!out.errors.empty()) return out;
     for (AnimState& s : c->states) {
         s.bindingMask.assign(c->paths.size(), 0);
-        for (const AnimCurve& cv : s.curves) s.bindingMask[cv.binding] |= static_cast<uint16_t>(1u << static_cast<int>(cv.property));
+        for (const AnimCurve& cv : s.curves)
+            s.bindingMask[cv.binding] |= static_cast<uint16_t>(1u << static_cast<int>(cv.property));
     }
     out.controller = std::move(c);
     return out;

@@ -16,9 +16,15 @@ namespace rf {
 
 /// One animatable number of a transform.
 enum class AnimProperty : uint8_t {
-    PositionX, PositionY, PositionZ,
-    EulerX, EulerY, EulerZ,
-    ScaleX, ScaleY, ScaleZ,
+    PositionX,
+    PositionY,
+    PositionZ,
+    EulerX,
+    EulerY,
+    EulerZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
 };
 inline constexpr int kAnimPropertyCount = 9;
 
@@ -31,7 +37,7 @@ struct AnimKey {
 struct AnimCurve {
     int binding = 0;  // index into AnimatorController::paths
     AnimProperty property = AnimProperty::PositionX;
-    bool smooth = false;  // false: straight lines between keys; true: a smooth spline through them
+    bool smooth = false;        // false: straight lines between keys; true: a smooth spline through them
     std::vector<AnimKey> keys;  // at least one, times strictly increasing
 
     /// Holds the first and last values outside the keyed range.

@@ -96,7 +96,8 @@ void AudioSystem::Tick() {
 
     for (AudioSource* s : sources_) {
         std::erase_if(s->playing_, [&](AudioSource::Playing& p) {
-            auto it = std::find_if(voices_.begin(), voices_.end(), [&](const AudioVoice& v) { return v.id == p.voice; });
+            auto it =
+                std::find_if(voices_.begin(), voices_.end(), [&](const AudioVoice& v) { return v.id == p.voice; });
             if (it == voices_.end()) return true;
             const float vol = s->EffectiveVolume(p.scale);
             if (vol != p.sentVolume) {

@@ -91,10 +91,10 @@ void Number(Ctx& c, const json& j, const std::string& path, const char* key, flo
 
 bool ParseWave(const std::string& s, Waveform& w) {
     static const std::pair<const char*, Waveform> kWaves[] = {{"sine", Waveform::Sine},
-                                                               {"square", Waveform::Square},
-                                                               {"saw", Waveform::Saw},
-                                                               {"triangle", Waveform::Triangle},
-                                                               {"noise", Waveform::Noise}};
+                                                              {"square", Waveform::Square},
+                                                              {"saw", Waveform::Saw},
+                                                              {"triangle", Waveform::Triangle},
+                                                              {"noise", Waveform::Noise}};
     for (const auto& [name, wave] : kWaves)
         if (s == name) {
             w = wave;
@@ -128,7 +128,8 @@ void ParseLayer(Ctx& c, const json& j, const std::string& path, SynthLayer& l) {
             l.frequencyStart = f[0].get<float>();
             l.frequencyEnd = f[1].get<float>();
         } else {
-            c.Error(p, fmt::format("must be a frequency in Hz (above 0, at most {}) or a [start, end] pair of them", kMaxFrequency));
+            c.Error(p, fmt::format("must be a frequency in Hz (above 0, at most {}) or a [start, end] pair of them",
+                                   kMaxFrequency));
         }
     } else if (!hasNotes) {
         c.Error(path + "/frequency", "is missing (give a frequency or a list of notes)");
@@ -156,7 +157,8 @@ void ParseLayer(Ctx& c, const json& j, const std::string& path, SynthLayer& l) {
                         c.Error(np + "/note", "must be a note name like A4, C#5, Bb3, or rest");
                     else
                         note.frequency = f;
-                } else if (n["note"].is_number() && n["note"].get<double>() > 0 && n["note"].get<double>() <= kMaxFrequency) {
+                } else if (n["note"].is_number() && n["note"].get<double>() > 0 &&
+                           n["note"].get<double>() <= kMaxFrequency) {
                     note.frequency = n["note"].get<float>();
                 } else {
                     c.Error(np + "/note", "must be a note name or a frequency in Hz");
@@ -224,7 +226,8 @@ bool ParseSynthSound(const json& j, const std::string& path, SynthSound& out, st
 SynthLoadResult ParseSynthSounds(const json& doc) {
     SynthLoadResult r;
     if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array()) {
-        r.errors.push_back({doc.is_object() && !doc.contains("clips") ? "/clips" : "", "expected an object with a list \"clips\""});
+        r.errors.push_back(
+            {doc.is_object() && !doc.contains("clips") ? "/clips" : "", "expected an object with a list \"clips\""});
         return r;
     }
     std::set<std::string> names;

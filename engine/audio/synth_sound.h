@@ -78,7 +78,8 @@ struct SynthLoadResult {
 inline constexpr float kMaxSynthSeconds = 60.0f;
 
 /// Parses one sound at `path`; false (with errors appended) when it is invalid.
-bool ParseSynthSound(const nlohmann::json& j, const std::string& path, SynthSound& out, std::vector<SynthError>& errors);
+bool ParseSynthSound(const nlohmann::json& j, const std::string& path, SynthSound& out,
+                     std::vector<SynthError>& errors);
 /// Parses a document { "clips": [ ... ] }. Invalid sounds are left out and reported; names
 /// must be unique.
 SynthLoadResult ParseSynthSounds(const nlohmann::json& doc);

@@ -42,7 +42,9 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
 void Component::StopCoroutine(RoutineHandle h) { Engine::Current().Routines().Stop(h); }
 void Component::StopAllCoroutines() { Engine::Current().Routines().StopAll(*this); }
 
-void Component::Invoke(std::string op, float delay) { Engine::Current().Routines().Invoke(*this, std::move(op), delay); }
+void Component::Invoke(std::string op, float delay) {
+    Engine::Current().Routines().Invoke(*this, std::move(op), delay);
+}
 void Component::InvokeRepeating(std::string op, float delay, float repeat) {
     Engine::Current().Routines().Invoke(*this, std::move(op), delay, repeat > 0 ? repeat : 0.0001f);
 }

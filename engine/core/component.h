@@ -85,10 +85,10 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;          // between OnEnable and OnDisable
-    bool destroyed_ = false;     // destruction requested
-    bool inFrameList_ = false;   // started and in the per-frame list
-    uint32_t frameIndex_ = 0;    // its index in the per-frame list
+    bool live_ = false;         // between OnEnable and OnDisable
+    bool destroyed_ = false;    // destruction requested
+    bool inFrameList_ = false;  // started and in the per-frame list
+    uint32_t frameIndex_ = 0;   // its index in the per-frame list
 };
 
 }  // namespace rf

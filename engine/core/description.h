@@ -160,7 +160,8 @@ bool FromJson(const Json& j, V& out) {
         if (!j.is_number_integer() && !(j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()))
             return false;
         const double d = j.get<double>();
-        if (d < static_cast<double>(std::numeric_limits<V>::min()) || d > static_cast<double>(std::numeric_limits<V>::max()))
+        if (d < static_cast<double>(std::numeric_limits<V>::min()) ||
+            d > static_cast<double>(std::numeric_limits<V>::max()))
             return false;
         out = static_cast<V>(d);
     } else if constexpr (std::is_floating_point_v<V>) {
@@ -177,7 +178,6 @@ bool FromJson(const Json& j, V& out) {
     return true;
 }
 
-
 // ---- value conversion for setting fields ---------------------------------------------------
 
 /// Reads a field value of type V from JSON: what is wrong, or "" when `out` was set. A class
@@ -190,15 +190,20 @@ std::string ValueFromJson(const Json& j, V& out, const FieldContext& ctx);
 
 namespace detail {
 inline std::string TypeWord(const Json& j) {
-    return j.is_null() ? "null" : j.is_boolean() ? "a bool" : j.is_number() ? "a number" : j.is_string() ? "a text"
-                                                  : j.is_array()                   ? "a list"
-                                                                                   : "an object";
+    return j.is_null()      ? "null"
+           : j.is_boolean() ? "a bool"
+           : j.is_number()  ? "a number"
+           : j.is_string()  ? "a text"
+           : j.is_array()   ? "a list"
+                            : "an object";
 }
 template <std::size_t N>
 std::string Floats(const Json& j, float* out, const char* what) {
-    if (!j.is_array() || j.size() != N) return std::string("expected ") + what + " (a list of " + std::to_string(N) + " numbers), got " + TypeWord(j);
+    if (!j.is_array() || j.size() != N)
+        return std::string("expected ") + what + " (a list of " + std::to_string(N) + " numbers), got " + TypeWord(j);
     for (std::size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number()) return std::string("expected ") + what + ": element " + std::to_string(i) + " is " + TypeWord(j[i]);
+        if (!j[i].is_number())
+            return std::string("expected ") + what + ": element " + std::to_string(i) + " is " + TypeWord(j[i]);
         out[i] = j[i].get<float>();
     }
     return {};
@@ -265,7 +270,9 @@ std::string ValueFromJson(const Json& j, V& out, const FieldContext& ctx) {
             SceneObject* t = ctx.prefab(j["prefab"].get<std::string>(), error);
             if (!t) return error;
             Object* target = detail::RefTarget<T>(t);
-            if (!target) return "prefab '" + j["prefab"].get<std::string>() + "' has no " + detail::RefTypeName<T>() + " on its root";
+            if (!target)
+                return "prefab '" + j["prefab"].get<std::string>() + "' has no " + detail::RefTypeName<T>() +
+                       " on its root";
             out.Reset(target);
             return {};
         }
@@ -285,10 +292,12 @@ std::string ValueFromJson(const Json& j, V& out, const FieldContext& ctx) {
             return "expected a list of " + std::to_string(tmp.size()) + ", got " + std::to_string(j.size());
         }
         for (std::size_t i = 0; i < j.size(); ++i)
-            if (std::string e = ValueFromJson(j[i], tmp[i], ctx); !e.empty()) return "element " + std::to_string(i) + ": " + e;
+            if (std::string e = ValueFromJson(j[i], tmp[i], ctx); !e.empty())
+                return "element " + std::to_string(i) + ": " + e;
         out = std::move(tmp);
     } else {
-        static_assert(sizeof(V) == 0, "no JSON form for this field type: give Field() a setter or specialise FieldFromJson");
+        static_assert(sizeof(V) == 0,
+                      "no JSON form for this field type: give Field() a setter or specialise FieldFromJson");
     }
     return {};
 }
@@ -325,10 +334,8 @@ public:
 
     /// A field under its game name. Refs (and lists of them) are remapped on copy.
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    Description& Field(const char* name, M C::*member) {
-        info_.fields.push_back({name,
-                                [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); },
+    requires std::is_base_of_v<C, T> Description& Field(const char* name, M C::*member) {
+        info_.fields.push_back({name, [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); },
                                 [member](Component& c, const Json& j, const FieldContext& ctx) {
                                     return ValueFromJson(j, static_cast<T&>(c).*member, ctx);
                                 }});
@@ -341,17 +348,15 @@ public:
     }
     /// The same as Field(), for readability where the member is a Ref.
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    Description& Ref(const char* name, M C::*member) {
-        return Field(name, member);
-    }
+    requires std::is_base_of_v<C, T> Description& Ref(const char* name, M C::*member) { return Field(name, member); }
     /// A Ref to a component class named by its type name, for a class that only forward
     /// declares the target (one that sits in a folder it must not include).
     template <class U, class C>
-        requires std::is_base_of_v<C, T>
-    Description& Ref(const char* name, rf::Ref<U> C::*member, const char* typeName) {
-        info_.fields.push_back({name, [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); }, nullptr});
-        info_.refVisitors.push_back([member](Component& c, const std::function<void(RefBase&)>& f) { f(static_cast<T&>(c).*member); });
+    requires std::is_base_of_v<C, T> Description& Ref(const char* name, rf::Ref<U> C::*member, const char* typeName) {
+        info_.fields.push_back(
+            {name, [member](const Component& c) { return ToJson(static_cast<const T&>(c).*member); }, nullptr});
+        info_.refVisitors.push_back(
+            [member](Component& c, const std::function<void(RefBase&)>& f) { f(static_cast<T&>(c).*member); });
         const std::string type = typeName;
         info_.fields.back().set = [member, type](Component& c, const Json& j, const FieldContext& ctx) -> std::string {
             rf::Ref<U>& out = static_cast<T&>(c).*member;
@@ -374,15 +379,16 @@ public:
     }
     /// A field read through a const getter of the class.
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    Description& Field(const char* name, R (C::*getter)() const) {
-        info_.fields.push_back({name, [getter](const Component& c) { return ToJson((static_cast<const T&>(c).*getter)()); }, nullptr});
+    requires std::is_base_of_v<C, T> Description& Field(const char* name, R (C::*getter)() const) {
+        info_.fields.push_back(
+            {name, [getter](const Component& c) { return ToJson((static_cast<const T&>(c).*getter)()); }, nullptr});
         return *this;
     }
     /// A field read through a const getter and written through a setter of the class.
     template <class R, class C, class A, class SR, class SC>
-        requires std::is_base_of_v<C, T> && std::is_base_of_v<SC, T>
-    Description& Field(const char* name, R (C::*getter)() const, SR (SC::*setter)(A)) {
+    requires std::is_base_of_v<C, T> && std::is_base_of_v<SC, T> Description& Field(const char* name,
+                                                                                    R (C::*getter)() const,
+                                                                                    SR (SC::*setter)(A)) {
         Field(name, getter);
         info_.fields.back().set = [setter](Component& c, const Json& j, const FieldContext& ctx) {
             std::decay_t<A> v{};
@@ -394,16 +400,15 @@ public:
     }
     /// A computed field.
     template <class F>
-        requires std::is_invocable_v<F, const T&>
-    Description& Field(const char* name, F getter) {
-        info_.fields.push_back({name, [getter](const Component& c) { return ToJson(getter(static_cast<const T&>(c))); }, nullptr});
+    requires std::is_invocable_v<F, const T&> Description& Field(const char* name, F getter) {
+        info_.fields.push_back(
+            {name, [getter](const Component& c) { return ToJson(getter(static_cast<const T&>(c))); }, nullptr});
         return *this;
     }
     /// A computed field with its setter: `setter(T&, value)` takes the getter's value type;
     /// `setter(T&, const Json&, const FieldContext&)` reads the JSON itself and answers errors.
     template <class F, class S>
-        requires std::is_invocable_v<F, const T&>
-    Description& Field(const char* name, F getter, S setter) {
+    requires std::is_invocable_v<F, const T&> Description& Field(const char* name, F getter, S setter) {
         Field(name, getter);
         if constexpr (std::is_invocable_r_v<std::string, S, T&, const Json&, const FieldContext&>) {
             info_.fields.back().set = [setter](Component& c, const Json& j, const FieldContext& ctx) {
@@ -436,8 +441,7 @@ public:
     }
     /// A Ref the component keeps outside its listed fields (remapped, not shown).
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    Description& HiddenRef(M C::*member) {
+    requires std::is_base_of_v<C, T> Description& HiddenRef(M C::*member) {
         info_.refVisitors.push_back([member](Component& c, const std::function<void(RefBase&)>& f) {
             RefVisit<M>::Visit(static_cast<T&>(c).*member, f);
         });
@@ -446,10 +450,8 @@ public:
 
     /// An operation by name: member function with number, bool or text parameters.
     template <class R, class C, class... A>
-        requires std::is_base_of_v<C, T>
-    Description& Op(const char* name, R (C::*fn)(A...)) {
-        info_.ops.push_back({name, static_cast<int>(sizeof...(A)),
-                             [fn](Component& c, const std::vector<Json>& args) {
+    requires std::is_base_of_v<C, T> Description& Op(const char* name, R (C::*fn)(A...)) {
+        info_.ops.push_back({name, static_cast<int>(sizeof...(A)), [fn](Component& c, const std::vector<Json>& args) {
                                  return Call<R, C, A...>(static_cast<T&>(c), fn, args, std::index_sequence_for<A...>{});
                              }});
         return *this;
@@ -471,7 +473,8 @@ private:
     template <class R, class C, class... A, std::size_t... I>
     static OpResult Call(T& self, R (C::*fn)(A...), const std::vector<Json>& args, std::index_sequence<I...>) {
         if (args.size() != sizeof...(A))
-            return {false, nullptr, "expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size())};
+            return {false, nullptr,
+                    "expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size())};
         std::tuple<std::decay_t<A>...> values;
         bool ok = true;
         std::size_t bad = 0;
@@ -520,16 +523,16 @@ const TypeInfo& BuildTypeInfo(const char* name) {
 }  // namespace rf
 
 /// In the class body: the type's name and description hooks.
-#define RF_COMPONENT(Class)                                  \
-public:                                                      \
-    static const ::rf::TypeInfo& StaticType();               \
-    const ::rf::TypeInfo& Type() const override;             \
+#define RF_COMPONENT(Class)                                           \
+public:                                                               \
+    static const ::rf::TypeInfo& StaticType();                        \
+    const ::rf::TypeInfo& Type() const override;                      \
     [[maybe_unused]] static constexpr const char* kTypeName = #Class; \
-                                                             \
+                                                                      \
 private:
 
 /// In the source file, once per class.
-#define RF_COMPONENT_IMPL(Class)                                                                  \
-    const ::rf::TypeInfo& Class::StaticType() { return ::rf::BuildTypeInfo<Class>(#Class); }      \
-    const ::rf::TypeInfo& Class::Type() const { return StaticType(); }                            \
+#define RF_COMPONENT_IMPL(Class)                                                             \
+    const ::rf::TypeInfo& Class::StaticType() { return ::rf::BuildTypeInfo<Class>(#Class); } \
+    const ::rf::TypeInfo& Class::Type() const { return StaticType(); }                       \
     [[maybe_unused]] static const bool rfRegistered##Class = ::rf::ComponentTypes::Register(#Class, &Class::StaticType);

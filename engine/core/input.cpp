@@ -7,17 +7,25 @@
 namespace rf {
 namespace {
 constexpr std::array<std::pair<KeyCode, const char*>, 11> kKeyNames{{
-    {KeyCode::K, "K"}, {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"}, {KeyCode::Return, "Return"},
-    {KeyCode::Back, "Back"}, {KeyCode::F1, "F1"}, {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"},
-    {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"}, {KeyCode::Shift, "Shift"},
+    {KeyCode::K, "K"},
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::Back, "Back"},
+    {KeyCode::F1, "F1"},
+    {KeyCode::Left, "Left"},
+    {KeyCode::Right, "Right"},
+    {KeyCode::Up, "Up"},
+    {KeyCode::Down, "Down"},
+    {KeyCode::Shift, "Shift"},
 }};
 }  // namespace
 
 KeyCode KeyFromName(std::string_view name) {
     for (const auto& [key, text] : kKeyNames) {
         std::string_view t(text);
-        if (t.size() == name.size() &&
-            std::equal(t.begin(), t.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        if (t.size() == name.size() && std::equal(t.begin(), t.end(), name.begin(),
+                                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
             return key;
     }
     return KeyCode::None;
@@ -40,15 +48,14 @@ void Input::Queue(const InputEvent& e) {
     }
     s_.queue.push_back(e);
     if (e.kind != InputEvent::Kind::Key) s_.queuedPosition = e.position;
-    if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up) s_.queuedDown = e.kind == InputEvent::Kind::Down;
+    if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up)
+        s_.queuedDown = e.kind == InputEvent::Kind::Down;
     if (observer_) observer_(e);
 }
 
 void Input::PressKey(KeyCode key) { Queue({InputEvent::Kind::Key, s_.queuedPosition, key}); }
 
-bool Input::GetKey(KeyCode key) {
-    return std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key) != s_.keysHeld.end();
-}
+bool Input::GetKey(KeyCode key) { return std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key) != s_.keysHeld.end(); }
 
 void Input::SetKeyHeld(KeyCode key, bool held) {
     auto it = std::find(s_.keysHeld.begin(), s_.keysHeld.end(), key);
@@ -111,7 +118,7 @@ void Input::BeginFrame(bool gameRuns) {
             continue;
         }
         if (!gameRuns || press == s.down) continue;  // in the background, or no change for the game
-        if (press ? s.wentDown : s.wentUp) break;     // a second press or release waits a frame
+        if (press ? s.wentDown : s.wentUp) break;    // a second press or release waits a frame
         s.down = press;
         (press ? s.wentDown : s.wentUp) = true;
         s.position = e.position;

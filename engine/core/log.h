@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <fmt/format.h>
 #include <filesystem>
+#include <fmt/format.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +31,13 @@ public:
     static void LogError(std::string_view text, const Object* context = nullptr);
 
     template <class... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Log(fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        LogError(fmt::format(f, std::forward<A>(a)...));
+    }
     /// The one way to report an error about an object (a scene object or one of its
     /// components): the line ends with the object's path in its scene, "(on Canvas/Hud/BtnHp)".
     template <class... A>

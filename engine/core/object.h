@@ -91,8 +91,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : RefBase(p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : RefBase(other) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : RefBase(other) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const {

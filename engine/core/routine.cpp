@@ -123,11 +123,13 @@ void RoutineScheduler::Tick() {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.ended; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.ended; }));
 }
 
 void RoutineScheduler::Invoke(Component& owner, std::string name, float delay, float repeat) {
-    calls_.push_back({Ref<Component>(&owner), std::move(name), Time::TimeSinceStartPrecise() + std::max(0.0f, delay), repeat});
+    calls_.push_back(
+        {Ref<Component>(&owner), std::move(name), Time::TimeSinceStartPrecise() + std::max(0.0f, delay), repeat});
 }
 
 void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view name) {

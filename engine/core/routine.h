@@ -14,10 +14,10 @@
 
 #include <coroutine>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <exception>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,8 +33,8 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;           // target time for Scaled / Unscaled
-        uint64_t afterFrame = 0;    // NextFrame: resume in a frame later than this
+        double until = 0;         // target time for Scaled / Unscaled
+        uint64_t afterFrame = 0;  // NextFrame: resume in a frame later than this
         std::function<bool()> predicate;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

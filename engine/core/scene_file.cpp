@@ -269,8 +269,8 @@ void SceneFiles::QueueObjectKeys(const std::string& file, SceneObject& o, const 
             errors.push_back({file, rp, "only an object made with a rect can take one (this one has a 3D transform)"});
         } else {
             for (const auto& [k, v] : r.items())
-                if (k != "anchor" && k != "anchorMin" && k != "anchorMax" && k != "pivot" && k != "size" && k != "pos" &&
-                    k != "stretch")
+                if (k != "anchor" && k != "anchorMin" && k != "anchorMax" && k != "pivot" && k != "size" &&
+                    k != "pos" && k != "stretch")
                     errors.push_back({file, At(rp, k), "unknown rect key '" + k + "'"});
             Component& t = *o.transform();
             if (r.contains("stretch")) {
@@ -285,8 +285,9 @@ void SceneFiles::QueueObjectKeys(const std::string& file, SceneObject& o, const 
             }
             // The order a rect is put together in: anchors, pivot, size, then position.
             static const std::pair<const char*, const char*> kOrder[] = {
-                {"anchor", "anchorMin"}, {"anchor", "anchorMax"}, {"anchorMin", "anchorMin"}, {"anchorMax", "anchorMax"},
-                {"pivot", "pivot"},      {"size", "sizeDelta"},   {"pos", "anchoredPosition"}};
+                {"anchor", "anchorMin"},    {"anchor", "anchorMax"}, {"anchorMin", "anchorMin"},
+                {"anchorMax", "anchorMax"}, {"pivot", "pivot"},      {"size", "sizeDelta"},
+                {"pos", "anchoredPosition"}};
             for (const auto& [key, field] : kOrder) {
                 if (!r.contains(key)) continue;
                 Json v;
@@ -325,9 +326,9 @@ void SceneFiles::QueueObjectKeys(const std::string& file, SceneObject& o, const 
     (void)pending;
 }
 
-void SceneFiles::QueueComponentFields(const std::string& file, SceneObject& o, const Json& comps, const std::string& ptr,
-                                      const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending, bool add,
-                                      SceneFileErrors& errors) {
+void SceneFiles::QueueComponentFields(const std::string& file, SceneObject& o, const Json& comps,
+                                      const std::string& ptr, const std::shared_ptr<Scope>& scope,
+                                      std::vector<Pending>& pending, bool add, SceneFileErrors& errors) {
     if (!comps.is_array()) {
         errors.push_back({file, ptr, "expected a list of components [{\"Type\": {fields}}]"});
         return;
@@ -419,14 +420,15 @@ std::unique_ptr<SceneObject> SceneFiles::MakeObject(const std::string& file, con
     }
     if (!o) o = SceneObject::CreateDetached("Object");
     QueueObjectKeys(file, *o, j, ptr, scope, pending, errors);
-    if (j.contains("components")) QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, true, errors);
+    if (j.contains("components"))
+        QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, true, errors);
     AddChildren(file, *o, j, ptr, scope, pending, stack, errors);
     return o;
 }
 
 void SceneFiles::AddChildren(const std::string& file, SceneObject& o, const Json& j, const std::string& ptr,
-                             const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending, std::vector<std::string>& stack,
-                             SceneFileErrors& errors) {
+                             const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending,
+                             std::vector<std::string>& stack, SceneFileErrors& errors) {
     if (!j.contains("children")) return;
     const Json& ch = j["children"];
     if (!ch.is_array()) {
@@ -434,12 +436,14 @@ void SceneFiles::AddChildren(const std::string& file, SceneObject& o, const Json
         return;
     }
     for (std::size_t i = 0; i < ch.size(); ++i)
-        SceneObject::Place(MakeObject(file, ch[i], At(At(ptr, "children"), i), scope, pending, stack, errors), o.transform());
+        SceneObject::Place(MakeObject(file, ch[i], At(At(ptr, "children"), i), scope, pending, stack, errors),
+                           o.transform());
 }
 
 std::unique_ptr<SceneObject> SceneFiles::MakeInstance(const std::string& file, const Json& j, const std::string& ptr,
-                                                      const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending,
-                                                      std::vector<std::string>& stack, SceneFileErrors& errors) {
+                                                      const std::shared_ptr<Scope>& scope,
+                                                      std::vector<Pending>& pending, std::vector<std::string>& stack,
+                                                      SceneFileErrors& errors) {
     for (const auto& [k, v] : j.items())
         if (k != "prefab" && k != "name" && k != "tag" && k != "active" && k != "rect" && k != "transform" &&
             k != "components" && k != "children" && k != "overrides")
@@ -471,7 +475,8 @@ std::unique_ptr<SceneObject> SceneFiles::MakeInstance(const std::string& file, c
     inner->self = o.get();
     // The instance's own keys and overrides resolve in the including file.
     QueueObjectKeys(file, *o, j, ptr, scope, pending, errors);
-    if (j.contains("components")) QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, false, errors);
+    if (j.contains("components"))
+        QueueComponentFields(file, *o, j["components"], At(ptr, "components"), scope, pending, false, errors);
     AddChildren(file, *o, j, ptr, scope, pending, stack, errors);
     if (j.contains("overrides")) {
         const Json& ov = j["overrides"];
@@ -503,7 +508,8 @@ std::unique_ptr<SceneObject> SceneFiles::MakeInstance(const std::string& file, c
                     const std::string type = comps[i].begin().key();
                     const TypeInfo* info = ComponentTypes::Find(type);
                     bool has = info && &target->transform()->Type() == info;
-                    for (std::size_t k = 0; info && !has && ComponentAt(target, k); ++k) has = &ComponentAt(target, k)->Type() == info;
+                    for (std::size_t k = 0; info && !has && ComponentAt(target, k); ++k)
+                        has = &ComponentAt(target, k)->Type() == info;
                     if (info && !has) {
                         errors.push_back({file, At(pp, type), "object at '" + path + "' has no " + type});
                         continue;
@@ -542,7 +548,8 @@ void SceneFiles::Apply(std::vector<Pending>& pending, SceneFileErrors& errors) {
             if (!t) err = "prefab '" + file + "' cannot be made" + (errors.size() > before ? "" : " (see above)");
             return t;
         };
-        if (std::string e = c->Type().SetField(*c, p.field, value, ctx); !e.empty()) errors.push_back({p.file, p.pointer, e});
+        if (std::string e = c->Type().SetField(*c, p.field, value, ctx); !e.empty())
+            errors.push_back({p.file, p.pointer, e});
     }
 }
 
@@ -570,7 +577,8 @@ SceneBuild SceneFiles::Build(const std::string& file, SceneFileErrors& errors, s
         return out;
     }
     for (const auto& [k, v] : doc->items())
-        if (k != "objects" && k != "root" && k != "about") errors.push_back({file, At("", k), "unknown key '" + k + "'"});
+        if (k != "objects" && k != "root" && k != "about")
+            errors.push_back({file, At("", k), "unknown key '" + k + "'"});
     Apply(pending, errors);
     return out;
 }

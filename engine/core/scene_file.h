@@ -103,8 +103,8 @@ private:
                                               const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending,
                                               std::vector<std::string>& stack, SceneFileErrors& errors);
     void AddChildren(const std::string& file, SceneObject& o, const Json& j, const std::string& ptr,
-                     const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending, std::vector<std::string>& stack,
-                     SceneFileErrors& errors);
+                     const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending,
+                     std::vector<std::string>& stack, SceneFileErrors& errors);
     void QueueComponentFields(const std::string& file, SceneObject& o, const Json& comps, const std::string& ptr,
                               const std::shared_ptr<Scope>& scope, std::vector<Pending>& pending, bool add,
                               SceneFileErrors& errors);

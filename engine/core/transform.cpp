@@ -94,9 +94,7 @@ Vector3 Transform::LossyScale() const {
     return localScale_;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
-}
+Vector3 Transform::TransformPoint(Vector3 local) const { return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f)); }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3(glm::inverse(LocalToWorldMatrix()) * Vector4(world, 1.0f));
@@ -118,8 +116,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vector3 ps = parent ? parent->LossyScale() : Vector3(1.0f);
-        localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                              ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        localScale_ =
+            Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     self->RefreshActive();
 }

@@ -39,15 +39,30 @@ void ParticleSystem::Describe(Description<ParticleSystem>& d) {
     d.Field("looping", &ParticleSystem::looping);
     d.Field("playOnAwake", &ParticleSystem::playOnAwake);
     // Ranges read and write as [min, max].
-    d.Field("startLifetime", [](const ParticleSystem& p) { return Vector2(p.startLifetime.min, p.startLifetime.max); },
-            [](ParticleSystem& p, Vector2 v) { p.startLifetime = {v.x, v.y}; });
-    d.Field("startSpeed", [](const ParticleSystem& p) { return Vector2(p.startSpeed.min, p.startSpeed.max); },
-            [](ParticleSystem& p, Vector2 v) { p.startSpeed = {v.x, v.y}; });
-    d.Field("startSize", [](const ParticleSystem& p) { return Vector2(p.startSize.min, p.startSize.max); },
-            [](ParticleSystem& p, Vector2 v) { p.startSize = {v.x, v.y}; });
+    d.Field(
+        "startLifetime", [](const ParticleSystem& p) { return Vector2(p.startLifetime.min, p.startLifetime.max); },
+        [](ParticleSystem& p, Vector2 v) {
+            p.startLifetime = {v.x, v.y};
+        });
+    d.Field(
+        "startSpeed", [](const ParticleSystem& p) { return Vector2(p.startSpeed.min, p.startSpeed.max); },
+        [](ParticleSystem& p, Vector2 v) {
+            p.startSpeed = {v.x, v.y};
+        });
+    d.Field(
+        "startSize", [](const ParticleSystem& p) { return Vector2(p.startSize.min, p.startSize.max); },
+        [](ParticleSystem& p, Vector2 v) {
+            p.startSize = {v.x, v.y};
+        });
     d.Field("startColor", [](const ParticleSystem& p) { return p.startColor.min; });
-    d.Field("startColorRange", [](const ParticleSystem& p) { return std::array<Color, 2>{p.startColor.min, p.startColor.max}; },
-            [](ParticleSystem& p, std::array<Color, 2> v) { p.startColor = {v[0], v[1]}; });
+    d.Field(
+        "startColorRange",
+        [](const ParticleSystem& p) {
+            return std::array<Color, 2>{p.startColor.min, p.startColor.max};
+        },
+        [](ParticleSystem& p, std::array<Color, 2> v) {
+            p.startColor = {v[0], v[1]};
+        });
     d.Field("gravityModifier", &ParticleSystem::gravityModifier);
     d.Field("simulationSpace", &ParticleSystem::simulationSpace).Names({"Local", "World", "Custom"});
     d.Field("shape", &ParticleSystem::shape).Names({"Point", "Sphere", "Hemisphere", "Cone"});
@@ -160,13 +175,11 @@ void ParticleSystem::SetParticles(const Particle* in, int count) {
 
 Matrix4 ParticleSystem::SimulationToWorld() const {
     switch (simulationSpace) {
-        case ParticleSimulationSpace::Local:
-            return transform()->LocalToWorldMatrix();
+        case ParticleSimulationSpace::Local: return transform()->LocalToWorldMatrix();
         case ParticleSimulationSpace::Custom:
             if (Transform* t = customSimulationSpace.Get()) return t->LocalToWorldMatrix();
             return Matrix4(1.0f);
-        case ParticleSimulationSpace::World:
-            break;
+        case ParticleSimulationSpace::World: break;
     }
     return Matrix4(1.0f);
 }
@@ -189,9 +202,7 @@ void ParticleSystem::EmitAt(int count) {
         Vector3 pos{0, 0, 0};
         Vector3 dir{0, 1, 0};
         switch (shape) {
-            case ParticleShape::Point:
-                dir = RandomDirection();
-                break;
+            case ParticleShape::Point: dir = RandomDirection(); break;
             case ParticleShape::Sphere:
             case ParticleShape::Hemisphere:
                 dir = RandomDirection();

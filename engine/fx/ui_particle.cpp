@@ -16,7 +16,8 @@ void UIParticle::Describe(Description<UIParticle>& d) {
 
 bool UIParticle::Renders(const ParticleSystem* ps) const {
     if (!ps) return false;
-    return std::any_of(particles.begin(), particles.end(), [ps](const Ref<ParticleSystem>& r) { return r.Get() == ps; });
+    return std::any_of(particles.begin(), particles.end(),
+                       [ps](const Ref<ParticleSystem>& r) { return r.Get() == ps; });
 }
 
 }  // namespace rf

@@ -100,7 +100,8 @@ void LatheRings(Mesh& m, float radius, int segments, const std::vector<std::pair
                        radius * sinT * std::sin(phi));
     };
     for (std::size_t i = 0; i + 1 < lat.size(); ++i)
-        for (int j = 0; j < segments; ++j) m.AddQuad(point(i, j), point(i, j + 1), point(i + 1, j + 1), point(i + 1, j));
+        for (int j = 0; j < segments; ++j)
+            m.AddQuad(point(i, j), point(i, j + 1), point(i + 1, j + 1), point(i + 1, j));
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ Mesh BuildCapsule(float radius, float height, int segments, int rings) {
     m.name = fmt::format("Capsule({}, {}, {}, {})", radius, height, segments, rings);
     const float c = height * 0.5f - radius;
     std::vector<std::pair<float, float>> lat;
-    for (int i = 0; i <= rings; ++i) lat.emplace_back(c, 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings));
+    for (int i = 0; i <= rings; ++i)
+        lat.emplace_back(c, 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings));
     for (int i = 0; i <= rings; ++i)
         lat.emplace_back(-c, 0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings));
     LatheRings(m, radius, segments, lat);
@@ -171,13 +173,15 @@ Mesh BuildRoundedPanel(float width, float height, float depth, float cornerRadiu
     const Vector2 centres[4] = {{w - r, h - r}, {-(w - r), h - r}, {-(w - r), -(h - r)}, {w - r, -(h - r)}};
     for (int k = 0; k < 4; ++k)
         for (int s = 0; s <= cornerSegments; ++s) {
-            const float a = 0.5f * kPi * (static_cast<float>(k) + static_cast<float>(s) / static_cast<float>(cornerSegments));
+            const float a =
+                0.5f * kPi * (static_cast<float>(k) + static_cast<float>(s) / static_cast<float>(cornerSegments));
             const Vector2 p = centres[k] + r * Vector2(std::cos(a), std::sin(a));
             // Arcs that meet (radius reaching half a side) repeat a point up to float noise;
             // keeping both would leave a sliver face with a meaningless normal.
             if (outline.empty() || glm::length(p - outline.back()) > 1e-5f * std::max(w, h)) outline.push_back(p);
         }
-    while (outline.size() > 1 && glm::length(outline.front() - outline.back()) <= 1e-5f * std::max(w, h)) outline.pop_back();
+    while (outline.size() > 1 && glm::length(outline.front() - outline.back()) <= 1e-5f * std::max(w, h))
+        outline.pop_back();
     const std::size_t n = outline.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 p = outline[i], q = outline[(i + 1) % n];

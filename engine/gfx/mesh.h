@@ -22,8 +22,8 @@ struct Mesh {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<uint32_t> indices;
-    std::vector<int> boneIndices;     // empty, or one per vertex
-    std::vector<Matrix4> bindPoses;   // one per bone the vertices name
+    std::vector<int> boneIndices;    // empty, or one per vertex
+    std::vector<Matrix4> bindPoses;  // one per bone the vertices name
 
     int VertexCount() const { return static_cast<int>(positions.size()); }
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }

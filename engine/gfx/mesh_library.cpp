@@ -30,7 +30,8 @@ std::shared_ptr<const Mesh> MeshLibrary::Box(Vector3 size) {
 }
 
 std::shared_ptr<const Mesh> MeshLibrary::Sphere(float radius, int segments, int rings) {
-    return Get(fmt::format("sphere {} {} {}", radius, segments, rings), [&] { return BuildSphere(radius, segments, rings); });
+    return Get(fmt::format("sphere {} {} {}", radius, segments, rings),
+               [&] { return BuildSphere(radius, segments, rings); });
 }
 
 std::shared_ptr<const Mesh> MeshLibrary::Cylinder(float radius, float height, int segments) {

@@ -8,7 +8,8 @@ RF_COMPONENT_IMPL(SkinnedMeshRenderer)
 void SkinnedMeshRenderer::Describe(Description<SkinnedMeshRenderer>& d) {
     d.Passive();
     d.Field("enabled", [](const SkinnedMeshRenderer& r) { return r.Enabled(); });
-    d.Field("sharedMesh", [](const SkinnedMeshRenderer& r) { return r.sharedMesh ? r.sharedMesh->name : std::string(); });
+    d.Field("sharedMesh",
+            [](const SkinnedMeshRenderer& r) { return r.sharedMesh ? r.sharedMesh->name : std::string(); });
     d.Field("materials", [](const SkinnedMeshRenderer& r) {
         std::vector<std::string> names;
         for (const auto& m : r.materials) names.push_back(m.name);
@@ -38,7 +39,8 @@ Matrix4 SkinnedMeshRenderer::SkinMatrix(int boneIndex) const {
     if (boneIndex >= 0 && boneIndex < static_cast<int>(bones.size())) {
         if (Transform* bone = bones[boneIndex].Get()) {
             Matrix4 bind(1.0f);
-            if (sharedMesh && boneIndex < static_cast<int>(sharedMesh->bindPoses.size())) bind = sharedMesh->bindPoses[boneIndex];
+            if (sharedMesh && boneIndex < static_cast<int>(sharedMesh->bindPoses.size()))
+                bind = sharedMesh->bindPoses[boneIndex];
             return bone->LocalToWorldMatrix() * bind;
         }
     }

@@ -18,9 +18,8 @@ Collider::~Collider() {
     if (!Engine::HasCurrent()) return;
     if (auto* sys = Engine::Current().FindSystem<PhysicsSystem>()) {
         sys->Remove(*this);
-        std::erase_if(sys->contacts_, [this](const PhysicsSystem::Contact& c) {
-            return c.lowId == Id() || c.highId == Id();
-        });
+        std::erase_if(sys->contacts_,
+                      [this](const PhysicsSystem::Contact& c) { return c.lowId == Id() || c.highId == Id(); });
     }
 }
 

@@ -77,9 +77,8 @@ void PhysicsSystem::Simulate(float dt) {
     }
     // Targets come from the positions before the step; applying parents first means a body
     // under a moving body lands where it should instead of being carried twice.
-    std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
-        return a.depth != b.depth ? a.depth < b.depth : a.id < b.id;
-    });
+    std::sort(moves.begin(), moves.end(),
+              [](const Move& a, const Move& b) { return a.depth != b.depth ? a.depth < b.depth : a.id < b.id; });
     for (const Move& m : moves) m.body->transform()->SetPosition(m.target);
 
     SolveJoints();

@@ -52,13 +52,11 @@ private:
     friend class CharacterJoint;
 
     struct Contact {
-        uint64_t lowId = 0;   // the smaller collider id first
+        uint64_t lowId = 0;  // the smaller collider id first
         uint64_t highId = 0;
         Ref<Collider> low;
         Ref<Collider> high;
-        bool operator<(const Contact& o) const {
-            return lowId != o.lowId ? lowId < o.lowId : highId < o.highId;
-        }
+        bool operator<(const Contact& o) const { return lowId != o.lowId ? lowId < o.lowId : highId < o.highId; }
         bool SameKey(const Contact& o) const { return lowId == o.lowId && highId == o.highId; }
     };
     struct Proxy {

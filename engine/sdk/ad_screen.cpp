@@ -48,8 +48,10 @@ void AdCoverSystem::OnPointer(Vector2 p, bool down) {
     SimulatedAdNetwork* n = Network();
     if (down || !n || !n->CurrentlyShowing()) return;
     const AdScreenLayout l = LayoutAdScreen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    if (l.close.Contains(p)) n->CloseCurrentAd();
-    else n->ClickCurrentAd();
+    if (l.close.Contains(p))
+        n->CloseCurrentAd();
+    else
+        n->ClickCurrentAd();
 }
 
 }  // namespace rf

@@ -74,7 +74,8 @@ const char* ToString(ConsentMode mode) {
 }
 
 std::optional<ConsentMode> ParseConsentMode(std::string_view text) {
-    for (ConsentMode m : {ConsentMode::NotRequired, ConsentMode::Required, ConsentMode::UpdateError, ConsentMode::FormError})
+    for (ConsentMode m :
+         {ConsentMode::NotRequired, ConsentMode::Required, ConsentMode::UpdateError, ConsentMode::FormError})
         if (text == ToString(m)) return m;
     return std::nullopt;
 }
@@ -114,7 +115,8 @@ void ApplyUnitIds(const nlohmann::json& j, AdUnitIds& ids, std::string_view wher
     for (const auto& [key, value] : j.items()) {
         auto format = ParseAdFormat(key);
         if (!format) {
-            errors.push_back(fmt::format("{}/{}: unknown format (appopen, interstitial, rewarded, banner)", where, key));
+            errors.push_back(
+                fmt::format("{}/{}: unknown format (appopen, interstitial, rewarded, banner)", where, key));
         } else if (!value.is_string()) {
             errors.push_back(fmt::format("{}/{}: must be a text, got {}", where, key, Quote(value)));
         } else {
@@ -135,7 +137,8 @@ nlohmann::json AdSettings::ToJson() const {
             {"releaseUnitIds", UnitIdsJson(releaseUnitIds)}};
 }
 
-std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSettings& settings, std::string_view source) {
+std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSettings& settings,
+                                             std::string_view source) {
     std::vector<std::string> errors;
     if (!json.is_object()) {
         errors.push_back(fmt::format("{}: must be a JSON object", source));
@@ -144,21 +147,30 @@ std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSetti
     for (const auto& [key, value] : json.items()) {
         const std::string where = fmt::format("{}: /{}", source, key);
         if (key == "fill") {
-            if (auto f = AdFill::FromJson(value)) settings.fill = *f;
-            else errors.push_back(fmt::format("{}: must be \"always\", \"never\" or a number from 0 to 1, got {}", where, Quote(value)));
+            if (auto f = AdFill::FromJson(value))
+                settings.fill = *f;
+            else
+                errors.push_back(fmt::format("{}: must be \"always\", \"never\" or a number from 0 to 1, got {}", where,
+                                             Quote(value)));
         } else if (key == "latency" || key == "showSeconds") {
             auto s = Seconds(value);
-            if (!s) errors.push_back(fmt::format("{}: must be seconds from 0 to 86400, got {}", where, Quote(value)));
-            else (key == "latency" ? settings.latencySeconds : settings.showSeconds) = *s;
+            if (!s)
+                errors.push_back(fmt::format("{}: must be seconds from 0 to 86400, got {}", where, Quote(value)));
+            else
+                (key == "latency" ? settings.latencySeconds : settings.showSeconds) = *s;
         } else if (key == "consent") {
             std::optional<ConsentMode> m;
             if (value.is_string()) m = ParseConsentMode(value.get<std::string>());
-            if (m) settings.consent = *m;
-            else errors.push_back(fmt::format("{}: must be notRequired, required, updateError or formError, got {}", where, Quote(value)));
+            if (m)
+                settings.consent = *m;
+            else
+                errors.push_back(fmt::format("{}: must be notRequired, required, updateError or formError, got {}",
+                                             where, Quote(value)));
         } else if (key == "seed") {
             if (value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0))
                 settings.seed = value.get<uint64_t>();
-            else errors.push_back(fmt::format("{}: must be a whole number >= 0, got {}", where, Quote(value)));
+            else
+                errors.push_back(fmt::format("{}: must be a whole number >= 0, got {}", where, Quote(value)));
         } else if (key == "testUnitIds") {
             ApplyUnitIds(value, settings.testUnitIds, where, errors);
         } else if (key == "releaseUnitIds") {

@@ -66,7 +66,8 @@ void AnalyticsSdk::LogEvent(std::string_view name) { Record(name, nlohmann::json
 
 void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameter, std::string_view value) {
     if (!IsValidName(parameter)) {
-        Report(fmt::format("Analytics: parameter name \"{}\" of event \"{}\" is not valid; the event is dropped", parameter, name));
+        Report(fmt::format("Analytics: parameter name \"{}\" of event \"{}\" is not valid; the event is dropped",
+                           parameter, name));
         return;
     }
     // Keep only valid UTF-8 in memory too, so every later dump of the event succeeds.
@@ -76,7 +77,8 @@ void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameter, s
 
 void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameter, int32_t value) {
     if (!IsValidName(parameter)) {
-        Report(fmt::format("Analytics: parameter name \"{}\" of event \"{}\" is not valid; the event is dropped", parameter, name));
+        Report(fmt::format("Analytics: parameter name \"{}\" of event \"{}\" is not valid; the event is dropped",
+                           parameter, name));
         return;
     }
     Record(name, {{std::string(parameter), value}});
@@ -105,8 +107,7 @@ void AnalyticsSdk::Record(std::string_view name, nlohmann::json params) {
         events_.push_back(std::move(e));
         if (events_.size() > kMaxEventsKept) events_.pop_front();
     }
-    if (!failure.empty())
-        Report(fmt::format("Analytics: cannot write {}; events are kept in memory only", failure));
+    if (!failure.empty()) Report(fmt::format("Analytics: cannot write {}; events are kept in memory only", failure));
 }
 
 void AnalyticsSdk::AppendLocked(const AnalyticsEvent& e) {
@@ -210,8 +211,10 @@ void AnalyticsSdk::StartCheck(DependencyContinuation continuation, bool onMainTh
             Report("Analytics: the dependency check's continuation failed");
         }
     };
-    if (deferChecks_) deferred_.push_back(std::move(task));
-    else threads_.emplace_back(std::move(task));
+    if (deferChecks_)
+        deferred_.push_back(std::move(task));
+    else
+        threads_.emplace_back(std::move(task));
 }
 
 void AnalyticsSdk::WaitForPendingChecks() {

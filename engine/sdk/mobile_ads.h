@@ -179,11 +179,14 @@ public:
     virtual ~MobileAds() = default;
     virtual void Initialize(std::function<void(const InitializationStatus&)> onComplete) = 0;
     virtual ConsentInformation& Consent() = 0;
-    virtual void LoadAppOpenAd(const std::string& unitId, const AdRequest& request, AdLoadCallback<AppOpenAd> onLoaded) = 0;
+    virtual void LoadAppOpenAd(const std::string& unitId, const AdRequest& request,
+                               AdLoadCallback<AppOpenAd> onLoaded) = 0;
     virtual void LoadInterstitialAd(const std::string& unitId, const AdRequest& request,
                                     AdLoadCallback<InterstitialAd> onLoaded) = 0;
-    virtual void LoadRewardedAd(const std::string& unitId, const AdRequest& request, AdLoadCallback<RewardedAd> onLoaded) = 0;
-    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) = 0;
+    virtual void LoadRewardedAd(const std::string& unitId, const AdRequest& request,
+                                AdLoadCallback<RewardedAd> onLoaded) = 0;
+    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size,
+                                                         AdPosition position) = 0;
     /// The network's public test unit id of a format (always fills per the fill setting).
     virtual std::string TestUnitId(AdFormat format) const = 0;
 };

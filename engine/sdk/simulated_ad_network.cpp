@@ -145,24 +145,26 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     void PostAdReportLocked(uint64_t id, F report) {
         auto it = ads.find(id);
         if (it == ads.end()) return;
-        dispatcher.Enqueue([weakCore = weak_from_this(), handle = it->second.handle, id, report = std::move(report)]() mutable {
-            auto core = weakCore.lock();
-            auto ad = handle.lock();
-            if (!core || !ad || !core->IsLive(id)) return;
-            report(*ad);
-        });
+        dispatcher.Enqueue(
+            [weakCore = weak_from_this(), handle = it->second.handle, id, report = std::move(report)]() mutable {
+                auto core = weakCore.lock();
+                auto ad = handle.lock();
+                if (!core || !ad || !core->IsLive(id)) return;
+                report(*ad);
+            });
     }
 
     template <class F>
     void PostBannerReportLocked(uint64_t id, F report) {
         auto it = banners.find(id);
         if (it == banners.end()) return;
-        dispatcher.Enqueue([weakCore = weak_from_this(), handle = it->second.handle, id, report = std::move(report)]() mutable {
-            auto core = weakCore.lock();
-            auto view = handle.lock();
-            if (!core || !view || !core->IsLive(id)) return;
-            report(*view);
-        });
+        dispatcher.Enqueue(
+            [weakCore = weak_from_this(), handle = it->second.handle, id, report = std::move(report)]() mutable {
+                auto core = weakCore.lock();
+                auto view = handle.lock();
+                if (!core || !view || !core->IsLive(id)) return;
+                report(*view);
+            });
     }
 
     bool IsLive(uint64_t id) const {
@@ -178,8 +180,10 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
         if (it == ads.end()) return;  // destroyed: a released ad reports nothing
         AdRecord& r = it->second;
         std::optional<AdError> refusal;
-        if (r.state != AdState::Loaded) refusal = AdError{kAdErrorAlreadyShown, "The ad has already been shown."};
-        else if (showing) refusal = AdError{kAdErrorAnotherAdShowing, "Another full-screen ad is already showing."};
+        if (r.state != AdState::Loaded)
+            refusal = AdError{kAdErrorAlreadyShown, "The ad has already been shown."};
+        else if (showing)
+            refusal = AdError{kAdErrorAnotherAdShowing, "Another full-screen ad is already showing."};
         if (refusal) {
             ScheduleLocked(0, [this, id, e = *refusal] {
                 PostAdReportLocked(id, [e](FullScreenAd& ad) {
@@ -222,7 +226,8 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
         if (playedToEnd && r.format == AdFormat::Rewarded && onReward) {
             dispatcher.Enqueue([weakCore = weak_from_this(), id, onReward = std::move(onReward)] {
                 auto core = weakCore.lock();
-                if (core && core->IsLive(id)) onReward(Reward{SimulatedAdFacts::kRewardType, SimulatedAdFacts::kRewardAmount});
+                if (core && core->IsLive(id))
+                    onReward(Reward{SimulatedAdFacts::kRewardType, SimulatedAdFacts::kRewardAmount});
             });
         }
         PostAdReportLocked(id, [](FullScreenAd& ad) {
@@ -398,7 +403,9 @@ public:
 class SimulatedRewardedAd final : public SimulatedFullScreenAd<RewardedAd> {
 public:
     using SimulatedFullScreenAd::SimulatedFullScreenAd;
-    void Show(std::function<void(const Reward&)> onUserEarnedReward) override { h_.Show(std::move(onUserEarnedReward)); }
+    void Show(std::function<void(const Reward&)> onUserEarnedReward) override {
+        h_.Show(std::move(onUserEarnedReward));
+    }
 };
 
 class SimulatedBannerView final : public BannerView {
@@ -526,7 +533,8 @@ void SimulatedAdNetwork::Initialize(std::function<void(const InitializationStatu
 
 ConsentInformation& SimulatedAdNetwork::Consent() { return *consent_; }
 
-void SimulatedAdNetwork::LoadAppOpenAd(const std::string& unitId, const AdRequest&, AdLoadCallback<AppOpenAd> onLoaded) {
+void SimulatedAdNetwork::LoadAppOpenAd(const std::string& unitId, const AdRequest&,
+                                       AdLoadCallback<AppOpenAd> onLoaded) {
     core_->Load<AppOpenAd, SimulatedAppOpenAd>(AdFormat::AppOpen, unitId, std::move(onLoaded));
 }
 
@@ -535,11 +543,13 @@ void SimulatedAdNetwork::LoadInterstitialAd(const std::string& unitId, const AdR
     core_->Load<InterstitialAd, SimulatedInterstitialAd>(AdFormat::Interstitial, unitId, std::move(onLoaded));
 }
 
-void SimulatedAdNetwork::LoadRewardedAd(const std::string& unitId, const AdRequest&, AdLoadCallback<RewardedAd> onLoaded) {
+void SimulatedAdNetwork::LoadRewardedAd(const std::string& unitId, const AdRequest&,
+                                        AdLoadCallback<RewardedAd> onLoaded) {
     core_->Load<RewardedAd, SimulatedRewardedAd>(AdFormat::Rewarded, unitId, std::move(onLoaded));
 }
 
-std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBannerView(const std::string& unitId, AdSize size,
+                                                                 AdPosition position) {
     std::lock_guard lock(core_->mutex);
     const uint64_t id = core_->nextId++;
     auto view = std::make_shared<SimulatedBannerView>(core_, id);

@@ -54,10 +54,12 @@ public:
     // unit id answers kAdErrorInvalidUnitId, a load that does not fill kAdErrorNoFill.
     void Initialize(std::function<void(const InitializationStatus&)> onComplete) override;
     ConsentInformation& Consent() override;
-    void LoadAppOpenAd(const std::string& unitId, const AdRequest& request, AdLoadCallback<AppOpenAd> onLoaded) override;
+    void LoadAppOpenAd(const std::string& unitId, const AdRequest& request,
+                       AdLoadCallback<AppOpenAd> onLoaded) override;
     void LoadInterstitialAd(const std::string& unitId, const AdRequest& request,
                             AdLoadCallback<InterstitialAd> onLoaded) override;
-    void LoadRewardedAd(const std::string& unitId, const AdRequest& request, AdLoadCallback<RewardedAd> onLoaded) override;
+    void LoadRewardedAd(const std::string& unitId, const AdRequest& request,
+                        AdLoadCallback<RewardedAd> onLoaded) override;
     std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) override;
     std::string TestUnitId(AdFormat format) const override;
 

@@ -76,8 +76,8 @@ std::string DeviceClock::ToText(TimePoint t) {
     const long offsetMinutes = tm.tm_gmtoff / 60;
     const long absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}{}{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
-                       tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, offsetMinutes < 0 ? '-' : '+',
-                       absMinutes / 60, absMinutes % 60);
+                       tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms, offsetMinutes < 0 ? '-' : '+', absMinutes / 60,
+                       absMinutes % 60);
 }
 
 std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) {
@@ -96,8 +96,7 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) 
         !Digits(text, 14, 2, minute) || text[16] != ':' || !Digits(text, 17, 2, second))
         return std::nullopt;
     if (text.size() == 23 && (text[19] != '.' || !Digits(text, 20, 3, milli))) return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
 
     if (!zone.empty()) {
@@ -107,7 +106,8 @@ std::optional<DeviceClock::TimePoint> DeviceClock::Parse(std::string_view text) 
             return std::nullopt;
         // The fields are the local time at that offset: the moment is the same fields in UTC
         // less the offset. Days from the civil date, so no zone rules are consulted.
-        const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+        const std::chrono::year_month_day date{std::chrono::year(year),
+                                               std::chrono::month(static_cast<unsigned>(month)),
                                                std::chrono::day(static_cast<unsigned>(day))};
         const int sign = zone[0] == '-' ? -1 : 1;
         return TimePoint(std::chrono::sys_days(date)) + std::chrono::hours(hour) + std::chrono::minutes(minute) +

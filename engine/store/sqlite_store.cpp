@@ -40,15 +40,13 @@ bool MeansUnreadable(int code) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
         case SQLITE_FORMAT:
-        case SQLITE_ERROR:      // the schema does not fit our statements
+        case SQLITE_ERROR:  // the schema does not fit our statements
         case SQLITE_MISMATCH:
         case SQLITE_SCHEMA:
         case SQLITE_CONSTRAINT:
         case SQLITE_RANGE:
-        case SQLITE_TOOBIG:
-            return true;
-        default:
-            return false;
+        case SQLITE_TOOBIG: return true;
+        default: return false;
     }
 }
 
@@ -85,7 +83,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     return std::make_unique<SqliteStore>(file);
 }
 
-SqliteStore::SqliteStore(std::filesystem::path path, std::string vfsName) : file(std::move(path)), vfs(std::move(vfsName)) {
+SqliteStore::SqliteStore(std::filesystem::path path, std::string vfsName)
+    : file(std::move(path)), vfs(std::move(vfsName)) {
     OpenFile();
 }
 
@@ -151,9 +150,10 @@ void SqliteStore::CannotOpen(const std::string& why) {
     // The disk or the system refused (no space, read-only, locked), which is no sign the file
     // is bad: what it holds is read without writing anything, play goes on in memory, and the
     // next write tries the file again.
-    Debug::Error("Settings store {} cannot be opened for writing ({}); its settings are read and kept in memory, "
-                 "and saved when writing works again",
-                 file.string(), why);
+    Debug::Error(
+        "Settings store {} cannot be opened for writing ({}); its settings are read and kept in memory, "
+        "and saved when writing works again",
+        file.string(), why);
     reopenPending = true;
     values.clear();
     strayRows = false;
@@ -198,15 +198,16 @@ bool SqliteStore::Reopen() {
             mode.executeStep();
         }
         db->exec("PRAGMA synchronous=NORMAL");
-        db->exec("CREATE TABLE IF NOT EXISTS prefs ("
-                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        db->exec(
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
         Prepare();
     } catch (const Unreadable& e) {
         // Someone else's file took its place meanwhile: leave it alone for this session.
         CloseConnection();
         reopenPending = false;
-        Debug::Error("Settings store {} is not ours any more ({}); settings stay in memory this session",
-                     file.string(), e.what());
+        Debug::Error("Settings store {} is not ours any more ({}); settings stay in memory this session", file.string(),
+                     e.what());
         return false;
     } catch (const std::exception&) {
         CloseConnection();
@@ -256,13 +257,14 @@ void SqliteStore::LoadAndPrepare() {
         std::string got = mode.executeStep() ? mode.getColumn(0).getString() : "";
         std::transform(got.begin(), got.end(), got.begin(), [](unsigned char c) { return std::tolower(c); });
         if (got != "wal")
-            Debug::LogWarning(fmt::format("Settings store {} runs in journal mode '{}' instead of WAL",
-                                          file.string(), got));
+            Debug::LogWarning(
+                fmt::format("Settings store {} runs in journal mode '{}' instead of WAL", file.string(), got));
     }
     db->exec("PRAGMA synchronous=NORMAL");
     if (!haveTable) {
-        db->exec("CREATE TABLE IF NOT EXISTS prefs ("
-                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        db->exec(
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
         Prepare();
     }
 }
@@ -301,8 +303,9 @@ void SqliteStore::Load() {
 
 void SqliteStore::Prepare() {
     upsert = std::make_unique<SQLite::Statement>(
-        *db, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        *db,
+        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
     erase = std::make_unique<SQLite::Statement>(*db, "DELETE FROM prefs WHERE key = ?1");
     eraseAll = std::make_unique<SQLite::Statement>(*db, "DELETE FROM prefs");
 }
@@ -314,9 +317,10 @@ void SqliteStore::MoveAside(const std::string& why) {
         target = WithSuffix(file, fmt::format(".corrupt-{}-{}", CorruptStamp(), n));
     std::filesystem::rename(file, target, ec);
     if (ec) {
-        Debug::Error("Settings store {} is unreadable ({}) and cannot be moved aside ({}); "
-                     "settings are kept in memory only this session",
-                     file.string(), why, ec.message());
+        Debug::Error(
+            "Settings store {} is unreadable ({}) and cannot be moved aside ({}); "
+            "settings are kept in memory only this session",
+            file.string(), why, ec.message());
         return;
     }
     // The journal files belong to the moved file: a fresh database must not replay them.
@@ -515,8 +519,9 @@ bool SqliteStore::Resync() {
 
 void SqliteStore::WriteFailed(const char* what, const std::exception& e) {
     if (!failing)
-        Debug::Error("Settings store {}: {} failed ({}); settings stay in memory and are saved when writing works again",
-                     file.string(), what, e.what());
+        Debug::Error(
+            "Settings store {}: {} failed ({}); settings stay in memory and are saved when writing works again",
+            file.string(), what, e.what());
     failing = true;
 }
 
@@ -526,8 +531,8 @@ void SqliteStore::Checkpoint() {
     try {
         SQLite::Statement cp(*db, "PRAGMA wal_checkpoint(TRUNCATE)");
         if (cp.executeStep() && cp.getColumn(0).getInt() != 0)
-            Debug::LogWarning(fmt::format("Settings store {}: checkpoint incomplete, the database is busy",
-                                          file.string()));
+            Debug::LogWarning(
+                fmt::format("Settings store {}: checkpoint incomplete, the database is busy", file.string()));
     } catch (const std::exception& e) {
         Debug::Error("Settings store {}: checkpoint failed ({})", file.string(), e.what());
     }

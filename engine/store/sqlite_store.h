@@ -91,9 +91,9 @@ private:
     std::unique_ptr<SQLite::Statement> eraseAll;
     std::filesystem::path movedAside;
     uint64_t sqlWrites = 0;
-    bool failing = false;       // a write failed; the next one rewrites the table from memory
-    bool strayRows = false;     // rows on disk that could not be read into the map
-    bool reopenPending = false; // the file could not be opened for writing; writes try again
+    bool failing = false;        // a write failed; the next one rewrites the table from memory
+    bool strayRows = false;      // rows on disk that could not be read into the map
+    bool reopenPending = false;  // the file could not be opened for writing; writes try again
 };
 
 }  // namespace rf

@@ -131,7 +131,9 @@ Tween Tween::Whole(Transform* t, Vector3 to, float duration, Get3 get, Set3 set,
     }
     Ref<Transform> ref(t);
     return Make([ref, get] { return tween_detail::Pack(ref ? (ref.Get()->*get)() : Vector3(0)); },
-                [ref, set](const Vector4& v) { if (Transform* p = ref.Get()) (p->*set)(Vector3(v)); },
+                [ref, set](const Vector4& v) {
+                    if (Transform* p = ref.Get()) (p->*set)(Vector3(v));
+                },
                 tween_detail::Pack(to), duration, t);
 }
 

@@ -27,8 +27,8 @@
 namespace rf {
 
 template <class T>
-concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
-                     std::is_same_v<T, Color>;
+concept TweenValue =
+    std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
 
 namespace tween_detail {
 
@@ -58,8 +58,8 @@ public:
 
     // ---- any value through a getter and a setter --------------------------------------------
     template <TweenValue T>
-    static Tween To(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter,
-                    T end, float duration) {
+    static Tween To(std::type_identity_t<std::function<T()>> getter,
+                    std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
         return Make([g = std::move(getter)] { return tween_detail::Pack(g()); },
                     [s = std::move(setter)](const Vector4& v) { s(tween_detail::Unpack<T>(v)); },
                     tween_detail::Pack(end), duration, nullptr);
@@ -87,7 +87,9 @@ public:
         if (!Check(rect, "AnchorPos")) return {};
         Ref<R> ref(rect);
         return Make([ref] { return tween_detail::Pack(ref ? Vector2(ref->AnchoredPosition()) : Vector2(0)); },
-                    [ref](const Vector4& v) { if (R* p = ref.Get()) p->SetAnchoredPosition(Vector2(v.x, v.y)); },
+                    [ref](const Vector4& v) {
+                        if (R* p = ref.Get()) p->SetAnchoredPosition(Vector2(v.x, v.y));
+                    },
                     tween_detail::Pack(to), duration, rect);
     }
     template <FillTarget I>
@@ -95,7 +97,9 @@ public:
         if (!Check(image, "Fill")) return {};
         Ref<I> ref(image);
         return Make([ref] { return tween_detail::Pack(ref ? static_cast<float>(ref->FillAmount()) : 0.0f); },
-                    [ref](const Vector4& v) { if (I* p = ref.Get()) p->SetFillAmount(v.x); },
+                    [ref](const Vector4& v) {
+                        if (I* p = ref.Get()) p->SetFillAmount(v.x);
+                    },
                     tween_detail::Pack(to), duration, image);
     }
     template <ColorTarget C>
@@ -103,7 +107,9 @@ public:
         if (!Check(element, "ToColor")) return {};
         Ref<C> ref(element);
         return Make([ref] { return tween_detail::Pack(ref ? tween_detail::ReadColor(*ref) : Color{}); },
-                    [ref](const Vector4& v) { if (C* p = ref.Get()) tween_detail::WriteColor(*p, tween_detail::Unpack<Color>(v)); },
+                    [ref](const Vector4& v) {
+                        if (C* p = ref.Get()) tween_detail::WriteColor(*p, tween_detail::Unpack<Color>(v));
+                    },
                     tween_detail::Pack(to), duration, element);
     }
     /// Alpha only; red, green and blue stay whatever they are at each step.

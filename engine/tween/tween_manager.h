@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/scene_object.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/types.h"
 #include "engine/tween/ease.h"
 
@@ -40,10 +40,10 @@ struct TweenRecord {
     bool hasTarget = false;
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
-    int loops = 1;          // total plays; -1 forever
+    int loops = 1;  // total plays; -1 forever
     float duration = 0;
     float delayLeft = 0;
-    double elapsed = 0;     // playing time since the start, delay excluded
+    double elapsed = 0;  // playing time since the start, delay excluded
     Vector4 start{0};
     Vector4 end{0};
     RefBase target;
@@ -88,8 +88,8 @@ private:
     std::deque<TweenRecord> records_;  // a deque keeps records in place while callbacks add more
     std::vector<uint32_t> active_;     // slots in creation order
     std::vector<uint32_t> free_;
-    int busy_ = 0;       // inside Tick or a kill loop: slots are freed afterwards
-    bool dirty_ = false; // some record was retired since the last Compact
+    int busy_ = 0;        // inside Tick or a kill loop: slots are freed afterwards
+    bool dirty_ = false;  // some record was retired since the last Compact
 };
 
 }  // namespace rf

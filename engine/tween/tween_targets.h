@@ -36,7 +36,7 @@ concept ColorField = requires(T& t) {
     t.color = rf::Color{};
 };
 template <class T>
-concept ColorTarget = std::derived_from<T, Object> && (ColorAccessors<T> || ColorField<T>);
+concept ColorTarget = std::derived_from<T, Object> &&(ColorAccessors<T> || ColorField<T>);
 
 namespace tween_detail {
 

@@ -46,7 +46,8 @@ std::string FieldFromJson<ActionList>::Read(const Json& j, ActionList& out, cons
         const std::string at = "action " + std::to_string(i) + ": ";
         if (!a.is_object()) return at + "expected an object {target, component, op, args}";
         for (const auto& [key, value] : a.items())
-            if (key != "target" && key != "component" && key != "op" && key != "args") return at + "unknown key '" + key + "'";
+            if (key != "target" && key != "component" && key != "op" && key != "args")
+                return at + "unknown key '" + key + "'";
         if (!a.contains("op") || !a["op"].is_string()) return at + "needs \"op\", the operation's name";
         const std::string op = a["op"].get<std::string>();
         std::vector<Json> args;

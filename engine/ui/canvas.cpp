@@ -53,8 +53,9 @@ bool Canvas::ApplyScreen() {
     if (!rt) {
         if (!reportedPlainTransform_) {
             reportedPlainTransform_ = true;
-            Debug::LogError(fmt::format("canvas {} needs a RectTransform (create it with CreateWith<RectTransform>)", Name()),
-                            this);
+            Debug::LogError(
+                fmt::format("canvas {} needs a RectTransform (create it with CreateWith<RectTransform>)", Name()),
+                this);
         }
         return false;
     }

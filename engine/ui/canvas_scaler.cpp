@@ -28,8 +28,8 @@ float CanvasScaler::ScaleFactorFor(Vector2 screen, Vector2 ref, float match) {
 }
 
 float CanvasScaler::ScaleFactor() const {
-    const bool badRef = !(referenceResolution.x > 0 && referenceResolution.y > 0 && std::isfinite(referenceResolution.x) &&
-                          std::isfinite(referenceResolution.y));
+    const bool badRef = !(referenceResolution.x > 0 && referenceResolution.y > 0 &&
+                          std::isfinite(referenceResolution.x) && std::isfinite(referenceResolution.y));
     if (badRef && !reportedBadReference_) {
         reportedBadReference_ = true;
         Debug::LogError(fmt::format("canvas scaler on {}: reference resolution {}x{} is not positive; using scale 1",
@@ -38,8 +38,8 @@ float CanvasScaler::ScaleFactor() const {
     } else if (!badRef) {
         reportedBadReference_ = false;
     }
-    return ScaleFactorFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, referenceResolution,
-                          matchWidthOrHeight);
+    return ScaleFactorFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+                          referenceResolution, matchWidthOrHeight);
 }
 
 }  // namespace rf

@@ -30,9 +30,11 @@ const std::vector<Canvas*>& EventSystem::CanvasesInDrawOrder() {
     std::vector<Canvas*>& out = order_;
     out.clear();
     for (const auto& r : canvases_)
-        if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas() && c->rectTransform()) out.push_back(c);
+        if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas() && c->rectTransform())
+            out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->EnableSequence() < b->EnableSequence();
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->EnableSequence() < b->EnableSequence();
     });
     return out;
 }
@@ -62,8 +64,8 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
 
     Affine Then(const Affine& l) const {  // this * l
-        return {a * l.a + c * l.b, b * l.a + d * l.b, a * l.c + c * l.d, b * l.c + d * l.d, a * l.tx + c * l.ty + tx,
-                b * l.tx + d * l.ty + ty};
+        return {a * l.a + c * l.b, b * l.a + d * l.b,        a * l.c + c * l.d,
+                b * l.c + d * l.d, a * l.tx + c * l.ty + tx, b * l.tx + d * l.ty + ty};
     }
 };
 
@@ -209,8 +211,10 @@ void EventSystem::Tick() {
         hitStale_ = true;
         return;
     }
-    if (!Input::PointerEdges().empty() || pos != data_.position || hitStale_) PointAt(pos);
-    else data_.delta = Vector2(0, 0);
+    if (!Input::PointerEdges().empty() || pos != data_.position || hitStale_)
+        PointAt(pos);
+    else
+        data_.delta = Vector2(0, 0);
     if (pressing_ && Input::PointerIsDown()) Move();
 }
 

@@ -16,12 +16,18 @@ RF_COMPONENT_IMPL(RectTransform)
 
 void RectTransform::Describe(Description<RectTransform>& d) {
     d.Passive();
-    d.Field("position", [](const RectTransform& t) { return t.Position(); }, [](RectTransform& t, Vector3 v) { t.SetPosition(v); });
-    d.Field("localPosition", [](const RectTransform& t) { return t.LocalPosition(); },
-            [](RectTransform& t, Vector3 v) { t.SetLocalPosition(v); });
-    d.Field("localScale", [](const RectTransform& t) { return t.LocalScale(); }, [](RectTransform& t, Vector3 v) { t.SetLocalScale(v); });
-    d.Field("eulerAngles", [](const RectTransform& t) { return t.EulerAngles(); },
-            [](RectTransform& t, Vector3 v) { t.SetEulerAngles(v); });
+    d.Field(
+        "position", [](const RectTransform& t) { return t.Position(); },
+        [](RectTransform& t, Vector3 v) { t.SetPosition(v); });
+    d.Field(
+        "localPosition", [](const RectTransform& t) { return t.LocalPosition(); },
+        [](RectTransform& t, Vector3 v) { t.SetLocalPosition(v); });
+    d.Field(
+        "localScale", [](const RectTransform& t) { return t.LocalScale(); },
+        [](RectTransform& t, Vector3 v) { t.SetLocalScale(v); });
+    d.Field(
+        "eulerAngles", [](const RectTransform& t) { return t.EulerAngles(); },
+        [](RectTransform& t, Vector3 v) { t.SetEulerAngles(v); });
     d.Field("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition);
     d.Field("sizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta);
     d.Field("anchorMin", &RectTransform::AnchorMin, &RectTransform::SetAnchorMin);
@@ -31,7 +37,8 @@ void RectTransform::Describe(Description<RectTransform>& d) {
         const Rect r = t.ScreenRect();
         return Vector4(r.x, r.y, r.width, r.height);
     });
-    d.Op("SetActive", 1, [](RectTransform& t, const std::vector<Json>& args) { return Transform::SetActiveOp(t, args); });
+    d.Op("SetActive", 1,
+         [](RectTransform& t, const std::vector<Json>& args) { return Transform::SetActiveOp(t, args); });
     d.HiddenRef(&RectTransform::graphic_);
     d.HiddenRef(&RectTransform::group_);
 }

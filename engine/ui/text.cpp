@@ -11,8 +11,8 @@ void Text::Describe(Description<Text>& d) {
     d.Field("color", &Text::color);
     d.Field("fontSize", &Text::fontSize);
     d.Field("alignment", &Text::alignment)
-        .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter",
-                "LowerRight"});
+        .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+                "LowerCenter", "LowerRight"});
     d.Field("bold", &Text::bold);
     d.Field("backing", &Text::backing);
     d.Field("raycastTarget", &Text::raycastTarget);

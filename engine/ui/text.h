@@ -8,7 +8,17 @@
 
 namespace rf {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // - Labels do not catch pointer hits unless raycastTarget is switched on, so a label on a
 //   button or on a dragged item never stands between the pointer and what is meant.

@@ -16,12 +16,12 @@ namespace rf {
 
 /// Layout constants of the scenes (data/scene.json).
 struct SceneLayout {
-    int formModels = 5;    // body-form models under the boxer's and each enemy's root
-    int bagModels = 5;     // punching-bag models under the gym's bag root
-    int tierFrames = 6;    // tier frames of a board slot (tiers 0 .. tierFrames-1)
-    int boardSlots = 8;    // slots of the merge board
-    int roundMarkers = 8;  // round markers of the level display (most encounters a level may have)
-    float runSpeed = 6.0f; // the boxer's running speed, world units per second
+    int formModels = 5;     // body-form models under the boxer's and each enemy's root
+    int bagModels = 5;      // punching-bag models under the gym's bag root
+    int tierFrames = 6;     // tier frames of a board slot (tiers 0 .. tierFrames-1)
+    int boardSlots = 8;     // slots of the merge board
+    int roundMarkers = 8;   // round markers of the level display (most encounters a level may have)
+    float runSpeed = 6.0f;  // the boxer's running speed, world units per second
 };
 
 struct MergeDef {
@@ -58,20 +58,20 @@ const char* ToString(EncounterKind k);
 
 struct LevelDef {
     std::vector<EncounterKind> dataSpawn;
-    std::vector<int> dataItem;                      // item ids
+    std::vector<int> dataItem;  // item ids
     std::vector<int> materialPerRound;
-    std::vector<std::array<int, 3>> listReward;     // item ids, three per chest
+    std::vector<std::array<int, 3>> listReward;  // item ids, three per chest
     std::vector<int> enemyLevel;
     int moneyReward = 0;
     bool hasBoss = false;
-    std::vector<int> ultiWeaponPerLevel;            // ultimate item ids the booster may grant
+    std::vector<int> ultiWeaponPerLevel;  // ultimate item ids the booster may grant
 };
 
 struct CollectionEntry {
     int id = 0;
     std::string title;
     std::string info;
-    std::vector<std::array<int, 2>> formulas;       // first ingredient, second ingredient
+    std::vector<std::array<int, 2>> formulas;  // first ingredient, second ingredient
 };
 
 enum class ItemClass { BaseTier, Ultimate, Regular };
@@ -80,13 +80,13 @@ struct ContentDefs {
     SceneLayout layout;
     std::vector<DataUpgrade> upgrades;
     std::vector<DataEnemy> enemies;
-    std::vector<ItemDef> items;                     // index = id
-    std::map<int, WeaponDef> weapons;               // by item id, weapons only
+    std::vector<ItemDef> items;        // index = id
+    std::map<int, WeaponDef> weapons;  // by item id, weapons only
     std::vector<EnemyWeaponDef> enemyWeapons;
     std::vector<LevelDef> levels;
     std::vector<int> baseTier;
     int firstUltimate = 0;
-    std::vector<CollectionEntry> collection;        // index = id
+    std::vector<CollectionEntry> collection;  // index = id
 
     ItemClass ClassOf(int id) const;
 };

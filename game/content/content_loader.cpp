@@ -108,7 +108,8 @@ public:
         double d = 0;
         if (v.is_number_integer() || v.is_number_unsigned()) {
             d = v.get<double>();
-        } else if (v.is_number_float() && std::isfinite(v.get<double>()) && std::floor(v.get<double>()) == v.get<double>()) {
+        } else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                   std::floor(v.get<double>()) == v.get<double>()) {
             d = v.get<double>();
         } else {
             Error(ptr, fmt::format("expected an integer, found {}", TypeName(v)));
@@ -240,18 +241,19 @@ void ParseUpgrades(const Json& root, ContentDefs& c, ContentErrors& errors) {
         const Json& row = (*list)[i];
         DataUpgrade u;
         if (r.IsObject(row, p)) {
-            r.Known(row, p, {"form", "hp", "hpPrice", "weapon", "attack", "attackPrice", "model", "income", "incomePrice"});
-            if (const Json* v = r.Need(row, p, "form"); v && r.Int(*v, Ptr(p, "form"), u.form) &&
-                                                        (u.form < 1 || u.form > c.layout.formModels))
-                r.Error(Ptr(p, "form"), fmt::format("form {} is outside the {} form models of the scene (1..{})", u.form,
-                                                    c.layout.formModels, c.layout.formModels));
+            r.Known(row, p,
+                    {"form", "hp", "hpPrice", "weapon", "attack", "attackPrice", "model", "income", "incomePrice"});
+            if (const Json* v = r.Need(row, p, "form");
+                v && r.Int(*v, Ptr(p, "form"), u.form) && (u.form < 1 || u.form > c.layout.formModels))
+                r.Error(Ptr(p, "form"), fmt::format("form {} is outside the {} form models of the scene (1..{})",
+                                                    u.form, c.layout.formModels, c.layout.formModels));
             r.IntField(row, p, "hp", u.hp, 1);
             r.IntField(row, p, "hpPrice", u.hpPrice, 0);
             r.IntField(row, p, "weapon", u.weapon);
             r.IntField(row, p, "attack", u.attack, 0);
             r.IntField(row, p, "attackPrice", u.attackPrice, 0);
-            if (const Json* v = r.Need(row, p, "model"); v && r.Int(*v, Ptr(p, "model"), u.model) &&
-                                                         (u.model < 1 || u.model > c.layout.bagModels))
+            if (const Json* v = r.Need(row, p, "model");
+                v && r.Int(*v, Ptr(p, "model"), u.model) && (u.model < 1 || u.model > c.layout.bagModels))
                 r.Error(Ptr(p, "model"), fmt::format("model {} is outside the {} bag models of the scene (1..{})",
                                                      u.model, c.layout.bagModels, c.layout.bagModels));
             r.FloatField(row, p, "income", u.income, 0.0);
@@ -265,8 +267,8 @@ void ParseUpgrades(const Json& root, ContentDefs& c, ContentErrors& errors) {
         const DataUpgrade& first = c.upgrades.front();
         auto agree = [&](const char* field, double row, double saved) {
             if ((*list)[0].contains(field) && row != saved)
-                r.Error(Ptr("/upgrades/0", field), fmt::format("row 0 is a new player's stats: {} must be {}, found {}",
-                                                                field, saved, row));
+                r.Error(Ptr("/upgrades/0", field),
+                        fmt::format("row 0 is a new player's stats: {} must be {}, found {}", field, saved, row));
         };
         agree("hp", first.hp, PlayerPrefSave::kNewPlayerHp);
         agree("attack", first.attack, PlayerPrefSave::kNewPlayerAttack);
@@ -325,15 +327,17 @@ void ParseEnemies(const Json& root, ContentDefs& c, bool weaponsKnown, ContentEr
         DataEnemy e;
         if (r.IsObject(row, p)) {
             r.Known(row, p, {"form", "hp", "weapon", "attack", "levelRequired"});
-            if (const Json* v = r.Need(row, p, "form"); v && r.Int(*v, Ptr(p, "form"), e.form) &&
-                                                        (e.form < 1 || e.form > c.layout.formModels))
-                r.Error(Ptr(p, "form"), fmt::format("form {} is outside the {} form models of the scene (1..{})", e.form,
-                                                    c.layout.formModels, c.layout.formModels));
+            if (const Json* v = r.Need(row, p, "form");
+                v && r.Int(*v, Ptr(p, "form"), e.form) && (e.form < 1 || e.form > c.layout.formModels))
+                r.Error(Ptr(p, "form"), fmt::format("form {} is outside the {} form models of the scene (1..{})",
+                                                    e.form, c.layout.formModels, c.layout.formModels));
             r.IntField(row, p, "hp", e.hp, 1);
-            if (const Json* v = r.Need(row, p, "weapon"); v && r.Int(*v, Ptr(p, "weapon"), e.weapon, 0) && weaponsKnown &&
+            if (const Json* v = r.Need(row, p, "weapon"); v && r.Int(*v, Ptr(p, "weapon"), e.weapon, 0) &&
+                                                          weaponsKnown &&
                                                           e.weapon >= static_cast<int>(c.enemyWeapons.size()))
-                r.Error(Ptr(p, "weapon"), fmt::format("weapon {} has no entry in weapons.json /enemyWeapons ({} entries)",
-                                                      e.weapon, c.enemyWeapons.size()));
+                r.Error(Ptr(p, "weapon"),
+                        fmt::format("weapon {} has no entry in weapons.json /enemyWeapons ({} entries)", e.weapon,
+                                    c.enemyWeapons.size()));
             r.IntField(row, p, "attack", e.attack, 0);
             r.IntField(row, p, "levelRequired", e.levelRequired, 1);
         }
@@ -358,7 +362,8 @@ void ParseItems(const Json& root, ContentDefs& c, ContentErrors& errors) {
         r.Known(row, p, {"id", "tier", "level", "powerStat", "isWeapon", "ultimate", "merges"});
         int id = 0;
         if (r.IntField(row, p, "id", id) && id != static_cast<int>(i))
-            r.Error(Ptr(p, "id"), fmt::format("id {} must equal its position {} in the list (ids number the items)", id, i));
+            r.Error(Ptr(p, "id"),
+                    fmt::format("id {} must equal its position {} in the list (ids number the items)", id, i));
         r.IntField(row, p, "tier", it.tier, 0, c.layout.tierFrames - 1);
         r.IntField(row, p, "level", it.level, 1);
         r.FloatField(row, p, "powerStat", it.powerStat, 0.0);
@@ -393,7 +398,8 @@ void ParseCollection(const Json& root, ContentDefs& c, bool itemsKnown, ContentE
     r.Known(root, "", {"baseTier", "firstUltimate", "collection"});
     const long items = static_cast<long>(c.items.size());
     const long maxId = itemsKnown ? items - 1 : kIntMax;
-    if (const Json* base = r.ListField(root, "", "baseTier")) c.baseTier = r.IntList(*base, "/baseTier", 0, maxId, "item id");
+    if (const Json* base = r.ListField(root, "", "baseTier"))
+        c.baseTier = r.IntList(*base, "/baseTier", 0, maxId, "item id");
     const bool classesKnown = r.IntField(root, "", "firstUltimate", c.firstUltimate, 0);
     if (classesKnown && itemsKnown) {
         for (const ItemDef& it : c.items) {
@@ -414,7 +420,8 @@ void ParseCollection(const Json& root, ContentDefs& c, bool itemsKnown, ContentE
     const Json* list = r.ListField(root, "", "collection");
     if (!list) return;
     if (itemsKnown && static_cast<long>(list->size()) != items)
-        r.Error("/collection", fmt::format("has {} entries; items.json has {} items and each needs one", list->size(), items));
+        r.Error("/collection",
+                fmt::format("has {} entries; items.json has {} items and each needs one", list->size(), items));
     for (std::size_t i = 0; i < list->size(); ++i) {
         const std::string p = Ptr("/collection", i);
         const Json& row = (*list)[i];
@@ -447,8 +454,8 @@ void ParseCollection(const Json& root, ContentDefs& c, bool itemsKnown, ContentE
                 for (const MergeDef& m : c.items[static_cast<std::size_t>(ids[0])].merges)
                     found = found || (m.with == ids[1] && m.makes == static_cast<int>(i));
                 if (!found)
-                    r.Error(fp, fmt::format("items.json has no merge of item {} dropped on item {} making item {}", ids[0],
-                                            ids[1], i));
+                    r.Error(fp, fmt::format("items.json has no merge of item {} dropped on item {} making item {}",
+                                            ids[0], ids[1], i));
             }
         }
         if (classesKnown && itemsKnown && i < c.items.size()) {
@@ -490,20 +497,27 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
             c.levels.push_back(lv);
             continue;
         }
-        r.Known(row, p, {"dataSpawn", "dataItem", "materialPerRound", "listReward", "enemyLevel", "moneyReward",
-                         "hasBoss", "ultiWeaponPerLevel"});
+        r.Known(row, p,
+                {"dataSpawn", "dataItem", "materialPerRound", "listReward", "enemyLevel", "moneyReward", "hasBoss",
+                 "ultiWeaponPerLevel"});
         const Json* spawn = r.ListField(row, p, "dataSpawn");
         if (spawn) {
             for (std::size_t k = 0; k < spawn->size(); ++k) {
                 std::string s;
                 if (!r.String((*spawn)[k], Ptr(Ptr(p, "dataSpawn"), k), s, true)) continue;
-                if (s == "enemy") lv.dataSpawn.push_back(EncounterKind::Enemy);
-                else if (s == "boss") lv.dataSpawn.push_back(EncounterKind::Boss);
-                else if (s == "chest") lv.dataSpawn.push_back(EncounterKind::Chest);
-                else r.Error(Ptr(Ptr(p, "dataSpawn"), k), fmt::format("unknown encounter \"{}\" (enemy, boss or chest)", s));
+                if (s == "enemy")
+                    lv.dataSpawn.push_back(EncounterKind::Enemy);
+                else if (s == "boss")
+                    lv.dataSpawn.push_back(EncounterKind::Boss);
+                else if (s == "chest")
+                    lv.dataSpawn.push_back(EncounterKind::Chest);
+                else
+                    r.Error(Ptr(Ptr(p, "dataSpawn"), k),
+                            fmt::format("unknown encounter \"{}\" (enemy, boss or chest)", s));
             }
         }
-        if (const Json* v = r.ListField(row, p, "dataItem")) lv.dataItem = r.IntList(*v, Ptr(p, "dataItem"), 0, maxItem, "item id");
+        if (const Json* v = r.ListField(row, p, "dataItem"))
+            lv.dataItem = r.IntList(*v, Ptr(p, "dataItem"), 0, maxItem, "item id");
         const Json* mpr = r.ListField(row, p, "materialPerRound");
         if (mpr) lv.materialPerRound = r.IntList(*mpr, Ptr(p, "materialPerRound"), 0, kIntMax, "count");
         const Json* rewards = r.ListField(row, p, "listReward");
@@ -522,7 +536,8 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
         }
         const Json* enemyLevel = r.ListField(row, p, "enemyLevel");
         std::vector<std::size_t> enemyAt;
-        if (enemyLevel) lv.enemyLevel = r.IntList(*enemyLevel, Ptr(p, "enemyLevel"), 0, kIntMax, "enemy level", &enemyAt);
+        if (enemyLevel)
+            lv.enemyLevel = r.IntList(*enemyLevel, Ptr(p, "enemyLevel"), 0, kIntMax, "enemy level", &enemyAt);
         r.IntField(row, p, "moneyReward", lv.moneyReward, 0);
         const bool bossOk = r.BoolField(row, p, "hasBoss", lv.hasBoss);
         const Json* ult = r.ListField(row, p, "ultiWeaponPerLevel");
@@ -533,16 +548,20 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
         std::size_t enemies = 0, chests = 0;
         for (std::size_t k = 0; k < rounds; ++k) {
             const EncounterKind kind = lv.dataSpawn[k];
-            if (kind == EncounterKind::Chest) ++chests;
-            else ++enemies;
+            if (kind == EncounterKind::Chest)
+                ++chests;
+            else
+                ++enemies;
             if (kind == EncounterKind::Boss && k + 1 != rounds)
                 r.Error(Ptr(Ptr(p, "dataSpawn"), k), "a boss can only be the last encounter");
         }
         if (spawn && spawn->size() == rounds) {
-            if (rounds == 0) r.Error(Ptr(p, "dataSpawn"), "a level needs at least one encounter");
+            if (rounds == 0)
+                r.Error(Ptr(p, "dataSpawn"), "a level needs at least one encounter");
             else if (lv.dataSpawn.back() == EncounterKind::Chest)
-                r.Error(Ptr(Ptr(p, "dataSpawn"), rounds - 1),
-                        "the last encounter must be an enemy (a chest after the last enemy would return after every pick)");
+                r.Error(
+                    Ptr(Ptr(p, "dataSpawn"), rounds - 1),
+                    "the last encounter must be an enemy (a chest after the last enemy would return after every pick)");
             if (static_cast<int>(rounds) > c.layout.roundMarkers)
                 r.Error(Ptr(p, "dataSpawn"), fmt::format("{} encounters, but the level display has {} round markers",
                                                          rounds, c.layout.roundMarkers));
@@ -550,8 +569,8 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
                 r.Error(Ptr(p, "hasBoss"), lv.hasBoss ? "hasBoss is true but the last encounter is not a boss"
                                                       : "the last encounter is a boss but hasBoss is false");
             if (mpr && lv.materialPerRound.size() == mpr->size() && lv.materialPerRound.size() < rounds)
-                r.Error(Ptr(p, "materialPerRound"), fmt::format("has {} entries but the level has {} rounds",
-                                                                lv.materialPerRound.size(), rounds));
+                r.Error(Ptr(p, "materialPerRound"),
+                        fmt::format("has {} entries but the level has {} rounds", lv.materialPerRound.size(), rounds));
             if (mpr && lv.materialPerRound.size() == mpr->size() && lv.materialPerRound.size() >= rounds) {
                 long handed = 0;
                 for (std::size_t k = 0; k < rounds; ++k) handed += lv.materialPerRound[k];
@@ -564,12 +583,14 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
                 for (std::size_t k = 0; k < rounds; ++k) {
                     if (lv.dataSpawn[k] != EncounterKind::Chest) continue;
                     if (chest++ >= lv.listReward.size())
-                        r.Error(Ptr(Ptr(p, "dataSpawn"), k), fmt::format("chest {} has no reward entry in listReward ({} entries)",
-                                                                         chest, lv.listReward.size()));
+                        r.Error(Ptr(Ptr(p, "dataSpawn"), k),
+                                fmt::format("chest {} has no reward entry in listReward ({} entries)", chest,
+                                            lv.listReward.size()));
                 }
             }
             if (enemyLevel && lv.enemyLevel.size() == enemyLevel->size() && lv.enemyLevel.size() != enemies)
-                r.Error(Ptr(p, "enemyLevel"), fmt::format("names {} enemies but dataSpawn has {}", lv.enemyLevel.size(), enemies));
+                r.Error(Ptr(p, "enemyLevel"),
+                        fmt::format("names {} enemies but dataSpawn has {}", lv.enemyLevel.size(), enemies));
         }
         if (enemiesKnown) {
             for (std::size_t k = 0; k < lv.enemyLevel.size(); ++k)
@@ -585,7 +606,8 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
             }
         }
         if (ult && ult->empty() && static_cast<int>(li) >= kBoosterFromLevel)
-            r.Error(Ptr(p, "ultiWeaponPerLevel"), "the weapon booster is offered from the third level on and needs at least one weapon");
+            r.Error(Ptr(p, "ultiWeaponPerLevel"),
+                    "the weapon booster is offered from the third level on and needs at least one weapon");
         c.levels.push_back(std::move(lv));
     }
 }
@@ -593,15 +615,17 @@ void ParseLevels(const Json& root, ContentDefs& c, bool itemsKnown, bool enemies
 void CheckTablesCoverLevels(const ContentDefs& c, ContentErrors& errors) {
     // attack and levelRequired are read at the level number, so every level needs its own row.
     if (c.enemies.size() < c.levels.size())
-        errors.Add(kEnemies, "/enemies", fmt::format("has {} rows, but levels.json has {} levels and each level number "
-                                                     "reads its own row", c.enemies.size(), c.levels.size()));
+        errors.Add(kEnemies, "/enemies",
+                   fmt::format("has {} rows, but levels.json has {} levels and each level number "
+                               "reads its own row",
+                               c.enemies.size(), c.levels.size()));
     const std::size_t played = std::min(c.enemies.size(), c.levels.size());
     for (std::size_t i = 0; i < played; ++i) {
         const int need = c.enemies[i].levelRequired;  // upgrade levels reach levelRequired - 1
         if (need > static_cast<int>(c.upgrades.size()))
             errors.Add(kEnemies, fmt::format("/enemies/{}/levelRequired", i),
-                       fmt::format("levelRequired {} lets upgrades reach level {}, but upgrades.json has rows 0..{}", need,
-                                   need - 1, static_cast<int>(c.upgrades.size()) - 1));
+                       fmt::format("levelRequired {} lets upgrades reach level {}, but upgrades.json has rows 0..{}",
+                                   need, need - 1, static_cast<int>(c.upgrades.size()) - 1));
     }
 }
 

@@ -105,8 +105,9 @@ std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, C
 
 const std::vector<std::string>& GameContent::AnimationFilesUsed() {
     // The bag, and one controller per boxer look (five looks, shared by the higher forms).
-    static const std::vector<std::string> names = {"gym_bag.json",         "gym_boxer_form1.json", "gym_boxer_form2.json",
-                                                   "gym_boxer_form3.json", "gym_boxer_form4.json", "gym_boxer_form5.json"};
+    static const std::vector<std::string> names = {"gym_bag.json",         "gym_boxer_form1.json",
+                                                   "gym_boxer_form2.json", "gym_boxer_form3.json",
+                                                   "gym_boxer_form4.json", "gym_boxer_form5.json"};
     return names;
 }
 
@@ -158,7 +159,8 @@ void GameContent::LoadInto(DataManager& manager) const { manager.Load(game_, lev
 std::vector<Ref<SceneObject>> GameContent::UltimateWeapons(int levelCurrent) const {
     std::vector<Ref<SceneObject>> out;
     if (defs_.levels.empty()) return out;
-    const LevelDef& def = defs_.levels[static_cast<std::size_t>(ResolveLevelIndex(levelCurrent, static_cast<int>(defs_.levels.size())))];
+    const LevelDef& def =
+        defs_.levels[static_cast<std::size_t>(ResolveLevelIndex(levelCurrent, static_cast<int>(defs_.levels.size())))];
     for (int id : def.ultiWeaponPerLevel) out.push_back(library_.Item(id));
     return out;
 }

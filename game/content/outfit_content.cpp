@@ -18,7 +18,8 @@ bool ParseHex(const std::string& s, Color& out) {
     unsigned v[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
         const std::string pair = s.substr(1 + i * 2, 2);
-        if (!std::all_of(pair.begin(), pair.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        if (!std::all_of(pair.begin(), pair.end(),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
             return false;
         v[i] = static_cast<unsigned>(std::stoul(pair, nullptr, 16));
     }
@@ -57,7 +58,9 @@ OutfitDefs ParseOutfits(const std::string& text, ContentErrors& errors) {
     for (auto it = root.begin(); it != root.end(); ++it) {
         bool known = false;
         for (int k = 0; k < kSkinTypeCount; ++k) known = known || it.key() == OutfitKey(static_cast<SkinType>(k));
-        if (!known) errors.Add(kOutfitsFile, "/" + it.key(), fmt::format("unknown field \"{}\" (hair, shirt, pant, shoe)", it.key()));
+        if (!known)
+            errors.Add(kOutfitsFile, "/" + it.key(),
+                       fmt::format("unknown field \"{}\" (hair, shirt, pant, shoe)", it.key()));
     }
     for (int k = 0; k < kSkinTypeCount; ++k) {
         const SkinType type = static_cast<SkinType>(k);
@@ -83,24 +86,30 @@ OutfitDefs ParseOutfits(const std::string& text, ContentErrors& errors) {
             for (auto f = e.begin(); f != e.end(); ++f) {
                 const std::string fp = p + "/" + f.key();
                 if (f.key() == "name") {
-                    if (!f->is_string() || f->get<std::string>().empty()) errors.Add(kOutfitsFile, fp, "expected a non-empty text");
-                    else item.name = f->get<std::string>();
+                    if (!f->is_string() || f->get<std::string>().empty())
+                        errors.Add(kOutfitsFile, fp, "expected a non-empty text");
+                    else
+                        item.name = f->get<std::string>();
                 } else if (f.key() == "style") {
                     const std::string s = f->is_string() ? f->get<std::string>() : "";
                     if (std::find(styles.begin(), styles.end(), s) == styles.end()) {
                         std::string all;
                         for (const auto& n : styles) all += (all.empty() ? "" : ", ") + n;
-                        errors.Add(kOutfitsFile, fp, fmt::format("unknown {} style {} (one of: {})", OutfitKey(type), f->dump(), all));
+                        errors.Add(kOutfitsFile, fp,
+                                   fmt::format("unknown {} style {} (one of: {})", OutfitKey(type), f->dump(), all));
                     } else {
                         item.style = s;
                     }
                 } else if (f.key() == "color" || f.key() == "accent") {
                     Color c;
                     if (!f->is_string() || !ParseHex(f->get<std::string>(), c))
-                        errors.Add(kOutfitsFile, fp, fmt::format("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found {}", f->dump()));
-                    else (f.key() == "color" ? item.color : item.accent) = c;
+                        errors.Add(kOutfitsFile, fp,
+                                   fmt::format("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found {}", f->dump()));
+                    else
+                        (f.key() == "color" ? item.color : item.accent) = c;
                 } else {
-                    errors.Add(kOutfitsFile, fp, fmt::format("unknown field \"{}\" (name, style, color, accent)", f.key()));
+                    errors.Add(kOutfitsFile, fp,
+                               fmt::format("unknown field \"{}\" (name, style, color, accent)", f.key()));
                 }
             }
             if (!e.contains("name")) errors.Add(kOutfitsFile, p, "missing field \"name\"");

@@ -37,7 +37,7 @@ void TemplateLibrary::Build(const ContentDefs& defs, const Hooks& hooks) {
                                           ? defs.collection[static_cast<std::size_t>(def.id)]
                                           : noEntry;
         auto obj = SceneObject::CreateDetachedWith<RectTransform>(text.title.empty() ? "Item " + std::to_string(def.id)
-                                                                                    : text.title);
+                                                                                     : text.title);
         static_cast<RectTransform*>(obj->transform())->SetSizeDelta({kItemSize, kItemSize});
         auto* icon = obj->AddComponent<Image>();
         icon->icon = "item_" + std::to_string(def.id);
@@ -58,7 +58,8 @@ void TemplateLibrary::Build(const ContentDefs& defs, const Hooks& hooks) {
     for (const ItemDef& def : defs.items) {
         MergeObj* m = objs[static_cast<std::size_t>(def.id)];
         m->weaponCombination.assign(items_.size(), Ref<SceneObject>());
-        for (const MergeDef& md : def.merges) m->weaponCombination[static_cast<std::size_t>(md.with)] = items_[static_cast<std::size_t>(md.makes)];
+        for (const MergeDef& md : def.merges)
+            m->weaponCombination[static_cast<std::size_t>(md.with)] = items_[static_cast<std::size_t>(md.makes)];
     }
 
     weapons_.assign(items_.size(), Ref<SceneObject>());
@@ -82,7 +83,9 @@ void TemplateLibrary::Build(const ContentDefs& defs, const Hooks& hooks) {
         if (hooks.enemyWeapon) hooks.enemyWeapon(kept, def);
     }
     for (EncounterKind kind : {EncounterKind::Enemy, EncounterKind::Boss, EncounterKind::Chest}) {
-        auto obj = SceneObject::CreateDetached(kind == EncounterKind::Enemy ? "Enemy" : kind == EncounterKind::Boss ? "Boss" : "Chest");
+        auto obj = SceneObject::CreateDetached(kind == EncounterKind::Enemy  ? "Enemy"
+                                               : kind == EncounterKind::Boss ? "Boss"
+                                                                             : "Chest");
         obj->SetTag(kind == EncounterKind::Chest ? "Chest" : "Enemy");
         if (kind == EncounterKind::Boss) obj->transform()->SetLocalScale(Vector3(kBossScale));
         SceneObject& kept = Keep(std::move(obj));

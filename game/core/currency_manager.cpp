@@ -92,7 +92,8 @@ std::string CurrencyManager::ConvertTime(int seconds) {
     const int minutes = (seconds % 3600) / 60;
     const int secs = seconds % 60;
     if (seconds >= 86400) return hours >= 1 ? fmt::format("{}d {}h", days, hours) : fmt::format("{}d ", days);
-    if (seconds % 86400 >= 3600) return minutes >= 1 ? fmt::format("{}h {}m", hours, minutes) : fmt::format("{}h ", hours);
+    if (seconds % 86400 >= 3600)
+        return minutes >= 1 ? fmt::format("{}h {}m", hours, minutes) : fmt::format("{}h ", hours);
     if (seconds % 3600 >= 60) return secs >= 1 ? fmt::format("{}m {}s", minutes, secs) : fmt::format("{}m ", minutes);
     return fmt::format("{}s", secs);
 }

@@ -6,11 +6,11 @@
 namespace rf {
 
 struct DataEnemy {
-    int form = 1;          // body form, 1-based
-    int hp = 1;            // maximum health
-    int weapon = 0;        // 0-based index into the enemy's weapon templates
-    int attack = 0;        // base damage of the enemy's punches at this level number
-    int levelRequired = 1; // upgrades stop at levelRequired - 1 while playing this level
+    int form = 1;           // body form, 1-based
+    int hp = 1;             // maximum health
+    int weapon = 0;         // 0-based index into the enemy's weapon templates
+    int attack = 0;         // base damage of the enemy's punches at this level number
+    int levelRequired = 1;  // upgrades stop at levelRequired - 1 while playing this level
 };
 
 }  // namespace rf

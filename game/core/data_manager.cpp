@@ -37,8 +37,10 @@ void DataManager::Describe(Description<DataManager>& d) {
         }
         return rows;
     });
-    d.Field("upgradeRows", [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataUpgrade.size()) : 0; });
-    d.Field("enemyRows", [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataEnemy.size()) : 0; });
+    d.Field("upgradeRows",
+            [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataUpgrade.size()) : 0; });
+    d.Field("enemyRows",
+            [](const DataManager& m) { return m.dataGame ? static_cast<int>(m.dataGame->DataEnemy.size()) : 0; });
 }
 
 void DataManager::Awake() { instance = this; }

@@ -48,20 +48,20 @@ public:
 
     /// Handler `fn` of `target`; the payload is handed over.
     template <class X, class Base>
-        requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
+    requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
     static EventCallback Bind(X* target, void (Base::*fn)(const EventParam&)) {
         return Make<X, void (Base::*)(const EventParam&)>(target, fn, &CallMember<Base>);
     }
     /// Handler `fn` of `target` that ignores the payload.
     template <class X, class Base>
-        requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
+    requires std::is_base_of_v<Base, X> && std::is_base_of_v<Object, X>
     static EventCallback Bind(X* target, void (Base::*fn)()) {
         return Make<X, void (Base::*)()>(target, fn, &CallMemberNoArg<Base>);
     }
     /// A closure, called while `target` lives (null: always). Copies of the returned callback
     /// are equal to it; another callback made from the same closure is not.
     template <class F>
-        requires std::is_invocable_v<F, const EventParam&>
+    requires std::is_invocable_v<F, const EventParam&>
     static EventCallback Lambda(const Object* target, F f) {
         EventCallback cb;
         cb.thunk_ = &CallClosure;
@@ -107,8 +107,10 @@ private:
     // Base* of the same object and handler are then equal, and removing either removes both.
     template <class Base>
     static Base* Self(Object* o) {
-        if constexpr (std::is_base_of_v<Object, Base>) return static_cast<Base*>(o);
-        else return dynamic_cast<Base*>(o);
+        if constexpr (std::is_base_of_v<Object, Base>)
+            return static_cast<Base*>(o);
+        else
+            return dynamic_cast<Base*>(o);
     }
     template <class Base>
     static void CallMember(const EventCallback& cb, Object* o, const EventParam& p) {

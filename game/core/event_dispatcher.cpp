@@ -13,13 +13,24 @@ namespace rf {
 
 namespace {
 constexpr const char* kEventNames[kEventIDCount] = {
-    "OnLoading",     "UpdateLevelDisplay", "ShowWeaponBooster", "HideWeaponBooster", "UpdateSkin",
-    "SwapMusic",     "UpdateSlot",         "CheckMergeCondition", "WieldWeapon",     "ChangeToFightState",
-    "ChangeToMoveState", "ChangeToPlayerLose", "GetPunchingBagAnim", "HitPlayer",    "PlayerHurt",
-    "Revive",        "HealPlayer",         "Disarm",            "ResetAnim",         "CostumeChange",
-    "PlayerDeath",   "BackToNormal",       "HitEnemy",          "EnemyDeath",        "EnemyFight",
-    "Staggered",     "EnemyIdle",          "EnemyHurt",         "EnemyHurtCrit",     "ChestOff",
-    "DeathAnim",     "FirstStep",          "FinishFirst",       "SecondStep",        "ThirdStep",
+    "OnLoading",          "UpdateLevelDisplay",
+    "ShowWeaponBooster",  "HideWeaponBooster",
+    "UpdateSkin",         "SwapMusic",
+    "UpdateSlot",         "CheckMergeCondition",
+    "WieldWeapon",        "ChangeToFightState",
+    "ChangeToMoveState",  "ChangeToPlayerLose",
+    "GetPunchingBagAnim", "HitPlayer",
+    "PlayerHurt",         "Revive",
+    "HealPlayer",         "Disarm",
+    "ResetAnim",          "CostumeChange",
+    "PlayerDeath",        "BackToNormal",
+    "HitEnemy",           "EnemyDeath",
+    "EnemyFight",         "Staggered",
+    "EnemyIdle",          "EnemyHurt",
+    "EnemyHurtCrit",      "ChestOff",
+    "DeathAnim",          "FirstStep",
+    "FinishFirst",        "SecondStep",
+    "ThirdStep",
 };
 }  // namespace
 

@@ -19,13 +19,13 @@ public:
     }
     /// Registers `fn` of the listener itself, the usual case.
     template <class X, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
+    requires std::is_member_function_pointer_v<Handler>
     static void RegisterListener(X* listener, EventID eventID, Handler fn) {
         EventDispatcher::Instance().RegisterListener(eventID, EventCallback::Bind(listener, fn));
     }
     /// Removes what the call above registered.
     template <class X, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
+    requires std::is_member_function_pointer_v<Handler>
     static void RemoveListener(X* listener, EventID eventID, Handler fn) {
         EventDispatcher::Instance().RemoveListener(eventID, EventCallback::Bind(listener, fn));
     }

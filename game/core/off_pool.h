@@ -11,8 +11,8 @@ class OffPool : public Component {
 public:
     static void Describe(Description<OffPool>& d);
 
-    float timeOff = 0;        // scaled seconds from enabling to switching off
-    Ref<SceneObject> popup;   // switched on right after the switch-off, when set
+    float timeOff = 0;       // scaled seconds from enabling to switching off
+    Ref<SceneObject> popup;  // switched on right after the switch-off, when set
 
     void OnEnable() override;
     void OnDisable() override;

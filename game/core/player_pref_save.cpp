@@ -2,8 +2,8 @@
 #include "game/core/player_pref_save.h"
 
 #include <cmath>
-#include <optional>
 #include <fmt/format.h>
+#include <optional>
 
 #include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
@@ -61,14 +61,14 @@ void WriteAmount(const AmountKey& k, double v) {
 
 std::string PlayerPrefSave::MarkerKey(const char* base, int id) { return fmt::format("{}{}", base, id); }
 
-#define RF_INT_PREF(Name, Default)                                                     \
-    int PlayerPrefSave::Name() { return PlayerPrefs::GetInt(#Name, Default); }         \
+#define RF_INT_PREF(Name, Default)                                             \
+    int PlayerPrefSave::Name() { return PlayerPrefs::GetInt(#Name, Default); } \
     void PlayerPrefSave::Set##Name(int v) { PlayerPrefs::SetInt(#Name, v); }
-#define RF_FLOAT_PREF(Name, Default)                                                   \
-    float PlayerPrefSave::Name() { return PlayerPrefs::GetFloat(#Name, Default); }     \
+#define RF_FLOAT_PREF(Name, Default)                                               \
+    float PlayerPrefSave::Name() { return PlayerPrefs::GetFloat(#Name, Default); } \
     void PlayerPrefSave::Set##Name(float v) { PlayerPrefs::SetFloat(#Name, v); }
-#define RF_MARKER_PREF(Name, Base)                                                               \
-    void PlayerPrefSave::Set##Name(int id) { PlayerPrefs::SetInt(MarkerKey(Base, id), id); }     \
+#define RF_MARKER_PREF(Name, Base)                                                           \
+    void PlayerPrefSave::Set##Name(int id) { PlayerPrefs::SetInt(MarkerKey(Base, id), id); } \
     bool PlayerPrefSave::Has##Name(int id) { return PlayerPrefs::HasKey(MarkerKey(Base, id)); }
 
 std::string PlayerPrefSave::TimeSpinWheel() { return PlayerPrefs::GetString("TimeSpinWheel", ""); }

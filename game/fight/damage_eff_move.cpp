@@ -18,12 +18,14 @@ void DamageEffMove::Describe(Description<DamageEffMove>& d) {
 // y pointing down, its local space canvas units with y up, where a positive offset rises.
 void DamageEffMove::Awake() {
     Ref<DamageEffMove> self(this);
-    Tween::LocalMoveY(transform(), transform()->LocalPosition().y + offset, kRiseSeconds).SetEase(Ease::Linear).OnComplete([self] {
-        DamageEffMove* move = self.Get();
-        if (!move) return;
-        if (Text* text = move->txtDamageTaken.Get()) Tween::Fade(text, 0.0f, kFadeSeconds).SetEase(Ease::Linear);
-        Destroy(move->gameObject(), kRemoveAfter);
-    });
+    Tween::LocalMoveY(transform(), transform()->LocalPosition().y + offset, kRiseSeconds)
+        .SetEase(Ease::Linear)
+        .OnComplete([self] {
+            DamageEffMove* move = self.Get();
+            if (!move) return;
+            if (Text* text = move->txtDamageTaken.Get()) Tween::Fade(text, 0.0f, kFadeSeconds).SetEase(Ease::Linear);
+            Destroy(move->gameObject(), kRemoveAfter);
+        });
 }
 
 }  // namespace rf

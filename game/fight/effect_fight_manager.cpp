@@ -16,9 +16,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("EffectFightManager", [] {
-    EffectFightManager::instance = nullptr;
-});
+[[maybe_unused]] const bool kReset =
+    GameWideState::Register("EffectFightManager", [] { EffectFightManager::instance = nullptr; });
 }  // namespace
 
 namespace {
@@ -52,7 +51,8 @@ void EffectFightManager::OnDestroy() {
 
 std::string EffectFightManager::DamageText(float damage) { return CurrencyManager::Convert(std::ceil(damage)); }
 
-SceneObject* EffectFightManager::Spawn(const Ref<SceneObject>& tmpl, Transform* parent, Vector3 local, const char* what) {
+SceneObject* EffectFightManager::Spawn(const Ref<SceneObject>& tmpl, Transform* parent, Vector3 local,
+                                       const char* what) {
     const SceneObject* source = tmpl.Get();
     if (!source || !parent) {
         Debug::Error("EffectFightManager: no {} {}", what, source ? "place" : "template");
@@ -94,7 +94,9 @@ void EffectFightManager::DamageNumber(const Ref<SceneObject>& tmpl, float damage
     SceneObject::Place(std::move(copy), screen->transform());
 }
 
-void EffectFightManager::PlayerDamageVFX(float damage) { DamageNumber(damageAmount, damage, kPlayerNumber, "boxer damage number"); }
+void EffectFightManager::PlayerDamageVFX(float damage) {
+    DamageNumber(damageAmount, damage, kPlayerNumber, "boxer damage number");
+}
 void EffectFightManager::EnemyDamageVFX(float damage) {
     DamageNumber(damageEnemyAmount, damage, kEnemyNumber, "enemy damage number");
 }

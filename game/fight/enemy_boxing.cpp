@@ -12,10 +12,10 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "game/core/data_manager.h"
-#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/fight/effect_fight_manager.h"
 #include "game/fight/enemy_fight_action.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/fight/fight_common.h"
 #include "game/run/weapon_stat.h"
 
@@ -90,8 +90,9 @@ void EnemyBoxing::EnemyFight() {
 void EnemyBoxing::EnemySetup() {
     enemyLevel = std::max(fight::FrontEnemyLevel(), 0);
     Transform* root = transform();
-    const DataEnemy& row = enemyLevel < static_cast<int>(dataEnemy.size()) ? dataEnemy[static_cast<std::size_t>(enemyLevel)]
-                                                                           : fight::FrontEnemyRow();
+    const DataEnemy& row = enemyLevel < static_cast<int>(dataEnemy.size())
+                               ? dataEnemy[static_cast<std::size_t>(enemyLevel)]
+                               : fight::FrontEnemyRow();
     currentForm = fight::ClampIndex(row.form - 1, root->ChildCount());
     fight::ShowOnlyChild(root, currentForm);
     anim = fight::ChildAnimator(root, currentForm);

@@ -6,8 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/core/data_level.h"
-#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher_extension.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/fight/fight_common.h"
 
 namespace rf {
@@ -20,7 +20,9 @@ void EnemyDie::Describe(Description<EnemyDie>& d) {
     d.Op("Death", &EnemyDie::Death);
 }
 
-void EnemyDie::OnEnable() { EventDispatcherExtension::RegisterListener(this, EventID::EnemyDeath, &EnemyDie::EnemyDeath); }
+void EnemyDie::OnEnable() {
+    EventDispatcherExtension::RegisterListener(this, EventID::EnemyDeath, &EnemyDie::EnemyDeath);
+}
 
 void EnemyDie::OnDisable() {
     EventDispatcherExtension::RemoveListener(this, EventID::EnemyDeath, &EnemyDie::EnemyDeath);

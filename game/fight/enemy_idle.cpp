@@ -1,8 +1,8 @@
 // EnemyIdle: the switch to the idle state when the boxer falls.
 #include "game/fight/enemy_idle.h"
 
-#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher_extension.h"
+#include "game/fight/enemy_fight_state_manager.h"
 
 namespace rf {
 

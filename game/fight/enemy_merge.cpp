@@ -67,7 +67,9 @@ void EnemyMerge::SetupEnemy() {
     const SceneObject* weaponTemplate = weapon < weaponList.size() ? weaponList[weapon].Get() : nullptr;
     SceneObject* hand = form < handList.size() ? handList[form].Get() : nullptr;
     if (!weaponTemplate || !hand) {
-        Debug::Error(this, "{}", weaponTemplate ? "EnemyMerge: no hand for the enemy's form" : "EnemyMerge: no template for the enemy's weapon");
+        Debug::Error(this, "{}",
+                     weaponTemplate ? "EnemyMerge: no hand for the enemy's form"
+                                    : "EnemyMerge: no template for the enemy's weapon");
         return;
     }
     SceneObject* held = Instantiate(*weaponTemplate, hand->transform(), false);

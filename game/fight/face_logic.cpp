@@ -19,7 +19,8 @@ void FaceLogic::Awake() {
     rend = GetComponent<SkinnedMeshRenderer>();
     SkinnedMeshRenderer* r = rend.Get();
     if (!r || expression.empty()) {
-        Debug::Error(this, "{}", r ? "FaceLogic: no expressions to choose from" : "FaceLogic: no skinned mesh on the face");
+        Debug::Error(this, "{}",
+                     r ? "FaceLogic: no expressions to choose from" : "FaceLogic: no skinned mesh on the face");
         return;
     }
     r->SetMaterial(expression[static_cast<std::size_t>(Random::Range(0, static_cast<int>(expression.size())))]);

@@ -50,7 +50,8 @@ const DataEnemy& FrontEnemyRow() {
     DataManager* dm = DataManager::instance.Get();
     const int row = FrontEnemyLevel();
     if (!dm || row < 0) {
-        Debug::Error("fight: no enemy is left in level {}'s queue; reading a default enemy", PlayerPrefSave::LevelCurrent());
+        Debug::Error("fight: no enemy is left in level {}'s queue; reading a default enemy",
+                     PlayerPrefSave::LevelCurrent());
         return kNone;
     }
     return dm->EnemyRow(row);

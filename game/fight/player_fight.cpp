@@ -8,10 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/core/player_pref_save.h"
 #include "game/fight/effect_fight_manager.h"
 #include "game/fight/fight_common.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/run/weapon_slot.h"
 #include "game/services/analytic_manager.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/log.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/fight_common.h"
+#include "game/fight/player_fight_state_manager.h"
 
 namespace rf {
 

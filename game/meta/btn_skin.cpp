@@ -27,10 +27,10 @@ void Show(SceneObject* o, bool on) {
 }
 void LogBuy(SkinType type) {
     switch (type) {
-    case SkinType::Hair: AnalyticManager::LogEventBuyHair(); break;
-    case SkinType::Shirt: AnalyticManager::LogEventBuyShirt(); break;
-    case SkinType::Pant: AnalyticManager::LogEventBuyPant(); break;
-    case SkinType::Shoe: AnalyticManager::LogEventBuyShoes(); break;
+        case SkinType::Hair: AnalyticManager::LogEventBuyHair(); break;
+        case SkinType::Shirt: AnalyticManager::LogEventBuyShirt(); break;
+        case SkinType::Pant: AnalyticManager::LogEventBuyPant(); break;
+        case SkinType::Shoe: AnalyticManager::LogEventBuyShoes(); break;
     }
 }
 }  // namespace
@@ -57,7 +57,9 @@ void BtnSkin::Start() {
         Debug::Error(this, "a shop item lacks its unlock button, wear button, price text or icons");
 }
 
-void BtnSkin::OnEnable() { EventDispatcherExtension::RegisterListener(this, EventID::UpdateSkin, &BtnSkin::UpdateSkin); }
+void BtnSkin::OnEnable() {
+    EventDispatcherExtension::RegisterListener(this, EventID::UpdateSkin, &BtnSkin::UpdateSkin);
+}
 void BtnSkin::OnDisable() { EventDispatcherExtension::RemoveListener(this, EventID::UpdateSkin, &BtnSkin::UpdateSkin); }
 void BtnSkin::Update() { UpdateSkin(EventParam()); }
 

@@ -9,9 +9,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/store/device_clock.h"
 #include "game/core/currency_manager.h"
 #include "game/core/player_pref_save.h"
-#include "engine/store/device_clock.h"
 #include "game/meta/noti_manager.h"
 #include "game/services/ad_manager.h"
 
@@ -30,9 +30,12 @@ std::string FieldFromJson<FortuneWheelSector>::Read(const Json& j, FortuneWheelS
         if (it.key() == "typeRewardSpin") {
             if (v.is_string()) {
                 const std::string name = v.get<std::string>();
-                if (name == "Gem") s.typeRewardSpin = TypeRewardSpin::Gem;
-                else if (name == "Gold") s.typeRewardSpin = TypeRewardSpin::Gold;
-                else e = "unknown value '" + name + "' (one of: Gem, Gold)";
+                if (name == "Gem")
+                    s.typeRewardSpin = TypeRewardSpin::Gem;
+                else if (name == "Gold")
+                    s.typeRewardSpin = TypeRewardSpin::Gold;
+                else
+                    e = "unknown value '" + name + "' (one of: Gem, Gold)";
             } else {
                 int n = 0;
                 e = ValueFromJson(v, n, ctx);
@@ -78,7 +81,9 @@ void FortuneWheelManager::Describe(Description<FortuneWheelManager>& d) {
             for (const auto& s : m.Sectors) a.push_back(SectorJson(s));
             return a;
         },
-        [](FortuneWheelManager& m, const Json& j, const FieldContext& ctx) { return ValueFromJson(j, m.Sectors, ctx); });
+        [](FortuneWheelManager& m, const Json& j, const FieldContext& ctx) {
+            return ValueFromJson(j, m.Sectors, ctx);
+        });
     d.HiddenRef(&FortuneWheelManager::Sectors);
     d.Field("_isStarted", &FortuneWheelManager::_isStarted);
     d.Field("_finalAngle", &FortuneWheelManager::_finalAngle);

@@ -13,14 +13,18 @@ RF_COMPONENT_IMPL(OutfitCharater)
 
 void OutfitCharater::Describe(Description<OutfitCharater>& d) {
     // The lists name library templates: a copy of the character keeps them as they are.
-    d.Field("hairList", [](const OutfitCharater& o) { return ToJson(o.hairList); },
-            [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.hairList, c); });
-    d.Field("shirtList", [](const OutfitCharater& o) { return ToJson(o.shirtList); },
-            [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.shirtList, c); });
-    d.Field("pantList", [](const OutfitCharater& o) { return ToJson(o.pantList); },
-            [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.pantList, c); });
-    d.Field("shoeList", [](const OutfitCharater& o) { return ToJson(o.shoeList); },
-            [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.shoeList, c); });
+    d.Field(
+        "hairList", [](const OutfitCharater& o) { return ToJson(o.hairList); },
+        [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.hairList, c); });
+    d.Field(
+        "shirtList", [](const OutfitCharater& o) { return ToJson(o.shirtList); },
+        [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.shirtList, c); });
+    d.Field(
+        "pantList", [](const OutfitCharater& o) { return ToJson(o.pantList); },
+        [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.pantList, c); });
+    d.Field(
+        "shoeList", [](const OutfitCharater& o) { return ToJson(o.shoeList); },
+        [](OutfitCharater& o, const Json& j, const FieldContext& c) { return ValueFromJson(j, o.shoeList, c); });
     d.Ref("currentHair", &OutfitCharater::currentHair);
     d.Ref("currentShirt", &OutfitCharater::currentShirt);
     d.Ref("currentPant", &OutfitCharater::currentPant);
@@ -47,7 +51,9 @@ void OutfitCharater::CostumeChange(const EventParam& /*payload*/) {
 }
 
 void OutfitCharater::EnemyCostume() {
-    const auto pick = [](const std::vector<Ref<SceneObject>>& list) { return Random::Range(0, static_cast<int>(list.size())); };
+    const auto pick = [](const std::vector<Ref<SceneObject>>& list) {
+        return Random::Range(0, static_cast<int>(list.size()));
+    };
     const int hair = pick(hairList);
     const int shirt = pick(shirtList);
     const int pant = pick(pantList);

@@ -59,7 +59,7 @@ SkinnedMeshRenderer* Stitcher::AddSkinnedMeshRenderer(const SkinnedMeshRenderer&
 }
 
 std::vector<Ref<Transform>> Stitcher::TranslateTransforms(const std::vector<Ref<Transform>>& sources,
-                                                           const TransformCatalog& transformCatalog) {
+                                                          const TransformCatalog& transformCatalog) {
     std::vector<Ref<Transform>> out(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (const Transform* bone = sources[i].Get())

@@ -9,9 +9,7 @@ namespace rf {
 
 RF_COMPONENT_IMPL(ArmorySlot)
 
-void ArmorySlot::Describe(Description<ArmorySlot>& d) {
-    d.Field("slotId", &ArmorySlot::slotId);
-}
+void ArmorySlot::Describe(Description<ArmorySlot>& d) { d.Field("slotId", &ArmorySlot::slotId); }
 
 void ArmorySlot::Start() {
     const bool found = PlayerPrefSave::HasMergeItemById(slotId);

@@ -17,10 +17,13 @@ void ChestReward::Describe(Description<ChestReward>& d) {
     d.Op("NoMoreChest", &ChestReward::NoMoreChest);
 }
 
-void ChestReward::OnEnable() { EventDispatcher::Instance().RegisterListener(EventID::ChestOff, this, &ChestReward::ChestOff); }
+void ChestReward::OnEnable() {
+    EventDispatcher::Instance().RegisterListener(EventID::ChestOff, this, &ChestReward::ChestOff);
+}
 
 void ChestReward::OnDisable() {
-    if (EventDispatcher* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::ChestOff, this, &ChestReward::ChestOff);
+    if (EventDispatcher* bus = EventDispatcher::Existing())
+        bus->RemoveListener(EventID::ChestOff, this, &ChestReward::ChestOff);
 }
 
 void ChestReward::OnTriggerEnter(Collider& other) {

@@ -5,11 +5,11 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "game/core/event_dispatcher_extension.h"
+#include "game/core/player_pref_save.h"
 #include "game/core/player_state.h"
 #include "game/core/state_manager.h"
-#include "game/core/player_pref_save.h"
-#include "game/run/game_fight_manager.h"
 #include "game/meta/audio_manager.h"
+#include "game/run/game_fight_manager.h"
 #include "game/run/merge_slot.h"
 
 namespace rf {
@@ -38,7 +38,8 @@ void MergeObj::Describe(Description<MergeObj>& d) {
 void MergeObj::Awake() {
     if (!image) image = GetComponent<Image>();
     if (!InRunScene()) return;
-    if (SceneObject* player = SceneObject::FindWithTag("Player")) pfsm = player->GetComponent<StateManager<PlayerState>>();
+    if (SceneObject* player = SceneObject::FindWithTag("Player"))
+        pfsm = player->GetComponent<StateManager<PlayerState>>();
 }
 
 bool MergeObj::InRunScene() const { return SceneManager::ActiveSceneIndex() == kRunSceneIndex; }

@@ -14,9 +14,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/pointer_events.h"
 #include "game/core/player_state.h"
 #include "game/core/state_manager.h"
-#include "engine/ui/pointer_events.h"
 
 namespace rf {
 

@@ -10,8 +10,8 @@
 #include "game/core/currency_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
-#include "game/run/game_fight_manager.h"
 #include "game/meta/audio_manager.h"
+#include "game/run/game_fight_manager.h"
 #include "game/run/merge_obj.h"
 
 namespace rf {

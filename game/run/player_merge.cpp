@@ -42,7 +42,8 @@ void PlayerMerge::SetupPlayer() {
         firstTime = true;
         Transform* root = transform();
         const int count = root->ChildCount();
-        const int level = std::clamp(PlayerPrefSave::HpLevel(), 0, std::max(0, static_cast<int>(dataUpgrade.size()) - 1));
+        const int level =
+            std::clamp(PlayerPrefSave::HpLevel(), 0, std::max(0, static_cast<int>(dataUpgrade.size()) - 1));
         const int form = dataUpgrade.empty() ? 1 : dataUpgrade[static_cast<std::size_t>(level)].form;
         currentForm = count > 0 ? std::clamp(form - 1, 0, count - 1) : 0;
         anim = count > 0 ? root->GetChild(currentForm)->GetComponent<Animator>() : nullptr;

@@ -11,9 +11,9 @@
 #include "engine/world/road_spawner.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
+#include "game/core/player_pref_save.h"
 #include "game/core/player_state.h"
 #include "game/core/state_manager.h"
-#include "game/core/player_pref_save.h"
 #include "game/run/merge_slot.h"
 
 namespace rf {
@@ -189,8 +189,9 @@ void PlayerMove::MergeItemUpdate() {
     // has and plays on.
     if (shortOfItems && !reportedShortData_) {
         reportedShortData_ = true;
-        Debug::Error("PlayerMove: level {} has no items left to lay out in round {} (materialPerRound or dataItem too short)",
-                     levelIndex_, round);
+        Debug::Error(
+            "PlayerMove: level {} has no items left to lay out in round {} (materialPerRound or dataItem too short)",
+            levelIndex_, round);
     }
     EventDispatcherExtension::PostEvent(this, EventID::UpdateSlot);
     ++spawnerCounter;

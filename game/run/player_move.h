@@ -10,9 +10,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "game/core/data_level.h"
 #include "game/core/player_state.h"
 #include "game/core/state_manager.h"
-#include "game/core/data_level.h"
 
 namespace rf {
 

@@ -55,7 +55,8 @@ void RandomizeReward::ShowOffer() {
     level->listReward.erase(level->listReward.begin());
     Transform* panel = transform();
     for (int k = 0; k < kOffers && k < static_cast<int>(offer.reward.size()); ++k) {
-        Transform* slot = k < static_cast<int>(itemSlotList.size()) ? itemSlotList[static_cast<std::size_t>(k)].Get() : nullptr;
+        Transform* slot =
+            k < static_cast<int>(itemSlotList.size()) ? itemSlotList[static_cast<std::size_t>(k)].Get() : nullptr;
         const SceneObject* tmpl = offer.reward[static_cast<std::size_t>(k)].Get();
         if (!slot || !tmpl) continue;
         SceneObject* item = Instantiate(*tmpl, slot, true);
@@ -66,7 +67,8 @@ void RandomizeReward::ShowOffer() {
         // Panel child k's first child holds the offer's tier frames.
         if (k < panel->ChildCount() && panel->GetChild(k)->ChildCount() > 0) {
             Transform* frames = panel->GetChild(k)->GetChild(0);
-            for (int f = 0; f < frames->ChildCount(); ++f) frames->GetChild(f)->gameObject()->SetActive(m && f == m->tier);
+            for (int f = 0; f < frames->ChildCount(); ++f)
+                frames->GetChild(f)->gameObject()->SetActive(m && f == m->tier);
         }
     }
 }

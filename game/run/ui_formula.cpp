@@ -24,7 +24,8 @@ void UIFormula::SetFrame(Transform* frame, Transform* item) {
     if (!frame || !item) return;
     const MergeObj* m = item->GetComponent<MergeObj>();
     const int tier = m ? m->tier : -1;
-    for (int i = 0; i < frame->ChildCount() && i < kTierFrames; ++i) frame->GetChild(i)->gameObject()->SetActive(i == tier);
+    for (int i = 0; i < frame->ChildCount() && i < kTierFrames; ++i)
+        frame->GetChild(i)->gameObject()->SetActive(i == tier);
 }
 
 void UIFormula::ShowOnly(Transform* place, int i, Transform* frame) {

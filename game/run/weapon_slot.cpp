@@ -7,9 +7,9 @@
 #include "engine/core/log.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
+#include "game/core/player_pref_save.h"
 #include "game/core/player_state.h"
 #include "game/core/state_manager.h"
-#include "game/core/player_pref_save.h"
 #include "game/run/merge_obj.h"
 #include "game/run/merge_slot.h"
 #include "game/run/weapon_stat.h"
@@ -58,11 +58,14 @@ void WeaponSlot::Arm(MergeObj& item) {
     ShowBoard(mergeDisplay.Get(), mergeArea.Get(), fightinArea.Get(), lockArea.Get(), false);
 
     const int id = item.weaponId;
-    const SceneObject* tmpl = id >= 0 && id < static_cast<int>(weaponList.size()) ? weaponList[static_cast<std::size_t>(id)].Get() : nullptr;
+    const SceneObject* tmpl =
+        id >= 0 && id < static_cast<int>(weaponList.size()) ? weaponList[static_cast<std::size_t>(id)].Get() : nullptr;
     const int hands = static_cast<int>(playerHand.size());
-    Transform* hand = hands > 0 ? playerHand[static_cast<std::size_t>(std::clamp(currentForm, 0, hands - 1))].Get() : nullptr;
+    Transform* hand =
+        hands > 0 ? playerHand[static_cast<std::size_t>(std::clamp(currentForm, 0, hands - 1))].Get() : nullptr;
     if (!tmpl || !hand) {
-        Debug::Error("WeaponSlot: no 3D weapon for item {} or no hand for form {}; the boxer fights bare-handed", id, currentForm);
+        Debug::Error("WeaponSlot: no 3D weapon for item {} or no hand for form {}; the boxer fights bare-handed", id,
+                     currentForm);
     } else {
         SceneObject* w = Instantiate(*tmpl, hand, true);
         w->transform()->SetLocalPosition({0, 0, 0});

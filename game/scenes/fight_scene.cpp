@@ -15,13 +15,12 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/world/road_spawner.h"
 #include "game/content/game_content.h"
-#include "game/fight/enemy_fight_state_manager.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/damage_eff_move.h"
 #include "game/fight/effect_fight_manager.h"
 #include "game/fight/enemy_boxing.h"
 #include "game/fight/enemy_die.h"
 #include "game/fight/enemy_fight_action.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/enemy_idle.h"
 #include "game/fight/enemy_merge.h"
@@ -29,6 +28,7 @@
 #include "game/fight/on_defend.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_fight_action.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_health_bar.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
@@ -141,10 +141,12 @@ std::unique_ptr<SceneObject> HealthBarTemplate(const char* name, Color fillColor
     SceneObject* uiObj = SceneObject::Place(std::move(ui), anchor->transform());
     follow->target = static_cast<RectTransform*>(uiObj->transform());
     ImageBox("Back", uiObj->transform(), {{0.5f, 0.5f}, {0, 0}, kBarSize}, Color::Hex(0x111827, 0.85f), "panel", 12);
-    Image* fill = AddImage(Box("Fill", uiObj->transform(), {{0.5f, 0.5f}, {0, 0}, kBarSize - Vector2(8, 8)}), fillColor, "panel", 10);
+    Image* fill = AddImage(Box("Fill", uiObj->transform(), {{0.5f, 0.5f}, {0, 0}, kBarSize - Vector2(8, 8)}), fillColor,
+                           "panel", 10);
     fill->fillMethod = FillMethod::Horizontal;
     fill->raycastTarget = false;
-    Text* number = Label("TxtHealth", uiObj->transform(), {{0.5f, 0.5f}, {0, 0}, kBarSize}, "0", 34, Color::White(), true);
+    Text* number =
+        Label("TxtHealth", uiObj->transform(), {{0.5f, 0.5f}, {0, 0}, kBarSize}, "0", 34, Color::White(), true);
     auto* bar = uiObj->AddComponent<Bar>();
     if constexpr (std::is_same_v<Bar, PlayerHealthBar>) {
         bar->txtPlayerHealth = number;
@@ -156,7 +158,9 @@ std::unique_ptr<SceneObject> HealthBarTemplate(const char* name, Color fillColor
     return anchor;
 }
 
-std::unique_ptr<SceneObject> PlayerBarTemplate() { return HealthBarTemplate<PlayerHealthBar>("PlayerHealthBar", kGreen); }
+std::unique_ptr<SceneObject> PlayerBarTemplate() {
+    return HealthBarTemplate<PlayerHealthBar>("PlayerHealthBar", kGreen);
+}
 std::unique_ptr<SceneObject> EnemyBarTemplate() { return HealthBarTemplate<EnemyHealthBar>("EnemyHealthBar", kRed); }
 
 void DressEnemyWeapons() {
@@ -190,7 +194,8 @@ Card PanelCard(const std::string& name, Transform* canvas, const std::string& ti
     Card c;
     c.panel = Stretch(name, canvas);
     AddImage(c.panel, kDim, "");
-    c.card = ImageBox("Card", c.panel->transform(), {{0.5f, 0.5f}, {0, 60}, {860, 900}}, kPanel, "panel", 48)->transform();
+    c.card =
+        ImageBox("Card", c.panel->transform(), {{0.5f, 0.5f}, {0, 60}, {860, 900}}, kPanel, "panel", 48)->transform();
     Label("TxtTitle", c.card, {{0.5f, 1}, {0, -110}, {800, 120}}, title, 84, titleColor, true);
     return c;
 }
@@ -236,7 +241,8 @@ void FightControls(Transform* area, PlayerFight* fighter, SceneObject* player, S
     // Defend on the left, held; punch on the right, tapped: thumbs of both hands.
     SceneObject* defendObj = ImageBox("BtnDefend", area, {{0, 0.5f}, {250, 0}, {400, 300}}, kBlue, "button", 40);
     Icon("Icon", defendObj->transform(), {{0.5f, 0.5f}, {0, 30}, {130, 130}}, "shield");
-    Label("Label", defendObj->transform(), {{0.5f, 0.5f}, {0, -95}, {360, 70}}, "HOLD TO DEFEND", 34, Color::White(), true);
+    Label("Label", defendObj->transform(), {{0.5f, 0.5f}, {0, -95}, {360, 70}}, "HOLD TO DEFEND", 34, Color::White(),
+          true);
     auto* defend = defendObj->AddComponent<OnDefend>();
     defend->player = player->transform();
     defend->shield = shield;
@@ -259,7 +265,8 @@ void SettingsPanel(Transform* canvas, Transform* hud) {
     Label("Label", exit->transform(), {{0.5f, 0.5f}, {0, 0}, {520, 100}}, "BACK TO GYM", 52, Color::White(), true);
     Button* close = ButtonBox("BtnClose", c.card, {{0.5f, 0}, {0, 120}, {480, 120}}, kBlue, ui, "Close");
     Label("Label", close->transform(), {{0.5f, 0.5f}, {0, 0}, {440, 100}}, "CLOSE", 52, Color::White(), true);
-    Button* gear = ButtonBox("BtnSetting", hud, {{1, 1}, {-80, -200}, {110, 110}}, Color::Hex(0x1B2340, 0.8f), ui, "Open");
+    Button* gear =
+        ButtonBox("BtnSetting", hud, {{1, 1}, {-80, -200}, {110, 110}}, Color::Hex(0x1B2340, 0.8f), ui, "Open");
     Icon("Icon", gear->transform(), {{0.5f, 0.5f}, {0, 0}, {80, 80}}, "gear");
 }
 
@@ -341,13 +348,16 @@ void BuildFight(const FightSceneParts& parts) {
 
     // The effects.
     auto* fx = SceneObject::Create("EffectFightManager")->AddComponent<EffectFightManager>();
-    fx->hitVFX = Template("FightHitSpark", [] { return Sparks("HitVFX", 16, 5, 0.28f, Color::White(), Color::Hex(0xFFE082)); });
+    fx->hitVFX =
+        Template("FightHitSpark", [] { return Sparks("HitVFX", 16, 5, 0.28f, Color::White(), Color::Hex(0xFFE082)); });
     fx->hitCritVFX = Template("FightCritSpark", [] {
         return Sparks("HitCritVFX", 40, 9, 0.45f, Color::Hex(0xFFB300), Color::Hex(0xFF3D00));
     });
-    fx->hitEVFX = Template("FightBoxerHitSpark", [] { return Sparks("HitEVFX", 16, 5, 0.28f, Color::Hex(0xFF8A80), Color::Hex(0xD50000)); });
+    fx->hitEVFX = Template("FightBoxerHitSpark",
+                           [] { return Sparks("HitEVFX", 16, 5, 0.28f, Color::Hex(0xFF8A80), Color::Hex(0xD50000)); });
     fx->healVFX = Template("FightHealBurst", &HealBurst);
-    fx->damageAmount = Template("PlayerDamageNumber", [] { return DamageNumber("PlayerDamage", Color::Hex(0xFF5252)); });
+    fx->damageAmount =
+        Template("PlayerDamageNumber", [] { return DamageNumber("PlayerDamage", Color::Hex(0xFF5252)); });
     fx->damageEnemyAmount = Template("EnemyDamageNumber", [] { return DamageNumber("EnemyDamage", kGold); });
 
     // The bars over the heads draw below every panel.

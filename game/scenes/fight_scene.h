@@ -13,8 +13,8 @@ class Transform;
 class WeaponSlot;
 
 struct FightSceneParts {
-    SceneObject* player = nullptr;   // the boxer's root, its form models as children
-    Transform* canvas = nullptr;     // the screen's canvas
+    SceneObject* player = nullptr;     // the boxer's root, its form models as children
+    Transform* canvas = nullptr;       // the screen's canvas
     Transform* fightinArea = nullptr;  // the fight controls panel (hidden until a weapon is armed)
     WeaponSlot* weaponSlot = nullptr;
     RoadSpawner* road = nullptr;

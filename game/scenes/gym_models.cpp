@@ -22,7 +22,7 @@ using model_parts::Node;
 using model_parts::Part;
 
 struct FormLook {
-    float height;     // overall scale of the form
+    float height;      // overall scale of the form
     float torsoWidth;  // across the shoulders (z)
     float chest;       // front to back (x)
     float upperArm;    // upper arm radius
@@ -39,11 +39,16 @@ struct FormLook {
 
 // Form 1 is a lanky beginner; form 5 a heavyweight champion in gold.
 constexpr std::array<FormLook, kGymModelVariants> kForms{{
-    {1.00f, 0.50f, 0.28f, 0.085f, 0.075f, 0.15f, 0.095f, Color::Hex(0xF2C9A0), Color::Hex(0x2F6FE0), Color::Hex(0xFFFFFF), Color::Hex(0xE53935), false, false},
-    {1.05f, 0.58f, 0.32f, 0.105f, 0.090f, 0.16f, 0.110f, Color::Hex(0xE8B48A), Color::Hex(0x2E9E5B), Color::Hex(0xF5F5F5), Color::Hex(0x1E88E5), false, false},
-    {1.10f, 0.66f, 0.36f, 0.125f, 0.105f, 0.17f, 0.125f, Color::Hex(0xC98E62), Color::Hex(0xD32F2F), Color::Hex(0x212121), Color::Hex(0x212121), true, false},
-    {1.15f, 0.74f, 0.40f, 0.145f, 0.120f, 0.18f, 0.140f, Color::Hex(0x9C6644), Color::Hex(0x202124), Color::Hex(0xF4B400), Color::Hex(0xF4B400), true, false},
-    {1.20f, 0.82f, 0.45f, 0.170f, 0.140f, 0.20f, 0.160f, Color::Hex(0x7A4B2E), Color::Hex(0xF2B705), Color::Hex(0x8E24AA), Color::Hex(0xF2B705), false, true},
+    {1.00f, 0.50f, 0.28f, 0.085f, 0.075f, 0.15f, 0.095f, Color::Hex(0xF2C9A0), Color::Hex(0x2F6FE0),
+     Color::Hex(0xFFFFFF), Color::Hex(0xE53935), false, false},
+    {1.05f, 0.58f, 0.32f, 0.105f, 0.090f, 0.16f, 0.110f, Color::Hex(0xE8B48A), Color::Hex(0x2E9E5B),
+     Color::Hex(0xF5F5F5), Color::Hex(0x1E88E5), false, false},
+    {1.10f, 0.66f, 0.36f, 0.125f, 0.105f, 0.17f, 0.125f, Color::Hex(0xC98E62), Color::Hex(0xD32F2F),
+     Color::Hex(0x212121), Color::Hex(0x212121), true, false},
+    {1.15f, 0.74f, 0.40f, 0.145f, 0.120f, 0.18f, 0.140f, Color::Hex(0x9C6644), Color::Hex(0x202124),
+     Color::Hex(0xF4B400), Color::Hex(0xF4B400), true, false},
+    {1.20f, 0.82f, 0.45f, 0.170f, 0.140f, 0.20f, 0.160f, Color::Hex(0x7A4B2E), Color::Hex(0xF2B705),
+     Color::Hex(0x8E24AA), Color::Hex(0xF2B705), false, true},
 }};
 
 constexpr float kUpperArmLength = 0.34f;
@@ -66,8 +71,8 @@ void BuildArm(SceneObject& torso, const FormLook& look, bool left) {
     SceneObject* glove = Node(*fore, (std::string("Glove") + side).c_str(), {kForearmLength + look.glove * 0.6f, 0, 0});
     const Material gloveMat = Mat("Glove", look.gloves, 0.35f);
     Part(*glove, "Fist", MeshLibrary::Sphere(look.glove, 12, 8), gloveMat, {0, 0, 0}, {0, 0, 0}, {1.15f, 1, 1});
-    Part(*glove, "Cuff", MeshLibrary::Cylinder(look.forearm * 1.25f, 0.1f, 10), Mat("Cuff", look.trim), {-look.glove, 0, 0},
-         {0, 0, 90});
+    Part(*glove, "Cuff", MeshLibrary::Cylinder(look.forearm * 1.25f, 0.1f, 10), Mat("Cuff", look.trim),
+         {-look.glove, 0, 0}, {0, 0, 90});
 }
 
 void BuildLeg(SceneObject& body, const FormLook& look, bool left) {
@@ -76,7 +81,8 @@ void BuildLeg(SceneObject& body, const FormLook& look, bool left) {
     const float x = left ? 0.12f : -0.12f;
     SceneObject* leg = Node(body, left ? "LegL" : "LegR", {x, -0.05f, z});
     const float length = kHipHeight - 0.1f;
-    Part(*leg, "Thigh", MeshLibrary::Capsule(look.thigh, length, 10, 3), Mat("Skin", look.skin), {0, -length * 0.5f, 0});
+    Part(*leg, "Thigh", MeshLibrary::Capsule(look.thigh, length, 10, 3), Mat("Skin", look.skin),
+         {0, -length * 0.5f, 0});
     Part(*leg, "Shoe", MeshLibrary::Box({0.26f, 0.1f, 0.13f}), Mat("Shoe", look.trim), {0.05f, -length + 0.03f, 0});
     Part(*leg, "Sock", MeshLibrary::Cylinder(look.thigh * 0.95f, 0.12f, 10), Mat("Sock", Color::Hex(0xFAFAFA)),
          {0, -length + 0.14f, 0});
@@ -113,10 +119,10 @@ std::unique_ptr<SceneObject> BuildBoxerForm(int form) {
     root->transform()->SetLocalPosition({-(look.height - 1.0f) * reach, 0, 0});
 
     SceneObject* body = Node(*root, "Body", {0, kHipHeight, 0});
-    Part(*body, "Shorts", MeshLibrary::Box({look.chest * 1.05f, 0.26f, look.torsoWidth * 0.82f}), Mat("Shorts", look.shorts),
-         {0, -0.02f, 0});
-    Part(*body, "Waistband", MeshLibrary::Box({look.chest * 1.08f, 0.06f, look.torsoWidth * 0.84f}), Mat("Waistband", look.trim),
-         {0, 0.12f, 0});
+    Part(*body, "Shorts", MeshLibrary::Box({look.chest * 1.05f, 0.26f, look.torsoWidth * 0.82f}),
+         Mat("Shorts", look.shorts), {0, -0.02f, 0});
+    Part(*body, "Waistband", MeshLibrary::Box({look.chest * 1.08f, 0.06f, look.torsoWidth * 0.84f}),
+         Mat("Waistband", look.trim), {0, 0.12f, 0});
     if (look.belt)
         Part(*body, "Belt", MeshLibrary::Box({look.chest * 1.12f, 0.12f, look.torsoWidth * 0.88f}),
              Mat("ChampionBelt", Color::Hex(0xFFD700), 0.25f, Color::Hex(0x332200)), {0, 0.16f, 0});
@@ -129,18 +135,20 @@ std::unique_ptr<SceneObject> BuildBoxerForm(int form) {
     Part(*torso, "Waist", MeshLibrary::Box({look.chest * 0.9f, 0.3f, look.torsoWidth * 0.7f}), skin, {0, 0.15f, 0});
     Part(*torso, "Chest", MeshLibrary::Box({look.chest, 0.34f, look.torsoWidth}), skin, {0, kTorsoHeight - 0.2f, 0});
     const float pec = look.chest * 0.35f;
-    Part(*torso, "PecL", MeshLibrary::Sphere(pec, 8, 6), skin, {look.chest * 0.38f, kTorsoHeight - 0.22f, -look.torsoWidth * 0.22f},
-         {0, 0, 0}, {0.6f, 0.8f, 1.1f});
-    Part(*torso, "PecR", MeshLibrary::Sphere(pec, 8, 6), skin, {look.chest * 0.38f, kTorsoHeight - 0.22f, look.torsoWidth * 0.22f},
-         {0, 0, 0}, {0.6f, 0.8f, 1.1f});
+    Part(*torso, "PecL", MeshLibrary::Sphere(pec, 8, 6), skin,
+         {look.chest * 0.38f, kTorsoHeight - 0.22f, -look.torsoWidth * 0.22f}, {0, 0, 0}, {0.6f, 0.8f, 1.1f});
+    Part(*torso, "PecR", MeshLibrary::Sphere(pec, 8, 6), skin,
+         {look.chest * 0.38f, kTorsoHeight - 0.22f, look.torsoWidth * 0.22f}, {0, 0, 0}, {0.6f, 0.8f, 1.1f});
     Part(*torso, "Neck", MeshLibrary::Cylinder(0.07f + look.upperArm * 0.3f, 0.14f, 8), skin, {0, kTorsoHeight, 0});
 
     SceneObject* head = Node(*torso, "Head", {0.02f, kTorsoHeight + 0.2f, 0});
     Part(*head, "Skull", MeshLibrary::Sphere(0.15f, 12, 8), skin, {0, 0, 0}, {0, 0, 0}, {1, 1.12f, 0.95f});
-    Part(*head, "Hair", MeshLibrary::Sphere(0.155f, 10, 6), Mat("Hair", Color::Hex(0x2B1B12)), {-0.02f, 0.05f, 0}, {0, 0, 0},
-         {1, 0.8f, 0.98f});
-    Part(*head, "EyeL", MeshLibrary::Box({0.02f, 0.03f, 0.03f}), Mat("Eye", Color::Hex(0x111111)), {0.14f, 0.02f, -0.05f});
-    Part(*head, "EyeR", MeshLibrary::Box({0.02f, 0.03f, 0.03f}), Mat("Eye", Color::Hex(0x111111)), {0.14f, 0.02f, 0.05f});
+    Part(*head, "Hair", MeshLibrary::Sphere(0.155f, 10, 6), Mat("Hair", Color::Hex(0x2B1B12)), {-0.02f, 0.05f, 0},
+         {0, 0, 0}, {1, 0.8f, 0.98f});
+    Part(*head, "EyeL", MeshLibrary::Box({0.02f, 0.03f, 0.03f}), Mat("Eye", Color::Hex(0x111111)),
+         {0.14f, 0.02f, -0.05f});
+    Part(*head, "EyeR", MeshLibrary::Box({0.02f, 0.03f, 0.03f}), Mat("Eye", Color::Hex(0x111111)),
+         {0.14f, 0.02f, 0.05f});
     if (look.headband)
         Part(*head, "Headband", MeshLibrary::Cylinder(0.158f, 0.05f, 12), Mat("Headband", look.shorts), {0, 0.06f, 0});
 
@@ -157,10 +165,12 @@ std::unique_ptr<SceneObject> BuildPunchingBag(int model) {
     const Material metal = Mat("Chain", Color::Hex(0x9E9E9E), 0.3f);
     Part(*root, "Chain", MeshLibrary::Cylinder(0.035f, chain, 6), metal, {0, -chain * 0.5f, 0});
     Part(*root, "Swivel", MeshLibrary::Sphere(0.08f, 8, 6), metal, {0, 0, 0});
-    const Material body = look.shine ? Mat("BagBody", look.body, 0.2f, Color::Hex(0x3A2A00)) : Mat("BagBody", look.body, 0.6f);
+    const Material body =
+        look.shine ? Mat("BagBody", look.body, 0.2f, Color::Hex(0x3A2A00)) : Mat("BagBody", look.body, 0.6f);
     const float top = -chain;
     const float centre = top - look.length * 0.5f;
-    Part(*root, "Cap", MeshLibrary::Cylinder(look.radius * 0.8f, 0.12f, 12), Mat("BagCap", look.band), {0, top - 0.02f, 0});
+    Part(*root, "Cap", MeshLibrary::Cylinder(look.radius * 0.8f, 0.12f, 12), Mat("BagCap", look.band),
+         {0, top - 0.02f, 0});
     if (look.teardrop) {
         Part(*root, "Body", MeshLibrary::Capsule(look.radius * 0.8f, look.length * 0.7f, 14, 4), body,
              {0, centre + look.length * 0.12f, 0});
@@ -170,26 +180,28 @@ std::unique_ptr<SceneObject> BuildPunchingBag(int model) {
     }
     for (int b = 0; b < look.bands; ++b) {
         const float y = centre + look.length * (0.3f - 0.3f * b);
-        Part(*root, "Band" + std::to_string(b + 1), MeshLibrary::Cylinder(look.radius * 1.03f, 0.12f, 14), Mat("BagBand", look.band),
-             {0, y, 0});
+        Part(*root, "Band" + std::to_string(b + 1), MeshLibrary::Cylinder(look.radius * 1.03f, 0.12f, 14),
+             Mat("BagBand", look.band), {0, y, 0});
     }
     if (look.shine)
-        Part(*root, "Crown", MeshLibrary::Sphere(0.16f, 6, 3), Mat("Gem", Color::Hex(0x80DEEA), 0.1f, Color::Hex(0x1A4A50)),
-             {0, top + 0.1f, 0});
+        Part(*root, "Crown", MeshLibrary::Sphere(0.16f, 6, 3),
+             Mat("Gem", Color::Hex(0x80DEEA), 0.1f, Color::Hex(0x1A4A50)), {0, top + 0.1f, 0});
     return root;
 }
 
 std::unique_ptr<SceneObject> BuildGymRoom() {
     auto room = SceneObject::CreateDetached("GymRoom");
     const Vector3 centre{-6, 0, 6};
-    Part(*room, "Floor", MeshLibrary::Plane(40, 40), Mat("Floor", Color::Hex(0xC8A27A), 0.9f, Color::Black(), "wood_planks"),
-         centre);
-    Part(*room, "Mat", MeshLibrary::Box({9, 0.08f, 7}), Mat("RingMat", Color::Hex(0x3D5AFE)), {kBoxerX + 1.3f, 0.04f, kBoxerZ});
+    Part(*room, "Floor", MeshLibrary::Plane(40, 40),
+         Mat("Floor", Color::Hex(0xC8A27A), 0.9f, Color::Black(), "wood_planks"), centre);
+    Part(*room, "Mat", MeshLibrary::Box({9, 0.08f, 7}), Mat("RingMat", Color::Hex(0x3D5AFE)),
+         {kBoxerX + 1.3f, 0.04f, kBoxerZ});
     const Material wall = Mat("Wall", Color::Hex(0xECE4D4));
     Part(*room, "WallBack", MeshLibrary::Box({40, 24, 0.3f}), wall, {centre.x, 12, 16});
     Part(*room, "WallLeft", MeshLibrary::Box({0.3f, 24, 40}), wall, {-20, 12, centre.z});
     Part(*room, "WallRight", MeshLibrary::Box({0.3f, 24, 40}), wall, {8, 12, centre.z});
-    Part(*room, "Stripe", MeshLibrary::Box({40, 0.6f, 0.32f}), Mat("Stripe", Color::Hex(0xE53935)), {centre.x, 2.2f, 15.9f});
+    Part(*room, "Stripe", MeshLibrary::Box({40, 0.6f, 0.32f}), Mat("Stripe", Color::Hex(0xE53935)),
+         {centre.x, 2.2f, 15.9f});
 
     // The ring behind the bag: four posts and three ropes on its back and sides.
     SceneObject* ring = Node(*room, "Ring", {kBoxerX + 1.3f, 0, kBoxerZ + 1.0f});
@@ -197,15 +209,18 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
     const Material post = Mat("RingPost", Color::Hex(0xB0BEC5), 0.3f);
     const std::array<Vector3, 4> posts{{{-halfX, 0, 0}, {halfX, 0, 0}, {-halfX, 0, depth}, {halfX, 0, depth}}};
     for (std::size_t i = 0; i < posts.size(); ++i)
-        Part(*ring, "Post" + std::to_string(i + 1), MeshLibrary::Cylinder(0.12f, 3.2f, 8), post, posts[i] + Vector3(0, 1.6f, 0));
+        Part(*ring, "Post" + std::to_string(i + 1), MeshLibrary::Cylinder(0.12f, 3.2f, 8), post,
+             posts[i] + Vector3(0, 1.6f, 0));
     const std::array<Color, 3> ropeColors{Color::Hex(0xE53935), Color::Hex(0xFAFAFA), Color::Hex(0x1E88E5)};
     for (int r = 0; r < 3; ++r) {
         const float y = 1.0f + 0.8f * r;
         const Material rope = Mat("Rope", ropeColors[static_cast<std::size_t>(r)], 0.5f);
         const std::string n = std::to_string(r + 1);
         Part(*ring, "RopeBack" + n, MeshLibrary::Cylinder(0.045f, halfX * 2, 6), rope, {0, y, depth}, {0, 0, 90});
-        Part(*ring, "RopeLeft" + n, MeshLibrary::Cylinder(0.045f, depth, 6), rope, {-halfX, y, depth * 0.5f}, {90, 0, 0});
-        Part(*ring, "RopeRight" + n, MeshLibrary::Cylinder(0.045f, depth, 6), rope, {halfX, y, depth * 0.5f}, {90, 0, 0});
+        Part(*ring, "RopeLeft" + n, MeshLibrary::Cylinder(0.045f, depth, 6), rope, {-halfX, y, depth * 0.5f},
+             {90, 0, 0});
+        Part(*ring, "RopeRight" + n, MeshLibrary::Cylinder(0.045f, depth, 6), rope, {halfX, y, depth * 0.5f},
+             {90, 0, 0});
     }
 
     // Posters on the back wall; the front-end lays the named picture over each frame. Seen from
@@ -218,7 +233,8 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
         Part(*room, "Poster" + std::to_string(i + 1), MeshLibrary::Box({2.4f, 3.2f, 0.05f}),
              Mat("Poster", posterColors[i], 0.9f, Color::Black(), posters[i]), {posterX[i], 5.0f, 15.8f});
 
-    Part(*room, "Beam", MeshLibrary::Box({30, 0.5f, 0.5f}), Mat("Beam", Color::Hex(0x5D4037)), {centre.x, kBagHookY + 0.25f, kBagHookZ});
+    Part(*room, "Beam", MeshLibrary::Box({30, 0.5f, 0.5f}), Mat("Beam", Color::Hex(0x5D4037)),
+         {centre.x, kBagHookY + 0.25f, kBagHookZ});
     SceneObject* bench = Node(*room, "Bench", {2.5f, 0, 10});
     const Material benchMat = Mat("Bench", Color::Hex(0x37474F));
     Part(*bench, "Seat", MeshLibrary::Box({3, 0.2f, 0.8f}), benchMat, {0, 0.9f, 0});

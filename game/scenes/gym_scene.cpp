@@ -23,21 +23,21 @@
 #include "engine/ui/button.h"
 #include "game/content/game_content.h"
 #include "game/core/data_manager.h"
-#include "game/training/player_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/fortune_wheel_manager.h"
 #include "game/meta/meta_builders.h"
 #include "game/meta/ui_base.h"
 #include "game/scenes/gym_models.h"
 #include "game/scenes/meta_screens.h"
-#include "game/ui/coin_flight.h"
 #include "game/scenes/scene_audio.h"
 #include "game/services/game_manager.h"
 #include "game/training/player_action.h"
 #include "game/training/player_boxing.h"
 #include "game/training/player_full_power.h"
 #include "game/training/player_idle.h"
+#include "game/training/player_state_manager.h"
 #include "game/training/ui_ingame.h"
+#include "game/ui/coin_flight.h"
 
 namespace rf {
 
@@ -73,7 +73,8 @@ SceneObject* BuildBoxer(int forms, SceneObject* bag) {
     for (int f = 1; f <= forms; ++f) {
         std::unique_ptr<SceneObject> model = BuildBoxerForm(f);
         const int look = std::min(f, kGymModelVariants);
-        model->AddComponent<Animator>(AnimatorControllerLibrary::Get(AnimationFile("gym_boxer_form" + std::to_string(look) + ".json")));
+        model->AddComponent<Animator>(
+            AnimatorControllerLibrary::Get(AnimationFile("gym_boxer_form" + std::to_string(look) + ".json")));
         auto* action = model->AddComponent<PlayerAction>();
         action->punchingBagAnim = bagAnim;
         action->punchingBag = bag->transform();
@@ -104,7 +105,8 @@ void BuildGymScene(Scene&) {
     UIIngame* ui = gym.Get<UIIngame>("Canvas/Hud");
     auto* gm = gym.Get<GameManager>("GameManager");
     if (!ui || !gm) {
-        Debug::LogError(fmt::format("{} has no Canvas/Hud with UIIngame or no GameManager; the gym stays empty", kGymSceneFile));
+        Debug::LogError(
+            fmt::format("{} has no Canvas/Hud with UIIngame or no GameManager; the gym stays empty", kGymSceneFile));
         return;
     }
     BuildGymMetaScreens(gym);
@@ -124,7 +126,8 @@ void BuildGymScene(Scene&) {
         for (const auto& v : kVolumeLooks) {
             if (Button* b = gym.Get<Button>(std::string("Canvas/SettingsPanel/Window/") + v.look)) {
                 auto& actions = b->onClick.Actions();
-                actions.insert(actions.begin(), ActionList::Action{nullptr, Ref<Component>(audio), v.op, {Json(v.volume)}});
+                actions.insert(actions.begin(),
+                               ActionList::Action{nullptr, Ref<Component>(audio), v.op, {Json(v.volume)}});
             }
         }
     }
@@ -148,7 +151,8 @@ void BuildGymScene(Scene&) {
     SceneObject::Place(BuildGymRoom(), nullptr);
 
     // Prizes fly to the money counter over every screen.
-    ParticleSystem* coins = canvas ? BuildCoinFx(canvas, canvas->Find("Hud/CurrencyHeader/MoneyCounter/Icon")) : nullptr;
+    ParticleSystem* coins =
+        canvas ? BuildCoinFx(canvas, canvas->Find("Hud/CurrencyHeader/MoneyCounter/Icon")) : nullptr;
     if (wheel) wheel->rewardFx = coins;
     if (coins && CoinFlight::Take()) {
         // The claim paid the reward as the gym loaded: the burst comes once the screen is laid out.

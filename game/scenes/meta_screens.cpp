@@ -98,8 +98,8 @@ void LayOutWheel(FortuneWheelManager& wheel) {
         img->raycastTarget = false;
         // The label along the wedge's middle, reading outwards.
         const float mid = glm::radians(width * 0.5f);
-        SceneObject* holder = UiNode("Label", wedge->transform(), {-std::sin(mid) * radius * 0.62f, std::cos(mid) * radius * 0.62f},
-                                     {200, 150});
+        SceneObject* holder = UiNode("Label", wedge->transform(),
+                                     {-std::sin(mid) * radius * 0.62f, std::cos(mid) * radius * 0.62f}, {200, 150});
         holder->transform()->SetLocalEulerAngles({0, 0, width * 0.5f});
         SceneObject* value = UiNode("Value", holder->transform(), {0, 40}, {200, 70});
         Text* t = value->AddComponent<Text>();
@@ -128,7 +128,7 @@ void FillShop(UIShop& shop, SceneFileErrors& errors) {
             card->SetName(fmt::format("Item{}", i));
             const int col = static_cast<int>(i) % kShopColumns, row = static_cast<int>(i) / kShopColumns;
             RectOf(card)->SetAnchoredPosition({(static_cast<float>(col) - (kShopColumns - 1) * 0.5f) * kShopPitchX,
-                                             -static_cast<float>(row) * kShopPitchY});
+                                               -static_cast<float>(row) * kShopPitchY});
             BtnSkin* b = card->GetComponent<BtnSkin>();
             b->type = static_cast<SkinType>(k);
             b->skinId = static_cast<int>(i);
@@ -178,7 +178,7 @@ void FillCollection(UICollection& ui, SceneFileErrors& errors) {
         cell->SetName(fmt::format("Cell{}", id));
         const int col = id % kGridColumns, row = id / kGridColumns;
         RectOf(cell)->SetAnchoredPosition({(static_cast<float>(col) - (kGridColumns - 1) * 0.5f) * kCellPitch,
-                                         ((rows - 1) * 0.5f - static_cast<float>(row)) * kCellPitch});
+                                           ((rows - 1) * 0.5f - static_cast<float>(row)) * kCellPitch});
         cell->GetComponent<ArmorySlot>()->slotId = id;
         const std::string picture = fmt::format("item_{}", id);
         for (const char* look : {"Unlocked/Icon", "Locked/Icon"})

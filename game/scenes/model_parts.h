@@ -11,7 +11,8 @@
 
 namespace rf::model_parts {
 
-Material Mat(const char* name, Color color, float roughness = 0.8f, Color emissive = Color::Black(), const char* texture = "");
+Material Mat(const char* name, Color color, float roughness = 0.8f, Color emissive = Color::Black(),
+             const char* texture = "");
 
 /// A joint or grouping node without a mesh.
 SceneObject* Node(SceneObject& parent, const char* name, Vector3 pos, Vector3 euler = {0, 0, 0});

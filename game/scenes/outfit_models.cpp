@@ -38,8 +38,8 @@ struct PieceBuilder {
         m = glm::scale(m, scale);
         (useAccent ? accent : main).Append(part, m, bone);
     }
-    void Both(const Mesh& part, Bone left, Bone right, Vector3 pos, Vector3 euler = {0, 0, 0}, Vector3 scale = {1, 1, 1},
-              bool useAccent = false) {
+    void Both(const Mesh& part, Bone left, Bone right, Vector3 pos, Vector3 euler = {0, 0, 0},
+              Vector3 scale = {1, 1, 1}, bool useAccent = false) {
         Add(part, left, pos, euler, scale, useAccent);
         Add(part, right, pos, euler, scale, useAccent);
     }
@@ -57,7 +57,8 @@ void Hair(PieceBuilder& b, const std::string& style) {
         for (int i = 0; i < 6; ++i) {
             const float x = -0.13f + 0.05f * static_cast<float>(i);
             const float h = 0.09f + 0.02f * static_cast<float>(i % 3);
-            b.Add(BuildBox({0.045f, h, 0.035f}), kHead, {x, 0.16f + h * 0.4f, 0}, {0, 0, 8.0f * static_cast<float>(i - 3)});
+            b.Add(BuildBox({0.045f, h, 0.035f}), kHead, {x, 0.16f + h * 0.4f, 0},
+                  {0, 0, 8.0f * static_cast<float>(i - 3)});
         }
         b.Add(BuildSphere(0.153f, 10, 6), kHead, {-0.02f, 0.04f, 0}, {}, {1, 0.75f, 0.98f}, true);
     } else if (style == "afro") {
@@ -66,7 +67,8 @@ void Hair(PieceBuilder& b, const std::string& style) {
         for (int i = 0; i < 9; ++i) {
             const float a = glm::radians(40.0f * static_cast<float>(i));
             const float tilt = i == 0 ? 0 : 38;
-            b.Add(BuildBox({0.05f, 0.14f, 0.05f}), kHead, {i == 0 ? 0.0f : 0.08f * std::cos(a), 0.17f, i == 0 ? 0.0f : 0.08f * std::sin(a)},
+            b.Add(BuildBox({0.05f, 0.14f, 0.05f}), kHead,
+                  {i == 0 ? 0.0f : 0.08f * std::cos(a), 0.17f, i == 0 ? 0.0f : 0.08f * std::sin(a)},
                   {tilt * std::sin(a), 0, -tilt * std::cos(a)});
         }
         b.Add(BuildSphere(0.156f, 10, 6), kHead, {-0.02f, 0.05f, 0}, {}, {1, 0.8f, 0.98f});
@@ -86,7 +88,8 @@ void Shirt(PieceBuilder& b, const std::string& style, const BoxerMeasure& m) {
     b.Add(BuildBox({m.chest * 1.05f, len - 0.36f, m.torsoWidth * (style == "robe" ? 1.0f : 0.8f)}), kTorso,
           {0, kTorsoTop - 0.38f - (len - 0.36f) * 0.5f + 0.02f, 0});
     if (style == "tank") {
-        b.Add(BuildBox({front * 1.02f, 0.05f, m.torsoWidth * 1.08f}), kTorso, {0.01f, kTorsoTop - 0.05f, 0}, {}, {1, 1, 1}, true);
+        b.Add(BuildBox({front * 1.02f, 0.05f, m.torsoWidth * 1.08f}), kTorso, {0.01f, kTorsoTop - 0.05f, 0}, {},
+              {1, 1, 1}, true);
         b.Add(BuildBox({0.02f, 0.1f, 0.1f}), kTorso, {front * 0.5f + 0.005f, kTorsoTop - 0.3f, 0}, {}, {1, 1, 1}, true);
         return;
     }
@@ -96,14 +99,19 @@ void Shirt(PieceBuilder& b, const std::string& style, const BoxerMeasure& m) {
     b.Both(BuildSphere(m.upperArm * 1.55f, 10, 6), kArmL, kArmR, {0, 0, 0});
     if (style == "tee") {
         b.Both(BuildCylinder(m.upperArm * 1.42f, 0.04f, 10), kArmL, kArmR, {sleeve, 0, 0}, {0, 0, 90}, {1, 1, 1}, true);
-        b.Add(BuildBox({front * 1.02f, 0.05f, m.torsoWidth * 0.5f}), kTorso, {0.01f, kTorsoTop - 0.04f, 0}, {}, {1, 1, 1}, true);
+        b.Add(BuildBox({front * 1.02f, 0.05f, m.torsoWidth * 0.5f}), kTorso, {0.01f, kTorsoTop - 0.04f, 0}, {},
+              {1, 1, 1}, true);
     } else if (style == "hoodie") {
         b.Add(BuildSphere(0.2f, 12, 8), kTorso, {-0.12f, kTorsoTop + 0.12f, 0}, {}, {0.8f, 0.85f, 1.1f}, true);
-        b.Add(BuildBox({0.03f, 0.16f, m.torsoWidth * 0.5f}), kTorso, {front * 0.5f, kTorsoTop - 0.46f, 0}, {}, {1, 1, 1}, true);
+        b.Add(BuildBox({0.03f, 0.16f, m.torsoWidth * 0.5f}), kTorso, {front * 0.5f, kTorsoTop - 0.46f, 0}, {},
+              {1, 1, 1}, true);
     } else if (style == "robe") {
-        b.Add(BuildBox({0.03f, len, 0.09f}), kTorso, {m.chest * 0.55f, kTorsoTop - len * 0.5f + 0.02f, -0.07f}, {}, {1, 1, 1}, true);
-        b.Add(BuildBox({0.03f, len, 0.09f}), kTorso, {m.chest * 0.55f, kTorsoTop - len * 0.5f + 0.02f, 0.07f}, {}, {1, 1, 1}, true);
-        b.Add(BuildBox({m.chest * 1.08f, 0.07f, m.torsoWidth * 1.02f}), kTorso, {0, kTorsoTop - 0.62f, 0}, {}, {1, 1, 1}, true);
+        b.Add(BuildBox({0.03f, len, 0.09f}), kTorso, {m.chest * 0.55f, kTorsoTop - len * 0.5f + 0.02f, -0.07f}, {},
+              {1, 1, 1}, true);
+        b.Add(BuildBox({0.03f, len, 0.09f}), kTorso, {m.chest * 0.55f, kTorsoTop - len * 0.5f + 0.02f, 0.07f}, {},
+              {1, 1, 1}, true);
+        b.Add(BuildBox({m.chest * 1.08f, 0.07f, m.torsoWidth * 1.02f}), kTorso, {0, kTorsoTop - 0.62f, 0}, {},
+              {1, 1, 1}, true);
     }
 }
 
@@ -162,7 +170,8 @@ BoxerMeasure MeasureBoxer(const SceneObject& form) {
     m.torsoWidth = 2 * HalfExtent(form, "Body/Torso/Chest", 2, m.torsoWidth * 0.5f);
     m.upperArm = HalfExtent(form, "Body/Torso/ArmL/UpperArm", 0, m.upperArm);
     m.thigh = HalfExtent(form, "Body/LegL/Thigh", 0, m.thigh);
-    if (const Transform* shoe = form.transform()->Find("Body/LegL/Shoe")) m.legLength = -(shoe->LocalPosition().y - 0.03f);
+    if (const Transform* shoe = form.transform()->Find("Body/LegL/Shoe"))
+        m.legLength = -(shoe->LocalPosition().y - 0.03f);
     return m;
 }
 
@@ -171,13 +180,14 @@ std::unique_ptr<SceneObject> BuildOutfitPiece(SkinType type, int id, const Outfi
     root->SetActive(false);
     SceneObject* bones = SceneObject::Create("Bones", root->transform());
     std::vector<Ref<Transform>> boneList;
-    for (const char* name : kBoneNames) boneList.emplace_back(SceneObject::Create(name, bones->transform())->transform());
+    for (const char* name : kBoneNames)
+        boneList.emplace_back(SceneObject::Create(name, bones->transform())->transform());
     PieceBuilder b;
     switch (type) {
-    case SkinType::Hair: Hair(b, item.style); break;
-    case SkinType::Shirt: Shirt(b, item.style, m); break;
-    case SkinType::Pant: Pants(b, item.style, m); break;
-    case SkinType::Shoe: Shoes(b, item.style, m); break;
+        case SkinType::Hair: Hair(b, item.style); break;
+        case SkinType::Shirt: Shirt(b, item.style, m); break;
+        case SkinType::Pant: Pants(b, item.style, m); break;
+        case SkinType::Shoe: Shoes(b, item.style, m); break;
     }
     const auto add = [&](Mesh& mesh, const char* part, Color c) {
         if (mesh.positions.empty()) return;

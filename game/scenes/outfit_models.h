@@ -14,11 +14,11 @@ class OutfitCharater;
 
 /// The body measures a piece is sized from, read off a built boxer form.
 struct BoxerMeasure {
-    float chest = 0.28f;       // front to back of the chest
-    float torsoWidth = 0.5f;   // across the shoulders
-    float upperArm = 0.085f;   // upper arm radius
-    float thigh = 0.095f;      // leg radius
-    float legLength = 0.9f;    // hip joint to sole
+    float chest = 0.28f;      // front to back of the chest
+    float torsoWidth = 0.5f;  // across the shoulders
+    float upperArm = 0.085f;  // upper arm radius
+    float thigh = 0.095f;     // leg radius
+    float legLength = 0.9f;   // hip joint to sole
 };
 
 /// Reads the measures off a form built by BuildBoxerForm (defaults where a part is missing).

@@ -60,8 +60,10 @@ void BuildShape(SceneObject& m, WeaponShape shape, const Material& main, float l
         case WeaponShape::Wraps:
             // Bands wound round the fist, trailing a loose end.
             for (int i = 0; i < 3; ++i)
-                Part(m, "Band" + std::to_string(i), MeshLibrary::Cylinder(0.2f, 0.07f, 12), main, {0.06f * i, 0, 0}, {0, 0, 90});
-            Part(m, "Tail", MeshLibrary::Box({len * 0.6f, 0.04f, 0.12f}), main, {0.2f + len * 0.3f, -0.1f, 0}, {0, 0, -15});
+                Part(m, "Band" + std::to_string(i), MeshLibrary::Cylinder(0.2f, 0.07f, 12), main, {0.06f * i, 0, 0},
+                     {0, 0, 90});
+            Part(m, "Tail", MeshLibrary::Box({len * 0.6f, 0.04f, 0.12f}), main, {0.2f + len * 0.3f, -0.1f, 0},
+                 {0, 0, -15});
             break;
         case WeaponShape::Rope: {
             // A coil of links swinging out from the hand.
@@ -79,23 +81,29 @@ void BuildShape(SceneObject& m, WeaponShape shape, const Material& main, float l
             Part(m, "Twist", MeshLibrary::Box({len * 0.7f, 0.06f, 0.2f}), main, {len * 0.55f, 0.02f, 0}, {45, 0, -8});
             break;
         case WeaponShape::Glove:
-            Part(m, "Mitt", MeshLibrary::Sphere(0.22f + len * 0.05f, 12, 8), main, {0.05f, 0, 0}, {0, 0, 0}, {1.2f, 1, 1});
-            Part(m, "Cuff", MeshLibrary::Cylinder(0.17f, 0.14f, 10), Mat("Cuff", Color::White()), {-0.18f, 0, 0}, {0, 0, 90});
+            Part(m, "Mitt", MeshLibrary::Sphere(0.22f + len * 0.05f, 12, 8), main, {0.05f, 0, 0}, {0, 0, 0},
+                 {1.2f, 1, 1});
+            Part(m, "Cuff", MeshLibrary::Cylinder(0.17f, 0.14f, 10), Mat("Cuff", Color::White()), {-0.18f, 0, 0},
+                 {0, 0, 90});
             Part(m, "Thumb", MeshLibrary::Sphere(0.08f, 8, 5), main, {0.1f, 0.12f, 0.12f});
             break;
         case WeaponShape::Flail:
             Part(m, "Handle", MeshLibrary::Cylinder(0.05f, len * 0.5f, 8), grip, {len * 0.25f, 0, 0}, {0, 0, 90});
             for (int i = 0; i < 3; ++i)
-                Part(m, "Chain" + std::to_string(i), MeshLibrary::Sphere(0.045f, 6, 4), steel, {len * 0.5f + 0.08f * i, -0.05f * i, 0});
+                Part(m, "Chain" + std::to_string(i), MeshLibrary::Sphere(0.045f, 6, 4), steel,
+                     {len * 0.5f + 0.08f * i, -0.05f * i, 0});
             Part(m, "Ball", MeshLibrary::Sphere(0.16f + len * 0.04f, 10, 7), main, {len * 0.5f + 0.35f, -0.18f, 0});
             break;
         case WeaponShape::Hammer:
             Part(m, "Handle", MeshLibrary::Cylinder(0.05f, len, 8), grip, {len * 0.5f, 0, 0}, {0, 0, 90});
-            Part(m, "Head", MeshLibrary::Box({0.22f + len * 0.08f, 0.26f + len * 0.1f, 0.5f + len * 0.1f}), main, {len, 0, 0});
+            Part(m, "Head", MeshLibrary::Box({0.22f + len * 0.08f, 0.26f + len * 0.1f, 0.5f + len * 0.1f}), main,
+                 {len, 0, 0});
             break;
         case WeaponShape::Belt:
-            Part(m, "Strap", MeshLibrary::Box({len, 0.05f, 0.16f}), Mat("Strap", Color::Hex(0x3E2723), 0.5f), {len * 0.5f, 0, 0});
-            Part(m, "Plate", MeshLibrary::Cylinder(0.2f + len * 0.05f, 0.06f, 14), main, {len * 0.75f, 0.02f, 0}, {0, 0, 0});
+            Part(m, "Strap", MeshLibrary::Box({len, 0.05f, 0.16f}), Mat("Strap", Color::Hex(0x3E2723), 0.5f),
+                 {len * 0.5f, 0, 0});
+            Part(m, "Plate", MeshLibrary::Cylinder(0.2f + len * 0.05f, 0.06f, 14), main, {len * 0.75f, 0.02f, 0},
+                 {0, 0, 0});
             break;
         case WeaponShape::Post:
             Part(m, "Pole", MeshLibrary::Cylinder(0.09f, len * 1.2f, 10), steel, {len * 0.6f, 0, 0}, {0, 0, 90});
@@ -105,13 +113,13 @@ void BuildShape(SceneObject& m, WeaponShape shape, const Material& main, float l
             break;
         case WeaponShape::Ball:
             Part(m, "Ball", MeshLibrary::Sphere(0.25f + len * 0.06f, 14, 9), main, {0.15f, 0, 0});
-            Part(m, "Seam", MeshLibrary::Cylinder(0.26f + len * 0.06f, 0.04f, 14), Mat("Seam", Color::Hex(0x3E2723)), {0.15f, 0, 0},
-                 {0, 0, 90});
+            Part(m, "Seam", MeshLibrary::Cylinder(0.26f + len * 0.06f, 0.04f, 14), Mat("Seam", Color::Hex(0x3E2723)),
+                 {0.15f, 0, 0}, {0, 0, 90});
             break;
         case WeaponShape::Bag:
             Part(m, "Handle", MeshLibrary::Cylinder(0.05f, len * 0.5f, 8), grip, {len * 0.25f, 0, 0}, {0, 0, 90});
-            Part(m, "Bag", MeshLibrary::Capsule(0.2f + len * 0.03f, 0.6f + len * 0.2f, 10, 3), main, {len * 0.5f + 0.4f, 0, 0},
-                 {0, 0, 90});
+            Part(m, "Bag", MeshLibrary::Capsule(0.2f + len * 0.03f, 0.6f + len * 0.2f, 10, 3), main,
+                 {len * 0.5f + 0.4f, 0, 0}, {0, 0, 90});
             break;
     }
 }
@@ -129,7 +137,8 @@ std::unique_ptr<SceneObject> BuildWeaponModel(int itemId, int tier, bool ultimat
     const WeaponLook& look = kLooks[id];
     const float grow = 1.0f + 0.2f * static_cast<float>(std::clamp(tier, 0, 5));
     const float len = 0.45f * grow;
-    const Material main = ultimate ? Mat("Weapon", look.color, 0.25f, Dim(look.color, 0.45f)) : Mat("Weapon", look.color, 0.5f);
+    const Material main =
+        ultimate ? Mat("Weapon", look.color, 0.25f, Dim(look.color, 0.45f)) : Mat("Weapon", look.color, 0.5f);
     BuildShape(*model, look.shape, main, len);
     if (ultimate) {
         // Ultimates carry golden spikes and a glowing halo round the striking end.
@@ -160,10 +169,11 @@ std::unique_ptr<SceneObject> BuildRoadChunk() {
     }
     // Two dashes a chunk: the dashes racing past are what tells the eye the road moves.
     for (int i = 0; i < 2; ++i)
-        Part(c, "Dash" + std::to_string(i), MeshLibrary::Box({0.25f, 0.02f, L * 0.25f}), Mat("Paint", Color::Hex(0xFFD54F), 0.6f),
-             {0, 0.01f, -L * 0.25f + L * 0.5f * static_cast<float>(i)});
+        Part(c, "Dash" + std::to_string(i), MeshLibrary::Box({0.25f, 0.02f, L * 0.25f}),
+             Mat("Paint", Color::Hex(0xFFD54F), 0.6f), {0, 0.01f, -L * 0.25f + L * 0.5f * static_cast<float>(i)});
     // A lamp post on the left, a tree on the right.
-    Part(c, "LampPost", MeshLibrary::Cylinder(0.1f, 3.6f, 8), Mat("Metal", Color::Hex(0x455A64), 0.4f), {-4.2f, 1.8f, 0});
+    Part(c, "LampPost", MeshLibrary::Cylinder(0.1f, 3.6f, 8), Mat("Metal", Color::Hex(0x455A64), 0.4f),
+         {-4.2f, 1.8f, 0});
     Part(c, "Lamp", MeshLibrary::Sphere(0.3f, 10, 6), Mat("Lamp", Color::Hex(0xFFF8E1), 0.2f, Color::Hex(0xFFE082)),
          {-4.2f, 3.7f, 0});
     Part(c, "Trunk", MeshLibrary::Cylinder(0.2f, 1.6f, 8), Mat("Bark", Color::Hex(0x795548)), {5.2f, 0.8f, L * 0.25f});
@@ -190,10 +200,14 @@ void DressAsEnemy(SceneObject& form) {
         auto* r = o.GetComponent<MeshRenderer>();
         if (!r) return;
         Material m = r->GetMaterial();
-        if (m.name == "Glove") m.color = Color::Hex(0xB71C1C);
-        else if (m.name == "Shorts") m.color = Color::Hex(0x212121);
-        else if (m.name == "Cuff" || m.name == "Shoe") m.color = Color::Hex(0xE53935);
-        else return;
+        if (m.name == "Glove")
+            m.color = Color::Hex(0xB71C1C);
+        else if (m.name == "Shorts")
+            m.color = Color::Hex(0x212121);
+        else if (m.name == "Cuff" || m.name == "Shoe")
+            m.color = Color::Hex(0xE53935);
+        else
+            return;
         r->SetMaterial(m);
     });
 }

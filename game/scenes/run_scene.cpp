@@ -22,18 +22,18 @@
 #include "engine/ui/text.h"
 #include "engine/world/road_spawner.h"
 #include "game/content/game_content.h"
+#include "game/content/sound_table.h"
 #include "game/core/data_manager.h"
 #include "game/core/player_pref_save.h"
-#include "game/run/game_fight_manager.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_fight.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
-#include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/background_music.h"
 #include "game/meta/meta_builders.h"
 #include "game/run/chest_reward.h"
+#include "game/run/game_fight_manager.h"
 #include "game/run/list_id.h"
 #include "game/run/merge_obj.h"
 #include "game/run/merge_slot.h"
@@ -42,8 +42,8 @@
 #include "game/run/randomize_reward.h"
 #include "game/run/ui_merge.h"
 #include "game/run/weapon_slot.h"
-#include "game/scenes/gym_models.h"
 #include "game/scenes/fight_scene.h"
+#include "game/scenes/gym_models.h"
 #include "game/scenes/gym_scene.h"
 #include "game/scenes/meta_screens.h"
 #include "game/scenes/outfit_models.h"
@@ -76,7 +76,9 @@ std::string Indexed(const char* base, int k) { return base + std::to_string(k); 
 
 // ---- templates ---------------------------------------------------------------------------------
 
-SceneObject* DetachedPlace(std::unique_ptr<SceneObject> o, SceneObject& parent) { return SceneObject::Place(std::move(o), parent.transform()); }
+SceneObject* DetachedPlace(std::unique_ptr<SceneObject> o, SceneObject& parent) {
+    return SceneObject::Place(std::move(o), parent.transform());
+}
 
 void DressEncounter(SceneObject& e, bool chest, int forms) {
     auto* trigger = e.AddComponent<BoxCollider>();
@@ -132,7 +134,8 @@ constexpr const char* kSceneFile = "scenes/run.json";
 constexpr const char* kBoard = "Canvas/Hud/MergeDisplay";
 
 /// A prefab copy named `name` at `pos` under `parent` (all still detached).
-SceneObject* PlacePrefab(const char* file, const std::string& name, SceneObject& parent, Vector2 pos, SceneFileErrors& errors) {
+SceneObject* PlacePrefab(const char* file, const std::string& name, SceneObject& parent, Vector2 pos,
+                         SceneFileErrors& errors) {
     std::unique_ptr<SceneObject> o = GameContent::Current()->Scenes().BuildPrefab(file, errors);
     if (!o) return nullptr;
     o->SetName(name);
@@ -161,7 +164,8 @@ void LayOutBoard(SceneBuild& b, int slots, SceneFileErrors& errors) {
         return;
     }
     const int rows = (slots + kSlotsPerRow - 1) / kSlotsPerRow;
-    const Vector2 size{kSlotsPerRow * kSlotPitch + kBoardPadding, static_cast<float>(rows) * kSlotPitch + kBoardPadding};
+    const Vector2 size{kSlotsPerRow * kSlotPitch + kBoardPadding,
+                       static_cast<float>(rows) * kSlotPitch + kBoardPadding};
     RectTransform* rect = AsRect(board->transform());
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition({0, kBannerClearance + size.y * 0.5f});
@@ -244,13 +248,15 @@ void BuildRunScene(Scene&) {
                              area->ChildCount() > 1 ? AsRect(area->GetChild(1)) : nullptr,
                              AsRect(b.Find(std::string(kBoard) + "/WeaponSlot")->transform()));
     }
-    LayOutMarkers(b, layout.roundMarkers, static_cast<int>(dm->LevelRow(PlayerPrefSave::LevelCurrent()).dataSpawn.size()), errors);
+    LayOutMarkers(b, layout.roundMarkers,
+                  static_cast<int>(dm->LevelRow(PlayerPrefSave::LevelCurrent()).dataSpawn.size()), errors);
     for (const SceneFileError& e : errors) Debug::LogError(e.Text());
 
     // What data cannot hold: the content's templates and lists, the procedural models, the
     // authored run speed.
     if (auto* ids = b.Get<ListId>("ListId"))
-        for (const Ref<SceneObject>& item : lib.MergeObjs()) ids->mergeObjs.emplace_back(item ? item->GetComponent<MergeObj>() : nullptr);
+        for (const Ref<SceneObject>& item : lib.MergeObjs())
+            ids->mergeObjs.emplace_back(item ? item->GetComponent<MergeObj>() : nullptr);
     auto* ui = b.Get<UIMerge>("Canvas/Hud");
     if (ui)
         for (std::size_t i = 0; i < content->AuthoredLevels().size(); ++i)

@@ -22,7 +22,8 @@ bool ReloadSceneFiles() {
     ContentErrors errors;
     if (!content->ReloadSceneFiles(errors)) {
         for (const ContentError& e : errors.All()) Debug::LogError(e.Text());
-        Debug::LogError(fmt::format("scene files not reloaded: {} error(s); the screen stays as it was", errors.Count()));
+        Debug::LogError(
+            fmt::format("scene files not reloaded: {} error(s); the screen stays as it was", errors.Count()));
         return false;
     }
     Debug::Log("scene files and theme reloaded");

@@ -30,15 +30,15 @@ Image* AddImage(SceneObject* o, Color color, const std::string& sprite, float co
     return img;
 }
 
-SceneObject* ImageBox(const std::string& name, Transform* parent, const Place& p, Color color, const std::string& sprite,
-                      float corner) {
+SceneObject* ImageBox(const std::string& name, Transform* parent, const Place& p, Color color,
+                      const std::string& sprite, float corner) {
     SceneObject* o = Box(name, parent, p);
     AddImage(o, color, sprite, corner);
     return o;
 }
 
-Text* Label(const std::string& name, Transform* parent, const Place& p, const std::string& text, int fontSize, Color color,
-            bool bold) {
+Text* Label(const std::string& name, Transform* parent, const Place& p, const std::string& text, int fontSize,
+            Color color, bool bold) {
     SceneObject* o = Box(name, parent, p);
     auto* t = o->AddComponent<Text>();
     t->text = text;

@@ -92,7 +92,8 @@ void AdManager::Init() {
 void AdManager::ShowReward(AdAction complete, AdAction fail, const std::string& placement) {
     AnalyticManager::LogEventAdsReward();
     openads_available = false;
-    OutcomeActions actions = WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsRewardSuccess);
+    OutcomeActions actions =
+        WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsRewardSuccess);
     if (AdNetworkManager* n = networkAds.Get()) {
         n->ShowRewardedAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;
@@ -109,7 +110,8 @@ void AdManager::ShowInter(AdAction complete, AdAction fail, const std::string& p
 void AdManager::ShowInterUnbound(AdAction complete, AdAction fail, const std::string& placement) {
     AnalyticManager::LogEventAdsInter();
     openads_available = false;
-    OutcomeActions actions = WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsInterSuccess);
+    OutcomeActions actions =
+        WithBookkeeping(std::move(complete), std::move(fail), &AnalyticManager::LogEventAdsInterSuccess);
     if (AdNetworkManager* n = networkAds.Get()) {
         n->ShowInterstitialAd(std::move(actions.completion), std::move(actions.failure), placement);
         return;

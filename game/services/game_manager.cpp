@@ -1,7 +1,6 @@
 // GameManager: gym start-up settings and the interstitial pacing counter.
 #include "game/services/game_manager.h"
 
-
 #include <cmath>
 
 #include "engine/core/game_wide_state.h"

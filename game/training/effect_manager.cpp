@@ -15,7 +15,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("EffectManager", [] { EffectManager::instance = nullptr; });
+[[maybe_unused]] const bool kReset =
+    GameWideState::Register("EffectManager", [] { EffectManager::instance = nullptr; });
 }  // namespace
 
 namespace {
@@ -68,7 +69,8 @@ void EffectManager::HitEff(int status) {
     }
     const float x = Random::Range(kHitMinX, kHitMaxX);
     const float y = Random::Range(kHitMinY, kHitMaxY);
-    SceneObject* copy = Instantiate(*hitVFX[static_cast<std::size_t>(status)].Get(), Vector3(x, y, kHitZ), Quaternion(1, 0, 0, 0));
+    SceneObject* copy =
+        Instantiate(*hitVFX[static_cast<std::size_t>(status)].Get(), Vector3(x, y, kHitZ), Quaternion(1, 0, 0, 0));
     Destroy(copy, kHitLife);
 }
 
@@ -77,7 +79,8 @@ void EffectManager::IncomeGainEff(float incomeAmount) {
     GameManager* gm = GameManager::Instance.Get();
     UIIngame* hud = gm ? gm->uiIngame.Get() : nullptr;
     if (!tmpl || !hud) {
-        Debug::Error(this, "{}", tmpl ? "EffectManager: no HUD for the income number" : "EffectManager: no income number template");
+        Debug::Error(this, "{}",
+                     tmpl ? "EffectManager: no HUD for the income number" : "EffectManager: no income number template");
         return;
     }
     // Placed and written before it is enabled: its flying behaviour rises from where it

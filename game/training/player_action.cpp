@@ -6,10 +6,10 @@
 #include "game/core/currency_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
-#include "game/training/player_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/training/effect_manager.h"
 #include "game/training/player_boxing.h"
+#include "game/training/player_state_manager.h"
 
 namespace rf {
 

@@ -14,10 +14,10 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
-#include "game/training/player_state_manager.h"
 #include "game/services/analytic_manager.h"
 #include "game/services/game_manager.h"
 #include "game/training/effect_manager.h"
+#include "game/training/player_state_manager.h"
 #include "game/training/ui_ingame.h"
 #include "game/ui/bouncy_ui.h"
 
@@ -30,15 +30,15 @@ namespace {
     PlayerBoxing::autoTap = false;
     PlayerBoxing::doubleIncome = 1;
 });
-constexpr float kTapSpeedStep = 0.2f;     // animator speed added per tap
-constexpr float kTapFill = 0.05f;         // power bar added per tap: 20 taps fill it
-constexpr float kDrainPerSecond = 0.1f;   // an unfull bar empties in 10 s
-constexpr float kSpeedDecay = 0.2f;       // punching speed lost per second
+constexpr float kTapSpeedStep = 0.2f;    // animator speed added per tap
+constexpr float kTapFill = 0.05f;        // power bar added per tap: 20 taps fill it
+constexpr float kDrainPerSecond = 0.1f;  // an unfull bar empties in 10 s
+constexpr float kSpeedDecay = 0.2f;      // punching speed lost per second
 constexpr float kMinSpeed = 1.0f;
 constexpr float kMaxSpeed = 2.0f;
 constexpr float kHintDelay = 3.0f;
 constexpr float kAutoTapPause = 0.1f;
-constexpr float kBarEmptyTime = 0.5f;     // the bar's fall when the combo starts
+constexpr float kBarEmptyTime = 0.5f;  // the bar's fall when the combo starts
 // Twenty float steps of 0.05 land a hair under 1; a bar that close to full is full.
 constexpr float kFullSnap = 1e-4f;
 
@@ -88,7 +88,8 @@ const DataUpgrade& PlayerBoxing::Row(int level) {
     const int n = static_cast<int>(dataUpgrade.size());
     if ((level < 0 || level >= n) && !reportedRow_) {
         reportedRow_ = true;
-        Debug::Error(this, "PlayerBoxing: saved upgrade level {} is outside the table (0..{}); reading the nearest row", level, n - 1);
+        Debug::Error(this, "PlayerBoxing: saved upgrade level {} is outside the table (0..{}); reading the nearest row",
+                     level, n - 1);
     }
     return dataUpgrade[static_cast<std::size_t>(std::clamp(level, 0, n - 1))];
 }

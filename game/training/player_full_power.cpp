@@ -3,8 +3,8 @@
 
 #include "engine/anim/animator.h"
 #include "game/core/event_dispatcher.h"
-#include "game/training/player_state_manager.h"
 #include "game/training/player_boxing.h"
+#include "game/training/player_state_manager.h"
 
 namespace rf {
 

@@ -70,27 +70,48 @@ struct UIIngame::Upgrade {
 };
 
 namespace {
-const UIIngame::Upgrade kHealth{
-    "health", &PlayerPrefSave::HpLevel, &PlayerPrefSave::SetHpLevel, &DataUpgrade::hpPrice,
-    [](const DataUpgrade& r) { PlayerPrefSave::SetHp(r.hp); },
-    [] { return CurrencyManager::Convert(PlayerPrefSave::Hp()); },
-    &UIIngame::healthLv, &UIIngame::healthStat, &UIIngame::healthPrice, &UIIngame::healthIcon,
-    &EffectManager::UpgradeHpEff, &AnalyticManager::LogEventUpgradeHealth, &AnalyticManager::LogEventRewardUpgradeHp,
-    "HpUpgrade"};
-const UIIngame::Upgrade kAttack{
-    "attack", &PlayerPrefSave::AttackLevel, &PlayerPrefSave::SetAttackLevel, &DataUpgrade::attackPrice,
-    [](const DataUpgrade& r) { PlayerPrefSave::SetAttack(r.attack); },
-    [] { return CurrencyManager::Convert(PlayerPrefSave::Attack()); },
-    &UIIngame::attackLv, &UIIngame::attackStat, &UIIngame::attackPrice, &UIIngame::attackIcon,
-    &EffectManager::UpgradeAtkEff, &AnalyticManager::LogEventUpgradeAttack, &AnalyticManager::LogEventRewardUpgradeAttack,
-    "AtkUpgrade"};
-const UIIngame::Upgrade kIncome{
-    "income", &PlayerPrefSave::IncomeLevel, &PlayerPrefSave::SetIncomeLevel, &DataUpgrade::incomePrice,
-    [](const DataUpgrade& r) { PlayerPrefSave::SetIncome(r.income); },
-    [] { return FloatText(PlayerPrefSave::Income()); },
-    &UIIngame::incomeLv, &UIIngame::incomeStat, &UIIngame::incomePrice, &UIIngame::incomeIcon,
-    &EffectManager::UpgradeIncomeEff, &AnalyticManager::LogEventUpgradeIncome, &AnalyticManager::LogEventRewardUpgradeIncome,
-    "IncomeUpgrade"};
+const UIIngame::Upgrade kHealth{"health",
+                                &PlayerPrefSave::HpLevel,
+                                &PlayerPrefSave::SetHpLevel,
+                                &DataUpgrade::hpPrice,
+                                [](const DataUpgrade& r) { PlayerPrefSave::SetHp(r.hp); },
+                                [] { return CurrencyManager::Convert(PlayerPrefSave::Hp()); },
+                                &UIIngame::healthLv,
+                                &UIIngame::healthStat,
+                                &UIIngame::healthPrice,
+                                &UIIngame::healthIcon,
+                                &EffectManager::UpgradeHpEff,
+                                &AnalyticManager::LogEventUpgradeHealth,
+                                &AnalyticManager::LogEventRewardUpgradeHp,
+                                "HpUpgrade"};
+const UIIngame::Upgrade kAttack{"attack",
+                                &PlayerPrefSave::AttackLevel,
+                                &PlayerPrefSave::SetAttackLevel,
+                                &DataUpgrade::attackPrice,
+                                [](const DataUpgrade& r) { PlayerPrefSave::SetAttack(r.attack); },
+                                [] { return CurrencyManager::Convert(PlayerPrefSave::Attack()); },
+                                &UIIngame::attackLv,
+                                &UIIngame::attackStat,
+                                &UIIngame::attackPrice,
+                                &UIIngame::attackIcon,
+                                &EffectManager::UpgradeAtkEff,
+                                &AnalyticManager::LogEventUpgradeAttack,
+                                &AnalyticManager::LogEventRewardUpgradeAttack,
+                                "AtkUpgrade"};
+const UIIngame::Upgrade kIncome{"income",
+                                &PlayerPrefSave::IncomeLevel,
+                                &PlayerPrefSave::SetIncomeLevel,
+                                &DataUpgrade::incomePrice,
+                                [](const DataUpgrade& r) { PlayerPrefSave::SetIncome(r.income); },
+                                [] { return FloatText(PlayerPrefSave::Income()); },
+                                &UIIngame::incomeLv,
+                                &UIIngame::incomeStat,
+                                &UIIngame::incomePrice,
+                                &UIIngame::incomeIcon,
+                                &EffectManager::UpgradeIncomeEff,
+                                &AnalyticManager::LogEventUpgradeIncome,
+                                &AnalyticManager::LogEventRewardUpgradeIncome,
+                                "IncomeUpgrade"};
 
 /// Raises an upgrade by one level within the table and writes that level's stat. Takes the
 /// table by value so a reward that arrives after the HUD is gone is still granted.
@@ -99,7 +120,8 @@ void RaiseLevel(const UIIngame::Upgrade& u, const std::vector<DataUpgrade>& tabl
         Debug::Error("no upgrade table: the {} upgrade cannot be raised", u.what);
         return;
     }
-    const int level = static_cast<int>(std::clamp<int64_t>(int64_t{u.level()} + 1, 0, static_cast<int64_t>(table.size()) - 1));
+    const int level =
+        static_cast<int>(std::clamp<int64_t>(int64_t{u.level()} + 1, 0, static_cast<int64_t>(table.size()) - 1));
     u.setLevel(level);
     u.setStat(table[static_cast<std::size_t>(level)]);
 }
@@ -200,7 +222,8 @@ void UIIngame::Press(const Upgrade& u) {
     if (level >= UpgradeCap()) return;
     // The effect plays on every accepted press, before the payment or the ad.
     Transform* root = player.Get();
-    if (EffectManager* fx = EffectManager::instance.Get(); fx && root && currentForm >= 0 && currentForm < root->ChildCount())
+    if (EffectManager* fx = EffectManager::instance.Get();
+        fx && root && currentForm >= 0 && currentForm < root->ChildCount())
         (fx->*u.effect)(root->GetChild(currentForm));
     const int cost = Row(level).*u.price;
     if (PlayerPrefSave::Money() >= cost) {
@@ -241,7 +264,8 @@ void UIIngame::StartBooster(int type) {
     const Ref<UIIngame> self(this);
     ads->ShowReward(
         [self, type] {
-            if (UIIngame* hud = self.Get()) hud->Invoke(type == kAutoTap ? "DelayAutoTap" : "DelayDoubleIncome", kBoosterStartDelay);
+            if (UIIngame* hud = self.Get())
+                hud->Invoke(type == kAutoTap ? "DelayAutoTap" : "DelayDoubleIncome", kBoosterStartDelay);
             if (type == kAutoTap)
                 AnalyticManager::LogEventRewardAutoTap();
             else
@@ -267,7 +291,8 @@ void UIIngame::SpawnBooster(int boosterType, float time) {
         return;
     }
     if (!(time >= 0 && time <= kMaxOfferDelay)) {
-        Debug::Error(this, "UIIngame: booster offer delay {} s is outside 0 to {} s; no offer scheduled", time, kMaxOfferDelay);
+        Debug::Error(this, "UIIngame: booster offer delay {} s is outside 0 to {} s; no offer scheduled", time,
+                     kMaxOfferDelay);
         return;
     }
     boosterInterval = StartCoroutine(ShowOfferLater(boosterType, time));

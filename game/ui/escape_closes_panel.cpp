@@ -35,8 +35,10 @@ void EscapeClosesPanel::Update() {
     std::erase_if(open_, [](const Ref<EscapeClosesPanel>& r) { return !r.Get() || !r.Get()->IsActiveAndEnabled(); });
     if (open_.empty() || open_.back().Get() != this) return;
     handledFrame_ = Time::FrameCount();
-    if (Button* b = closeButton.Get(); b && b->IsInteractable()) b->Press();
-    else gameObject()->SetActive(false);
+    if (Button* b = closeButton.Get(); b && b->IsInteractable())
+        b->Press();
+    else
+        gameObject()->SetActive(false);
 }
 
 }  // namespace rf

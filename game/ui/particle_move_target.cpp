@@ -36,7 +36,8 @@ Vector3 Slerp(Vector3 a, Vector3 b, float t) {
     }
     axis = glm::normalize(axis);
     const float th = angle * t;
-    const Vector3 dir = da * std::cos(th) + glm::cross(axis, da) * std::sin(th) + axis * glm::dot(axis, da) * (1 - std::cos(th));
+    const Vector3 dir =
+        da * std::cos(th) + glm::cross(axis, da) * std::sin(th) + axis * glm::dot(axis, da) * (1 - std::cos(th));
     return dir * length;
 }
 
@@ -102,9 +103,9 @@ Vector3 ParticleMoveTarget::GetAttractedPosition(Vector3 current, Vector3 target
     Vector3 to = target;
     const float t = duration > 0 ? std::clamp(time / duration, 0.0f, 1.0f) : 1.0f;
     switch (m_Movement) {
-    case Movement::Sphere: to = Slerp(current, target, t); break;
-    case Movement::Smooth: to = current + (target - current) * t; break;
-    case Movement::Linear: s = m_MaxSpeed / duration; break;
+        case Movement::Sphere: to = Slerp(current, target, t); break;
+        case Movement::Smooth: to = current + (target - current) * t; break;
+        case Movement::Linear: s = m_MaxSpeed / duration; break;
     }
     return MoveTowards(current, to, s);
 }

@@ -11,9 +11,7 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("ScreenFollow", [] {
-    ScreenFollow::layer = nullptr;
-});
+[[maybe_unused]] const bool kReset = GameWideState::Register("ScreenFollow", [] { ScreenFollow::layer = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(ScreenFollow)

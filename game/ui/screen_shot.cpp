@@ -19,7 +19,9 @@ std::string ScreenShot::ImagePath() {
     if (!plain) {
         if (!reportedBadName_) {
             reportedBadName_ = true;
-            Debug::LogError(fmt::format("ScreenShot: \"{}\" is not a plain file name; using \"{}\"", name, kDefaultImageName), this);
+            Debug::LogError(
+                fmt::format("ScreenShot: \"{}\" is not a plain file name; using \"{}\"", name, kDefaultImageName),
+                this);
         }
         name = kDefaultImageName;
     }

@@ -28,8 +28,9 @@ std::string Slurp(const fs::path& p) {
 class DesktopCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ringforge_desktop_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::temp_directory_path() /
+            ("ringforge_desktop_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -87,9 +88,10 @@ TEST_F(DesktopCliTest, OffscreenRejectsANegativeFrameCount) {
 
 TEST_F(DesktopCliTest, DriverWithRenderAnswersScreenshots) {
     const fs::path shot = dir_ / "data" / "driver.png";  // a plain name lands in the data folder
-    const RunResult r = Ringforge("drive --render --fresh", "{\"cmd\":\"step\",\"frames\":3}\n"
-                                                          "{\"cmd\":\"screenshot\",\"file\":\"driver.png\",\"id\":7}\n"
-                                                          "{\"cmd\":\"quit\"}\n");
+    const RunResult r = Ringforge("drive --render --fresh",
+                                  "{\"cmd\":\"step\",\"frames\":3}\n"
+                                  "{\"cmd\":\"screenshot\",\"file\":\"driver.png\",\"id\":7}\n"
+                                  "{\"cmd\":\"quit\"}\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string step, answer;

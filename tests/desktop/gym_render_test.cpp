@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/offscreen_session.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -19,6 +18,7 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_session.h"
+#include "tests/desktop/offscreen_session.h"
 
 namespace rf {
 namespace {

@@ -31,7 +31,8 @@ protected:
                 if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60) ++n;
             }
         return n;
-    }};
+    }
+};
 
 TEST_F(DesktopRunRenderTest, TheRoadScrollsWhileHeRunsAndStandsStillWhenHeStops) {
     const std::vector<uint8_t> a = Draw();
@@ -46,7 +47,8 @@ TEST_F(DesktopRunRenderTest, TheRoadScrollsWhileHeRunsAndStandsStillWhenHeStops)
     EXPECT_LT(RoadChanges(c, d), 20);
 
     // The board: its dark panel between two slots at the bottom of the screen.
-    SceneObject* board = Engine::Current().ActiveScene().FindRoot("Canvas")->transform()->Find("Hud/MergeDisplay")->gameObject();
+    SceneObject* board =
+        Engine::Current().ActiveScene().FindRoot("Canvas")->transform()->Find("Hud/MergeDisplay")->gameObject();
     const Rect r = AsRect(board->transform())->ScreenRect();
     EXPECT_GT(r.y, kH * 0.55f);
     const std::size_t i = (static_cast<std::size_t>(r.y + r.height - 8) * kW + static_cast<int>(r.x + r.width / 2)) * 4;

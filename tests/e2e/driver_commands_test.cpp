@@ -192,18 +192,24 @@ TEST_F(E2eCommandsTest, ListGivesTheObjectsBelowATargetOrTheWholeScene) {
     const json all = Good({{"cmd", "list"}})["objects"];
     std::vector<std::string> paths;
     for (const auto& o : all) paths.push_back(o["path"]);
-    for (const char* p : {"LoadingCanvas", "LoadingCanvas/LoadingScreen/LoadingBarFrame/LoadingBar", "ProbeCanvas",
-                          "ProbeCanvas/Slot"})
+    for (const char* p :
+         {"LoadingCanvas", "LoadingCanvas/LoadingScreen/LoadingBarFrame/LoadingBar", "ProbeCanvas", "ProbeCanvas/Slot"})
         EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
     EXPECT_EQ(Ask({{"cmd", "list"}, {"path", "Nowhere"}})["ok"], false);
 }
 
 TEST_F(E2eCommandsTest, CallPassesItsArgumentsAndAnswersTheResult) {
-    const json sum = Good({{"cmd", "call"}, {"path", "ProbeCanvas/Slot"}, {"component", "E2eProbe"}, {"method", "Sum"},
+    const json sum = Good({{"cmd", "call"},
+                           {"path", "ProbeCanvas/Slot"},
+                           {"component", "E2eProbe"},
+                           {"method", "Sum"},
                            {"args", {2, 3.5}}});
     EXPECT_EQ(sum["result"], 5.5);
-    const json greet = Good({{"cmd", "call"}, {"path", "ProbeCanvas/Slot"}, {"component", "E2eProbe"},
-                             {"method", "Greet"}, {"args", {"ring", true}}});
+    const json greet = Good({{"cmd", "call"},
+                             {"path", "ProbeCanvas/Slot"},
+                             {"component", "E2eProbe"},
+                             {"method", "Greet"},
+                             {"args", {"ring", true}}});
     EXPECT_FALSE(greet.contains("result"));
     EXPECT_EQ(Take(), (std::vector<std::string>{"Slot:HI ring"}));
 
@@ -223,15 +229,23 @@ TEST_F(E2eCommandsTest, CallPassesItsArgumentsAndAnswersTheResult) {
         EXPECT_EQ(a["ok"], false) << req.dump();
         EXPECT_NE(a.value("error", "").find(message), std::string::npos) << a.dump();
     }
-    EXPECT_EQ(Ask({{"cmd", "call"}, {"path", "ProbeCanvas/Slot"}, {"component", "Text"}, {"method", "Sum"}})["ok"], false);
+    EXPECT_EQ(Ask({{"cmd", "call"}, {"path", "ProbeCanvas/Slot"}, {"component", "Text"}, {"method", "Sum"}})["ok"],
+              false);
     EXPECT_TRUE(Take().empty()) << "a refused call runs nothing";
 }
 
 TEST_F(E2eCommandsTest, SetWritesAFieldByNameAndRefusesWhatDoesNotFit) {
-    const json set = Good({{"cmd", "set"}, {"path", "ProbeCanvas/Slot"}, {"component", "Image"}, {"field", "color"},
+    const json set = Good({{"cmd", "set"},
+                           {"path", "ProbeCanvas/Slot"},
+                           {"component", "Image"},
+                           {"field", "color"},
                            {"value", "#FF0000"}});
     EXPECT_EQ(set["value"], json::array({1.0, 0.0, 0.0, 1.0}));
-    Good({{"cmd", "set"}, {"path", "ProbeCanvas/Slot"}, {"component", "RectTransform"}, {"field", "sizeDelta"}, {"value", {40, 50}}});
+    Good({{"cmd", "set"},
+          {"path", "ProbeCanvas/Slot"},
+          {"component", "RectTransform"},
+          {"field", "sizeDelta"},
+          {"value", {40, 50}}});
     const json rt = Good({{"cmd", "inspect"}, {"path", "ProbeCanvas/Slot"}});
     EXPECT_EQ(rt["components"]["RectTransform"]["sizeDelta"], json::array({40.0, 50.0}));
 
@@ -258,11 +272,13 @@ TEST_F(E2eCommandsTest, ClickAndDragActAsARealPointer) {
     EXPECT_EQ(Ask({{"cmd", "click"}, {"path", "ProbeCanvas/Item[1]"}})["ok"], false) << "not active";
 
     const int frame = Good({{"cmd", "hello"}})["frame"];
-    const json a = Good({{"cmd", "drag"}, {"from", {{"path", "ProbeCanvas/Item"}}}, {"to", {{"path", "ProbeCanvas/Slot"}}},
+    const json a = Good({{"cmd", "drag"},
+                         {"from", {{"path", "ProbeCanvas/Item"}}},
+                         {"to", {{"path", "ProbeCanvas/Slot"}}},
                          {"frames", 5}});
     EXPECT_EQ(a["frame"], frame + 7) << "press, five moves, release";
-    const std::vector<std::string> expected = {"Item:down",  "Item:beginDrag", "Item:drag",      "Item:drag",
-                                               "Item:drag",  "Item:drag",      "Item:drag",      "Item:up",
+    const std::vector<std::string> expected = {"Item:down",       "Item:beginDrag", "Item:drag", "Item:drag",
+                                               "Item:drag",       "Item:drag",      "Item:drag", "Item:up",
                                                "Slot:drop<-Item", "Item:endDrag"};
     EXPECT_EQ(Take(), expected);
 
@@ -312,7 +328,10 @@ TEST_F(E2eCommandsTest, EventsLogAndSoundsPageWithSinceAndNext) {
          }},
         {"sounds", "sounds",
          [this] {
-             Good({{"cmd", "call"}, {"path", "AudioManager"}, {"component", "AudioManager"}, {"method", "PlaySound"},
+             Good({{"cmd", "call"},
+                   {"path", "AudioManager"},
+                   {"component", "AudioManager"},
+                   {"method", "PlaySound"},
                    {"args", {6}}});
          }},
     };

@@ -38,7 +38,9 @@ protected:
         const json& v = p[key]["value"];
         return v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>();
     }
-    float PlayerHp() { return Field("Canvas/HealthBars/PlayerHealthBarUI", "PlayerHealthBar", "currentHp").get<float>(); }
+    float PlayerHp() {
+        return Field("Canvas/HealthBars/PlayerHealthBarUI", "PlayerHealthBar", "currentHp").get<float>();
+    }
     bool WaitFor(const std::function<bool()>& done, double seconds) {
         for (double t = 0; t < seconds; t += 0.1) {
             if (done()) return true;
@@ -52,7 +54,9 @@ protected:
         Advance(2.5);
         ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
         ASSERT_TRUE(WaitFor([&] { return State() == kMerge; }, 10)) << "the first enemy stops the run";
-        Ask({{"cmd", "drag"}, {"from", {{"path", std::string(kArea) + "Slot0/#0"}}}, {"to", {{"path", std::string(kArea) + "Slot1"}}}});
+        Ask({{"cmd", "drag"},
+             {"from", {{"path", std::string(kArea) + "Slot0/#0"}}},
+             {"to", {{"path", std::string(kArea) + "Slot1"}}}});
         Ask({{"cmd", "drag"},
              {"from", {{"path", std::string(kArea) + "Slot1/#0"}}},
              {"to", {{"path", "Canvas/Hud/MergeDisplay/WeaponSlot"}}}});
@@ -101,7 +105,8 @@ TEST_F(E2eFightTest, AFreshInstallWinsLevelOneClaimsAndIsBackInTheGymWithTheRewa
 
 TEST_F(E2eFightTest, ALostFightIsRevivedForAnAdThenLostAgainAndTheLosePanelPaysAFifth) {
     ASSERT_NO_FATAL_FAILURE(IntoTheFight());
-    ASSERT_TRUE(WaitFor([&] { return Active("Canvas/RevivePanel"); }, 60)) << "the enemy beats a boxer who never punches";
+    ASSERT_TRUE(WaitFor([&] { return Active("Canvas/RevivePanel"); }, 60))
+        << "the enemy beats a boxer who never punches";
     EXPECT_EQ(State(), kLose);
     EXPECT_FALSE(Active("Player"));
     EXPECT_EQ(Field("Canvas/RevivePanel/Card/TxtTimer", "Text", "text"), "5s");

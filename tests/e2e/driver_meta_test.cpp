@@ -45,7 +45,10 @@ protected:
     void StartInGym(double gems = 0) {
         ASSERT_NO_FATAL_FAILURE(Start(true));
         Ask({{"cmd", "setpref"}, {"key", "TutorialShow"}, {"type", "int"}, {"value", 1}});
-        Ask({{"cmd", "setpref"}, {"key", "Gem"}, {"type", "string"}, {"value", std::to_string(static_cast<int>(gems))}});
+        Ask({{"cmd", "setpref"},
+             {"key", "Gem"},
+             {"type", "string"},
+             {"value", std::to_string(static_cast<int>(gems))}});
         ASSERT_NO_FATAL_FAILURE(Start(false));
         Advance(3);
         ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 1);
@@ -58,7 +61,9 @@ protected:
     json Field(const std::string& path, const char* component, const char* field) {
         return Ask({{"cmd", "inspect"}, {"path", path}})["components"][component][field];
     }
-    bool Active(const std::string& path) { return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>(); }
+    bool Active(const std::string& path) {
+        return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>();
+    }
     void Click(const std::string& path) { Ask({{"cmd", "click"}, {"path", path}}); }
     void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
     void Drag(const std::string& from, const std::string& to) {
@@ -162,7 +167,8 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoi
     Advance(2.5);
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial"));
-    for (double t = 0; t < 10 && Field("Player", "PlayerFightStateManager", "CurrentState").get<int>() != kMergeState; t += 0.1)
+    for (double t = 0; t < 10 && Field("Player", "PlayerFightStateManager", "CurrentState").get<int>() != kMergeState;
+         t += 0.1)
         Advance(0.1);
     ASSERT_EQ(Field("Player", "PlayerFightStateManager", "CurrentState").get<int>(), kMergeState);
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial/Hand"));

@@ -86,7 +86,6 @@ protected:
         }
         return Fill() >= 1.0f;
     }
-
 };
 
 TEST_F(E2ePlayTest, FirstStartOpensTheFightAndTheNextStartTheGym) {

@@ -138,7 +138,8 @@ TEST_F(DriverProtocolTest, LineOverTheCapIsRefusedAndTheNextLineIsAnswered) {
     std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_NE(json::parse(first).value("error", "").find("over the limit of 1048576 bytes"), std::string::npos) << first;
+    EXPECT_NE(json::parse(first).value("error", "").find("over the limit of 1048576 bytes"), std::string::npos)
+        << first;
     EXPECT_EQ(json::parse(second)["id"], 2) << second;
     EXPECT_EQ(json::parse(second)["ok"], true) << second;
 }
@@ -167,20 +168,34 @@ TEST_F(DriverProtocolTest, RunAnswersOneLinePerRequestAndStopsAtQuit) {
 TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {
     Debug::SetConsole(false);
     const std::vector<std::string> script = {
-        R"({"cmd":"hello"})", R"({"cmd":"step","frames":90})", R"({"cmd":"list"})",
-        R"({"cmd":"advance","seconds":3})", R"({"cmd":"scene"})", R"({"cmd":"prefs"})",
-        R"({"cmd":"clock","offset":60})", R"({"cmd":"log","since":0})",
+        R"({"cmd":"hello"})",
+        R"({"cmd":"step","frames":90})",
+        R"({"cmd":"list"})",
+        R"({"cmd":"advance","seconds":3})",
+        R"({"cmd":"scene"})",
+        R"({"cmd":"prefs"})",
+        R"({"cmd":"clock","offset":60})",
+        R"({"cmd":"log","since":0})",
         // The gym: taps, a paid upgrade, one granted for an ad, and everything they show.
-        R"({"cmd":"load","index":1})", R"({"cmd":"advance","seconds":1})",
-        R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"click","path":"Canvas/TapArea"})",
-        R"({"cmd":"click","path":"Canvas/TapArea"})", R"({"cmd":"inspect","path":"Canvas/Hud/PowerBar/Fill"})",
+        R"({"cmd":"load","index":1})",
+        R"({"cmd":"advance","seconds":1})",
+        R"({"cmd":"click","path":"Canvas/TapArea"})",
+        R"({"cmd":"click","path":"Canvas/TapArea"})",
+        R"({"cmd":"click","path":"Canvas/TapArea"})",
+        R"({"cmd":"inspect","path":"Canvas/Hud/PowerBar/Fill"})",
         R"({"cmd":"setpref","key":"Money","type":"string","value":"100"})",
         R"({"cmd":"click","path":"Canvas/Hud/BtnAtk"})",
         R"({"cmd":"setpref","key":"Money","type":"string","value":"0"})",
-        R"({"cmd":"click","path":"Canvas/Hud/BtnHp"})", R"({"cmd":"ad"})", R"({"cmd":"advance","seconds":6})",
-        R"({"cmd":"prefs"})", R"({"cmd":"events","since":0})", R"({"cmd":"sounds","since":0})",
-        R"({"cmd":"list","path":"Canvas/Hud"})", R"({"cmd":"inspect","path":"Canvas/Hud"})",
-        R"({"cmd":"inspect","path":"Player/Form1"})", R"({"cmd":"log","since":0})",
+        R"({"cmd":"click","path":"Canvas/Hud/BtnHp"})",
+        R"({"cmd":"ad"})",
+        R"({"cmd":"advance","seconds":6})",
+        R"({"cmd":"prefs"})",
+        R"({"cmd":"events","since":0})",
+        R"({"cmd":"sounds","since":0})",
+        R"({"cmd":"list","path":"Canvas/Hud"})",
+        R"({"cmd":"inspect","path":"Canvas/Hud"})",
+        R"({"cmd":"inspect","path":"Player/Form1"})",
+        R"({"cmd":"log","since":0})",
     };
     auto play = [&](const std::string& name) {
         SessionOptions o;
@@ -247,8 +262,9 @@ TEST_F(DriverProtocolTest, EveryOperationOfEverySceneTakesHostileArguments) {
 // Random request lines never crash the driver and always get a JSON answer with "ok".
 TEST_F(DriverProtocolTest, GarbledRequestsAlwaysGetAnAnswer) {
     std::mt19937 rng(7);
-    const std::string pieces[] = {"{", "}", "\"cmd\"", ":", "\"step\"", "\"find\"", "\"path\"", "\"frames\"",
-                                  "-1", "1e308", "null", "[", "]", ",", "\"#99\"", "\"a/b[2]\"", "true"};
+    const std::string pieces[] = {"{",        "}",          "\"cmd\"", ":",          "\"step\"", "\"find\"",
+                                  "\"path\"", "\"frames\"", "-1",      "1e308",      "null",     "[",
+                                  "]",        ",",          "\"#99\"", "\"a/b[2]\"", "true"};
     for (int i = 0; i < 300; ++i) {
         std::string line;
         const int n = 1 + static_cast<int>(rng() % 12);

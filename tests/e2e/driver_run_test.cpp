@@ -28,8 +28,12 @@ protected:
         o.seed = 7;
         ASSERT_NO_FATAL_FAILURE(Open(o));
     }
-    bool Active(const std::string& path) { return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>(); }
-    int Children(const std::string& path) { return static_cast<int>(Ask({{"cmd", "find"}, {"path", path}})["children"].size()); }
+    bool Active(const std::string& path) {
+        return Ask({{"cmd", "find"}, {"path", path}})["activeInHierarchy"].get<bool>();
+    }
+    int Children(const std::string& path) {
+        return static_cast<int>(Ask({{"cmd", "find"}, {"path", path}})["children"].size());
+    }
     std::string ItemName(int slot) {
         const json c = Ask({{"cmd", "find"}, {"path", kArea + ("Slot" + std::to_string(slot))}})["children"];
         return c.empty() ? std::string() : c[0].get<std::string>();

@@ -81,9 +81,14 @@ TEST_F(E2eReplayTest, ALevelPlayedThroughTheDriverReplaysToTheSameProgressAndEve
     ASSERT_NO_FATAL_FAILURE(StartRecorded());
     // Loading screen, the first run, the board: two Hand Wraps merged and the weapon armed.
     Ask({{"cmd", "advance"}, {"seconds", 2.5}});
-    ASSERT_TRUE(WaitFor([&] { return Active(std::string(kArea) + "Slot0/#0") && Active(std::string(kArea) + "Slot1/#0"); }, 10));
-    Ask({{"cmd", "drag"}, {"from", {{"path", std::string(kArea) + "Slot0/#0"}}}, {"to", {{"path", std::string(kArea) + "Slot1"}}}});
-    Ask({{"cmd", "drag"}, {"from", {{"path", std::string(kArea) + "Slot1/#0"}}}, {"to", {{"path", "Canvas/Hud/MergeDisplay/WeaponSlot"}}}});
+    ASSERT_TRUE(WaitFor(
+        [&] { return Active(std::string(kArea) + "Slot0/#0") && Active(std::string(kArea) + "Slot1/#0"); }, 10));
+    Ask({{"cmd", "drag"},
+         {"from", {{"path", std::string(kArea) + "Slot0/#0"}}},
+         {"to", {{"path", std::string(kArea) + "Slot1"}}}});
+    Ask({{"cmd", "drag"},
+         {"from", {{"path", std::string(kArea) + "Slot1/#0"}}},
+         {"to", {{"path", "Canvas/Hud/MergeDisplay/WeaponSlot"}}}});
     ASSERT_TRUE(WaitFor(
         [&] {
             if (Active("Canvas/WinPanel")) return true;
@@ -151,7 +156,8 @@ TEST_F(E2eReplayTest, ACutEditedOrForeignFileIsRefusedWithTheLineWhereItBreaks) 
         {"an unknown input", join({lines[0], "{\"t\":\"frame\",\"n\":0,\"dt\":0.1,\"in\":[[\"jump\",1,2]]}"}),
          "line 2: unknown input \"jump\""},
         {"a line after the end", join({lines[0], lines[4], lines[4]}), "line 3: a line after the session's end"},
-        {"another version", with(0, RINGFORGE_VERSION, "0.0.0-other"), "the recording was made with ringforge 0.0.0-other"},
+        {"another version", with(0, RINGFORGE_VERSION, "0.0.0-other"),
+         "the recording was made with ringforge 0.0.0-other"},
         {"other content", with(0, "\"content\":\"", "\"content\":\"0"), "the recording was made with other content"},
         {"a recorded request moved to another frame", with(2, "\"n\":60", "\"n\":61"),
          "line 3: recorded at frame 61, but the replay is at frame 60"},

@@ -209,9 +209,9 @@ TEST_F(AnimatorTest, PoseCurvesDriveChildTransformsAndReturnToRestWhenLeft) {
     hand->SetLocalScale({2, 1, 2});
     anim->Play("B");
     Step(0.5f);
-    EXPECT_FLOAT_EQ(hand->LocalScale().y, 2.0f);   // linear 1 -> 3 at half time
-    EXPECT_EQ(hand->LocalScale().x, 2.0f);         // unanimated axes untouched
-    Step(0.5f);  // B ends, exit time -> A, which does not animate the hand
+    EXPECT_FLOAT_EQ(hand->LocalScale().y, 2.0f);  // linear 1 -> 3 at half time
+    EXPECT_EQ(hand->LocalScale().x, 2.0f);        // unanimated axes untouched
+    Step(0.5f);                                   // B ends, exit time -> A, which does not animate the hand
     EXPECT_EQ(anim->CurrentStateName(), "A");
     Step(0.25f);
     EXPECT_FLOAT_EQ(hand->LocalScale().y, 1.0f);  // back to its rest value
@@ -258,7 +258,8 @@ TEST(AnimatorControllerLoad, BadDocumentsNameTheFilePointerAndProblem) {
         {R"({"entry": "A"})", "/states", "is missing"},
         {R"({"entry": "X", "states": [{"name": "A", "clip": {"length": 1}}]})", "/entry", "names no state"},
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"lenght": 1}}]})", "/states/0/clip/lenght", "unknown key"},
-        {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 0}}]})", "/states/0/clip/length", "greater than 0"},
+        {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 0}}]})", "/states/0/clip/length",
+         "greater than 0"},
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 2, "op": "Hit"}]}}]})",
          "/states/0/clip/events/0/time", "past the clip's length"},
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 1, "curves": [{"property": "position.q", "keys": [[0, 1]]}]}}]})",
@@ -268,7 +269,8 @@ TEST(AnimatorControllerLoad, BadDocumentsNameTheFilePointerAndProblem) {
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 1}}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
          "/transitions/0/to", "names no state"},
         {R"({"parameters": [{"name": "S", "type": "bool"}], "entry": "A", "states": [{"name": "A", "clip": {"length": 1}}],
-             "transitions": [{"from": "any", "to": "A", "trigger": "S"}]})", "/transitions/0/trigger", "no trigger parameter"},
+             "transitions": [{"from": "any", "to": "A", "trigger": "S"}]})",
+         "/transitions/0/trigger", "no trigger parameter"},
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 1}}], "transitions": [{"from": "A", "to": "A"}]})",
          "/transitions/0", "fire every frame"},
         {R"({"entry": "A", "states": [{"name": "A", "clip": {"length": 1}}, {"name": "A", "clip": {"length": 1}}]})",

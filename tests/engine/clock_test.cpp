@@ -25,8 +25,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (hadTz) setenv("TZ", savedTz.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadTz)
+            setenv("TZ", savedTz.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
         DeviceClock::SetSource({});
         DeviceClock::ResetOffset();
@@ -47,7 +49,11 @@ TimePoint Utc(int y, int mo, int d, int h, int mi, int s, int ms) {
 }
 
 TEST_F(StoreClockTest, TextIsLocalTimeWithItsOffsetAndReadsBackToTheMillisecond) {
-    struct Case { const char* what; TimePoint moment; const char* text; };
+    struct Case {
+        const char* what;
+        TimePoint moment;
+        const char* text;
+    };
     const Case cases[] = {
         {"winter", Utc(2026, 12, 23, 4, 31, 25, 123), "2026-12-23T05:31:25.123+01:00"},
         {"summer", Utc(2026, 7, 1, 10, 0, 0, 0), "2026-07-01T12:00:00.000+02:00"},
@@ -73,7 +79,10 @@ TEST_F(StoreClockTest, TextIsLocalTimeWithItsOffsetAndReadsBackToTheMillisecond)
 }
 
 TEST_F(StoreClockTest, TextsOfOtherOffsetsAndTextsSavedWithoutOffsetReadBack) {
-    struct Case { const char* text; TimePoint moment; };
+    struct Case {
+        const char* text;
+        TimePoint moment;
+    };
     const Case cases[] = {
         {"2026-12-23T05:31:25.123-05:30", Utc(2026, 12, 23, 11, 1, 25, 123)},
         {"2026-12-23T05:31:25+00:00", Utc(2026, 12, 23, 5, 31, 25, 0)},

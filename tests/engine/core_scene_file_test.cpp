@@ -122,13 +122,15 @@ TEST_F(SceneFileTest, FieldsAreSetByNameThroughTheDescription) {
     EXPECT_EQ(img->fillMethod, FillMethod::Horizontal);
     EXPECT_EQ(t.SetField(*img, "fillAmount", 0.25), "");
     EXPECT_FLOAT_EQ(img->FillAmount(), 0.25f);
-    EXPECT_EQ(t.SetField(*img, "fillMethod", "Sideways"), "unknown value 'Sideways' (one of: None, Horizontal, Vertical, Radial360)");
+    EXPECT_EQ(t.SetField(*img, "fillMethod", "Sideways"),
+              "unknown value 'Sideways' (one of: None, Horizontal, Vertical, Radial360)");
     EXPECT_EQ(t.SetField(*img, "colour", 1), "Image has no field 'colour'");
     EXPECT_EQ(t.SetField(*img, "color", "red"), "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got 'red'");
     Transform* rt = o->transform();
     EXPECT_EQ(rt->Type().SetField(*rt, "sizeDelta", Json::array({40, 50})), "");
     EXPECT_EQ(AsRect(rt)->SizeDelta(), Vector2(40, 50));
-    EXPECT_EQ(rt->Type().SetField(*rt, "screenRect", Json::array({0, 0, 1, 1})), "RectTransform.screenRect is read-only");
+    EXPECT_EQ(rt->Type().SetField(*rt, "screenRect", Json::array({0, 0, 1, 1})),
+              "RectTransform.screenRect is read-only");
 }
 
 struct BrokenCase {
@@ -152,7 +154,8 @@ TEST_P(BrokenSceneFileTest, IsRejectedWithFilePointerAndFault) {
     for (const auto& e : errors) all += e.Text() + "\n";
     ASSERT_FALSE(errors.empty()) << c.what;
     bool found = false;
-    for (const auto& e : errors) found = found || (e.file == c.file && e.pointer == c.pointer && e.message == c.message);
+    for (const auto& e : errors)
+        found = found || (e.file == c.file && e.pointer == c.pointer && e.message == c.message);
     EXPECT_TRUE(found) << c.what << ": wanted " << c.file << ":" << c.pointer << ": " << c.message << "\ngot:\n" << all;
 }
 
@@ -161,35 +164,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"unknown component", R"({"objects": [{"name": "A", "components": [{"Imag": {}}]}]})", "broken.json",
                    "/objects/0/components/0/Imag", "unknown component 'Imag'"},
-        BrokenCase{"unknown field", R"({"objects": [{"name": "A", "components": [{"Text": {"txt": "x"}}]}]})", "broken.json",
-                   "/objects/0/components/0/Text/txt", "Text has no field 'txt'"},
-        BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"Text": {"fontSize": "big"}}]}]})", "broken.json",
-                   "/objects/0/components/0/Text/fontSize", "expected a number, got a text"},
-        BrokenCase{"path leading nowhere", R"({"objects": [{"name": "A", "components": [{"Recorder": {"target": "A/Nope"}}]}]})",
-                   "broken.json", "/objects/0/components/0/Recorder/target", "path 'A/Nope' leads nowhere"},
-        BrokenCase{"ref to the wrong kind", R"({"objects": [{"name": "A", "components": [{"Recorder": {"peer": "B"}}]}, {"name": "B"}]})",
+        BrokenCase{"unknown field", R"({"objects": [{"name": "A", "components": [{"Text": {"txt": "x"}}]}]})",
+                   "broken.json", "/objects/0/components/0/Text/txt", "Text has no field 'txt'"},
+        BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"Text": {"fontSize": "big"}}]}]})",
+                   "broken.json", "/objects/0/components/0/Text/fontSize", "expected a number, got a text"},
+        BrokenCase{"path leading nowhere",
+                   R"({"objects": [{"name": "A", "components": [{"Recorder": {"target": "A/Nope"}}]}]})", "broken.json",
+                   "/objects/0/components/0/Recorder/target", "path 'A/Nope' leads nowhere"},
+        BrokenCase{"ref to the wrong kind",
+                   R"({"objects": [{"name": "A", "components": [{"Recorder": {"peer": "B"}}]}, {"name": "B"}]})",
                    "broken.json", "/objects/0/components/0/Recorder/peer", "object at 'B' has no Recorder"},
         BrokenCase{"override path leading nowhere",
-                   R"({"objects": [{"prefab": "badge.json", "overrides": {"Title": {"Text": {"text": "x"}}}}]})", "broken.json",
-                   "/objects/0/overrides/Title", "path 'Title' leads nowhere in badge.json"},
-        BrokenCase{"override of a missing component",
-                   R"({"objects": [{"prefab": "badge.json", "overrides": {"Caption": {"Button": {"interactable": false}}}}]})",
-                   "broken.json", "/objects/0/overrides/Caption/Button", "object at 'Caption' has no Button"},
-        BrokenCase{"button op unknown",
-                   R"({"objects": [{"name": "A", "components": [{"Button": {"onClick": [{"target": "A", "component": "Button", "op": "Fly"}]}}]}]})",
-                   "broken.json", "/objects/0/components/0/Button/onClick", "action 0: Button has no operation 'Fly'"},
-        BrokenCase{"theme key missing", R"({"objects": [{"name": "A", "components": [{"Text": {"color": "@colors/pink"}}]}]})",
+                   R"({"objects": [{"prefab": "badge.json", "overrides": {"Title": {"Text": {"text": "x"}}}}]})",
+                   "broken.json", "/objects/0/overrides/Title", "path 'Title' leads nowhere in badge.json"},
+        BrokenCase{
+            "override of a missing component",
+            R"({"objects": [{"prefab": "badge.json", "overrides": {"Caption": {"Button": {"interactable": false}}}}]})",
+            "broken.json", "/objects/0/overrides/Caption/Button", "object at 'Caption' has no Button"},
+        BrokenCase{
+            "button op unknown",
+            R"({"objects": [{"name": "A", "components": [{"Button": {"onClick": [{"target": "A", "component": "Button", "op": "Fly"}]}}]}]})",
+            "broken.json", "/objects/0/components/0/Button/onClick", "action 0: Button has no operation 'Fly'"},
+        BrokenCase{"theme key missing",
+                   R"({"objects": [{"name": "A", "components": [{"Text": {"color": "@colors/pink"}}]}]})",
                    "broken.json", "/objects/0/components/0/Text/color", "the theme has no 'colors/pink'"},
-        BrokenCase{"prefab cycle", R"({"objects": [{"prefab": "cycle_a.json"}]})", "cycle_b.json", "/root/children/0/prefab",
+        BrokenCase{"prefab cycle", R"({"objects": [{"prefab": "cycle_a.json"}]})", "cycle_b.json",
+                   "/root/children/0/prefab",
                    "prefab cycle: broken.json -> cycle_a.json -> cycle_b.json -> cycle_a.json"},
-        BrokenCase{"missing prefab file", R"({"objects": [{"prefab": "nowhere.json"}]})", "broken.json", "/objects/0/prefab",
-                   "prefab 'nowhere.json' cannot be read"},
+        BrokenCase{"missing prefab file", R"({"objects": [{"prefab": "nowhere.json"}]})", "broken.json",
+                   "/objects/0/prefab", "prefab 'nowhere.json' cannot be read"},
         BrokenCase{"file outside the folder", R"({"objects": [{"prefab": "../secret.json"}]})", "../secret.json", "",
                    "file names stay inside the data folder (no absolute path, no '..')"},
-        BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "childs": []}]})", "broken.json", "/objects/0/childs",
-                   "unknown key 'childs'"},
-        BrokenCase{"short vector", R"({"objects": [{"name": "A", "transform": {"position": [0, 1]}}]})",
-                   "broken.json", "/objects/0/transform/position", "expected a vector of 3 (a list of 3 numbers), got a list"},
+        BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "childs": []}]})", "broken.json",
+                   "/objects/0/childs", "unknown key 'childs'"},
+        BrokenCase{"short vector", R"({"objects": [{"name": "A", "transform": {"position": [0, 1]}}]})", "broken.json",
+                   "/objects/0/transform/position", "expected a vector of 3 (a list of 3 numbers), got a list"},
         BrokenCase{"not JSON", R"({"objects": [)", "broken.json", "", "not valid JSON"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string n;

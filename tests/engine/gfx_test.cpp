@@ -20,8 +20,8 @@ namespace {
 struct MeshCase {
     const char* name;
     std::function<Mesh()> build;
-    Vector3 size;     // expected extent of the bounds
-    bool closed;      // a convex solid around the origin: every face points away from it
+    Vector3 size;  // expected extent of the bounds
+    bool closed;   // a convex solid around the origin: every face points away from it
 };
 
 class GfxMeshTest : public ::testing::TestWithParam<MeshCase> {};
@@ -33,7 +33,8 @@ TEST_P(GfxMeshTest, IndicesAreConsistentAndNormalsUnitAndOutward) {
     ASSERT_EQ(m.normals.size(), m.positions.size());
     for (uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                      c = m.positions[m.indices[t + 2]];
         const Vector3 n = m.normals[m.indices[t]];
         ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
         // Flat shading: the three corners share the face normal, which the winding agrees with.
@@ -51,7 +52,12 @@ TEST_P(GfxMeshTest, IndicesAreConsistentAndNormalsUnitAndOutward) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, GfxMeshTest,
-    ::testing::Values(MeshCase{"Box", [] { return BuildBox({2, 1, 3}); }, {2, 1, 3}, true},
+    ::testing::Values(MeshCase{"Box",
+                               [] {
+                                   return BuildBox({2, 1, 3});
+                               },
+                               {2, 1, 3},
+                               true},
                       MeshCase{"Sphere", [] { return BuildSphere(0.5f, 8, 6); }, {1, 1, 1}, true},
                       MeshCase{"Cylinder", [] { return BuildCylinder(1, 2, 12); }, {2, 2, 2}, true},
                       MeshCase{"Capsule", [] { return BuildCapsule(0.5f, 3, 12, 3); }, {1, 3, 1}, true},

@@ -120,7 +120,8 @@ TEST_P(PhysicsContactEndTest, ReportsTheExitOnceToWhoIsStillThere) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsContactEndTest,
     ::testing::Values(
-        EndCase{"DisableCollider", [](SceneObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }, {"exit:Stay"}},
+        EndCase{
+            "DisableCollider", [](SceneObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }, {"exit:Stay"}},
         EndCase{"DeactivateObject", [](SceneObject* o) { o->SetActive(false); }, {}},
         EndCase{"DestroyObject", [](SceneObject* o) { Destroy(o); }, {}},
         EndCase{"DestroyCollider", [](SceneObject* o) { Destroy(o->GetComponent<Collider>()); }, {"exit:Stay"}},

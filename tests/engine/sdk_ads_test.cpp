@@ -47,13 +47,17 @@ protected:
     void Record(FullScreenAd& ad) {
         ad.onAdFullScreenContentOpened = [this] { events.push_back("opened"); };
         ad.onAdImpressionRecorded = [this] { events.push_back("impression"); };
-        ad.onAdPaid = [this](const AdValue& v) { events.push_back(fmt::format("paid {} {}", v.valueMicros, v.currencyCode)); };
+        ad.onAdPaid = [this](const AdValue& v) {
+            events.push_back(fmt::format("paid {} {}", v.valueMicros, v.currencyCode));
+        };
         ad.onAdClicked = [this] { events.push_back("clicked"); };
         ad.onAdFullScreenContentClosed = [this] {
             events.push_back("closed");
             closedAt = Time::UnscaledTimePrecise();
         };
-        ad.onAdFullScreenContentFailed = [this](const AdError& e) { events.push_back(fmt::format("failed {}", e.code)); };
+        ad.onAdFullScreenContentFailed = [this](const AdError& e) {
+            events.push_back(fmt::format("failed {}", e.code));
+        };
     }
 
     SimulatedAdNetwork& net() { return *sdk.SimulatedAds(); }
@@ -162,7 +166,8 @@ TEST_F(SdkAdsTest, RewardedAdThatPlaysToItsEndEarnsTheRewardBeforeItCloses) {
     EXPECT_DOUBLE_EQ(net().ShowSecondsLeft(), 4.0);
 
     Frames(40);  // 6 s in
-    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid 30000 USD", "reward coins 10", "closed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"opened", "impression", "paid 30000 USD", "reward coins 10", "closed"}));
     EXPECT_FALSE(net().CurrentlyShowing());
     // The ad ends at 5 s on the network clock; its report is drained one frame later.
     EXPECT_NEAR(closedAt - shownAt, 5.0 + kDt, 1e-9);
@@ -301,8 +306,8 @@ TEST_F(SdkAdsTest, ConsentAnswersPerSetting) {
 }
 
 TEST_F(SdkAdsTest, BannerLoadsAtTheBottomAndReportsInOrder) {
-    auto banner = net().CreateBannerView(net().TestUnitId(AdFormat::Banner), AdSize::AnchoredAdaptiveLandscape(AdSize::kFullWidth),
-                                         AdPosition::Bottom);
+    auto banner = net().CreateBannerView(net().TestUnitId(AdFormat::Banner),
+                                         AdSize::AnchoredAdaptiveLandscape(AdSize::kFullWidth), AdPosition::Bottom);
     std::vector<std::string> got;
     banner->onBannerAdLoaded = [&] { got.push_back("loaded"); };
     banner->onBannerAdLoadFailed = [&](const AdError& e) { got.push_back(fmt::format("failed {}", e.code)); };

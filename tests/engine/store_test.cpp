@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,9 +62,12 @@ protected:
 using Value = std::variant<int32_t, float, std::string>;
 
 void Set(SettingsStore& s, const std::string& key, const Value& v) {
-    if (auto i = std::get_if<int32_t>(&v)) s.SetInt(key, *i);
-    else if (auto f = std::get_if<float>(&v)) s.SetFloat(key, *f);
-    else s.SetString(key, std::get<std::string>(v));
+    if (auto i = std::get_if<int32_t>(&v))
+        s.SetInt(key, *i);
+    else if (auto f = std::get_if<float>(&v))
+        s.SetFloat(key, *f);
+    else
+        s.SetString(key, std::get<std::string>(v));
 }
 
 void ExpectStored(const SettingsStore& s, const std::string& key, const Value& v) {
@@ -160,11 +163,18 @@ TEST_F(StoreSqliteTest, UnchangedWritesRunNoSql) {
     s->DeleteKey("absent");
     EXPECT_EQ(s->SqlWrites(), before);
 
-    struct Change { const char* what; std::function<void()> run; };
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    };
     const Change changes[] = {
         {"new int value", [&] { s->SetInt("i", 4); }},
         {"same number, other type", [&] { s->SetFloat("i", 4.f); }},
-        {"zero to negative zero", [&] { s->SetFloat("f", 0.f); s->SetFloat("f", -0.f); }},
+        {"zero to negative zero",
+         [&] {
+             s->SetFloat("f", 0.f);
+             s->SetFloat("f", -0.f);
+         }},
         {"text", [&] { s->SetString("t", "y"); }},
         {"delete", [&] { s->DeleteKey("t"); }},
     };
@@ -240,22 +250,29 @@ TEST_F(StoreSqliteTest, UnreadableFileIsMovedAsideAndReplacedByAnEmptyStore) {
     std::string badPageSize = valid;
     badPageSize[16] = 3;
 
-    struct Case { const char* name; std::function<void()> make; };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
     const Case cases[] = {
         {"garbage bytes", [&] { WriteBytes(file, "this is not a database, just some text \x01\x02\x03"); }},
-        {"header then junk", [&] { WriteBytes(file, std::string("SQLite format 3\0", 16) + std::string(5000, '\xab')); }},
+        {"header then junk",
+         [&] { WriteBytes(file, std::string("SQLite format 3\0", 16) + std::string(5000, '\xab')); }},
         {"overwritten page", [&] { WriteBytes(file, zeroedPages); }},
         {"bad page size", [&] { WriteBytes(file, badPageSize); }},
         {"truncated", [&] { WriteBytes(file, std::string_view(valid).substr(0, valid.size() / 2)); }},
-        {"foreign table layout", [&] {
+        {"foreign table layout",
+         [&] {
              SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              raw.exec("CREATE TABLE prefs (name TEXT, data BLOB)");
          }},
-        {"another program's database", [&] {
+        {"another program's database",
+         [&] {
              SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              raw.exec("CREATE TABLE songs (title TEXT, plays INTEGER); INSERT INTO songs VALUES ('a', 3)");
          }},
-        {"prefs is a view", [&] {
+        {"prefs is a view",
+         [&] {
              SQLite::Database raw(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              raw.exec("CREATE VIEW prefs AS SELECT 'k' AS key, 0 AS type, 1 AS value");
          }},
@@ -340,8 +357,9 @@ TEST_F(StoreSqliteTest, RowsOfUnknownShapeAreSkippedNotFatal) {
     }
     {
         SQLite::Database raw(file, SQLite::OPEN_READWRITE);
-        raw.exec("INSERT INTO prefs VALUES ('badType', 9, 1), ('intTooBig', 0, 5000000000), "
-                 "('floatAsText', 1, 'x'), ('textAsInt', 2, 3)");
+        raw.exec(
+            "INSERT INTO prefs VALUES ('badType', 9, 1), ('intTooBig', 0, 5000000000), "
+            "('floatAsText', 1, 'x'), ('textAsInt', 2, 3)");
     }
     const uint64_t since = Debug::NextSeq();
     auto s = OpenStore();
@@ -419,7 +437,9 @@ private:
             [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
                 return full && extend ? SQLITE_IOERR_SHMSIZE : R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
             },
-            [](sqlite3_file* f, int offset, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), offset, n, flags); },
+            [](sqlite3_file* f, int offset, int n, int flags) {
+                return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+            },
             [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
             [](sqlite3_file* f, int del) { return R(f)->pMethods->xShmUnmap(R(f), del); },
             [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return R(f)->pMethods->xFetch(R(f), o, n, out); },

@@ -23,17 +23,17 @@ struct EaseCase {
 
 // Midpoints worked out by hand from each family's formula.
 constexpr EaseCase kEaseCases[] = {
-    {Ease::Linear, 0.5f},
-    {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},       {Ease::InOutQuad, 0.5f},
-    {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},     {Ease::InOutCubic, 0.5f},
-    {Ease::InQuart, 0.0625f},    {Ease::OutQuart, 0.9375f},    {Ease::InOutQuart, 0.5f},
-    {Ease::InQuint, 0.03125f},   {Ease::OutQuint, 0.96875f},   {Ease::InOutQuint, 0.5f},
-    {Ease::InSine, 0.2928932f},  {Ease::OutSine, 0.7071068f},  {Ease::InOutSine, 0.5f},
-    {Ease::InExpo, 0.03125f},    {Ease::OutExpo, 0.96875f},    {Ease::InOutExpo, 0.5f},
-    {Ease::InCirc, 0.1339746f},  {Ease::OutCirc, 0.8660254f},  {Ease::InOutCirc, 0.5f},
-    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f}, {Ease::InOutElastic, 0.5f},
-    {Ease::InBack, -0.0876975f}, {Ease::OutBack, 1.0876975f},  {Ease::InOutBack, 0.5f},
-    {Ease::InBounce, 0.234375f}, {Ease::OutBounce, 0.765625f}, {Ease::InOutBounce, 0.5f},
+    {Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+    {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+    {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+    {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},     {Ease::OutQuint, 0.96875f},
+    {Ease::InOutQuint, 0.5f},   {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
+    {Ease::InOutSine, 0.5f},    {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
+    {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.1339746f},    {Ease::OutCirc, 0.8660254f},
+    {Ease::InOutCirc, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
+    {Ease::InOutElastic, 0.5f}, {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
+    {Ease::InOutBack, 0.5f},    {Ease::InBounce, 0.234375f},   {Ease::OutBounce, 0.765625f},
+    {Ease::InOutBounce, 0.5f},
 };
 static_assert(std::size(kEaseCases) == kEaseCount, "every curve is in the table");
 
@@ -134,7 +134,8 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndEndWhereTheLastPlayEnds) {
         Tween::KillAll();
         value = 0;
         completions = 0;
-        Tween t = FloatTween(1, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([this] { ++completions; });
+        Tween t =
+            FloatTween(1, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([this] { ++completions; });
         Step(0.25f, static_cast<int>(c.elapsed / 0.25f));
         EXPECT_FLOAT_EQ(value, c.expected);
         EXPECT_EQ(completions, c.done ? 1 : 0);
@@ -160,7 +161,7 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
     FloatTween(10, 1).SetEase(Ease::Linear).SetDelay(0.5f);
     Step(0.25f);
     EXPECT_EQ(value, 0);
-    value = 6;  // someone else moves it during the delay
+    value = 6;    // someone else moves it during the delay
     Step(0.25f);  // delay over, start captured, no time left in this step
     EXPECT_EQ(value, 6);
     Step(0.5f);

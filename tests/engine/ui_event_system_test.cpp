@@ -87,7 +87,10 @@ public:
 };
 RF_COMPONENT_IMPL(UiTestSlot)
 
-class UiTestPressable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class UiTestPressable : public Component,
+                        public IPointerDownHandler,
+                        public IPointerUpHandler,
+                        public IPointerClickHandler {
     RF_COMPONENT(UiTestPressable)
 public:
     static void Describe(Description<UiTestPressable>&) {}
@@ -137,7 +140,7 @@ protected:
 struct DropCase {
     const char* name;
     void (*setup)(RectTransform* slotB, RectTransform* canvas);
-    Vector2 dropAt;  // canvas units
+    Vector2 dropAt;                     // canvas units
     std::vector<std::string> dropPart;  // what follows the item's own down, begin and steps
     const char* parentAfter;
     GetOutOfTheWay how = GetOutOfTheWay::RaycastTargetOff;
@@ -182,17 +185,35 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RectTransform* slotB, RectTransform*) {
                      uitest::MakeBox("Resident", slotB, {0, 0}, {120, 120})->gameObject()->AddComponent<UiTestItem>();
                  },
-                 {200, 0}, {"Item:up", "SlotB:drop<-Item@Resident", "Item:endDrag"}, "SlotA"},
+                 {200, 0},
+                 {"Item:up", "SlotB:drop<-Item@Resident", "Item:endDrag"},
+                 "SlotA"},
         DropCase{"ChildOfTheSlotPassesTheDropUp",
-                 [](RectTransform* slotB, RectTransform*) { uitest::MakeBox("Badge", slotB, {60, 60}, {40, 40}); },
-                 {255, 55}, {"Item:up", "SlotB:drop<-Item@Badge", "Item:endDrag"}, "SlotB"},
+                 [](RectTransform* slotB, RectTransform*) {
+                     uitest::MakeBox("Badge", slotB, {60, 60}, {40, 40});
+                 },
+                 {255, 55},
+                 {"Item:up", "SlotB:drop<-Item@Badge", "Item:endDrag"},
+                 "SlotB"},
         DropCase{"NothingUnderThePointer", nullptr, {0, 600}, {"Item:up", "Item:endDrag"}, "SlotA"},
         DropCase{"ImageThatTakesNoDrops",
-                 [](RectTransform*, RectTransform* canvas) { uitest::MakeBox("Decor", canvas, {0, 600}, {100, 100}); },
-                 {0, 600}, {"Item:up", "Item:endDrag"}, "SlotA"},
-        DropCase{"ItemOutOfTheWayThroughACanvasGroup", nullptr, {200, 0},
-                 {"Item:up", "SlotB:drop<-Item@SlotB", "Item:endDrag"}, "SlotB", GetOutOfTheWay::CanvasGroup},
-        DropCase{"ItemThatKeepsCatchingHitsCoversTheSlot", nullptr, {200, 0}, {"Item:up", "Item:endDrag"}, "SlotA",
+                 [](RectTransform*, RectTransform* canvas) {
+                     uitest::MakeBox("Decor", canvas, {0, 600}, {100, 100});
+                 },
+                 {0, 600},
+                 {"Item:up", "Item:endDrag"},
+                 "SlotA"},
+        DropCase{"ItemOutOfTheWayThroughACanvasGroup",
+                 nullptr,
+                 {200, 0},
+                 {"Item:up", "SlotB:drop<-Item@SlotB", "Item:endDrag"},
+                 "SlotB",
+                 GetOutOfTheWay::CanvasGroup},
+        DropCase{"ItemThatKeepsCatchingHitsCoversTheSlot",
+                 nullptr,
+                 {200, 0},
+                 {"Item:up", "Item:endDrag"},
+                 "SlotA",
                  GetOutOfTheWay::Not}),
     [](const ::testing::TestParamInfo<DropCase>& i) { return std::string(i.param.name); });
 
@@ -274,13 +295,16 @@ struct PressCase {
 TEST_F(UiClicks, PressSequencesGiveExactlyTheExpectedNotifications) {
     const std::vector<PressCase> cases = {
         {"click (on the button's label, which passes it up)", {{0, 0}, {0, 0}}, {"Btn:down", "Btn:up", "Btn:click"}},
-        {"small wobble below the drag threshold still clicks", {{0, 0}, {4, 3}, {0, 0}}, {"Btn:down", "Btn:up", "Btn:click"}},
+        {"small wobble below the drag threshold still clicks",
+         {{0, 0}, {4, 3}, {0, 0}},
+         {"Btn:down", "Btn:up", "Btn:click"}},
         {"released on another control: no click for either", {{0, 0}, {0, -600}}, {"Btn:down", "Btn:up"}},
         {"dragging the panel from the button releases the button and cancels its click",
          {{0, 0}, {0, 30}, {0, 0}, {0, 0}},
          {"Btn:down", "Panel:beginDrag", "Btn:up", "Panel:drag", "Panel:drag", "Panel:endDrag"}},
         {"press on empty screen", {{0, 700}, {0, 0}}, {}},
-        {"press on the panel itself: a drag without a press handler", {{300, 300}, {300, 250}, {300, 250}},
+        {"press on the panel itself: a drag without a press handler",
+         {{300, 300}, {300, 250}, {300, 250}},
          {"Panel:beginDrag", "Panel:drag", "Panel:endDrag"}},
     };
     for (const PressCase& c : cases) {
@@ -322,7 +346,8 @@ TEST_F(UiClicks, TapsShorterThanAFrameAllReachTheGameInOrder) {
     Input::SetPointer(Px({0, -600}), false);
     engine.Step(1.0f / 60);
     engine.Step(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"Btn:down", "Btn:up", "Btn:click", "Other:down", "Other:up", "Other:click"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Btn:down", "Btn:up", "Btn:click", "Other:down", "Other:up", "Other:click"}));
 }
 
 TEST_F(UiClicks, DisabledHandlerIsSkippedAndTheParentReceives) {

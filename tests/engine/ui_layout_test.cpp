@@ -31,17 +31,18 @@ TEST(UiCanvasScaler, ScaleFactorBlendsWidthAndHeightInLogSpace) {
         {1440, 3200, {1080, 1920}, 0, 1440.0f / 1080},
         {1440, 3200, {1080, 1920}, 1, 3200.0f / 1920},
         {1440, 3200, {1080, 1920}, 0.5f, std::sqrt((1440.0f / 1080) * (3200.0f / 1920))},
-        {2160, 960, {1080, 1920}, 0.5f, 1},   // twice as wide, half as tall: the blend cancels
+        {2160, 960, {1080, 1920}, 0.5f, 1},             // twice as wide, half as tall: the blend cancels
         {1440, 3200, {1080, 2400}, 0, 1440.0f / 1080},  // a stretched reference height
         {1080, 1918, {1080, 1920}, 1, 1918.0f / 1920},
-        {1080, 1920, {1080, 1920}, 7, 1},     // match clamped
-        {2160, 1920, {1080, 1920}, -3, 2},    // match clamped to 0: width rules
+        {1080, 1920, {1080, 1920}, 7, 1},   // match clamped
+        {2160, 1920, {1080, 1920}, -3, 2},  // match clamped to 0: width rules
     };
     for (const ScaleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " ref " << c.reference.x << "x" << c.reference.y << " match "
-                                        << c.match);
-        EXPECT_NEAR(CanvasScaler::ScaleFactorFor({static_cast<float>(c.w), static_cast<float>(c.h)}, c.reference, c.match),
-                    c.scale, 1e-4);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " ref " << c.reference.x << "x" << c.reference.y
+                                        << " match " << c.match);
+        EXPECT_NEAR(
+            CanvasScaler::ScaleFactorFor({static_cast<float>(c.w), static_cast<float>(c.h)}, c.reference, c.match),
+            c.scale, 1e-4);
     }
 }
 
@@ -105,7 +106,14 @@ TEST_F(UiLayout, AnchoredPositionIsThePivotOffsetFromTheAnchorReference) {
     RectTransform* canvas = uitest::MakeCanvas();
     const AnchorCase cases[] = {
         {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {100, 50}, {30, 40}, {100, 50}},
-        {"bottom left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {-530, -940}, {100, 50}},
+        {"bottom left corner, pivot at its corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         {-530, -940},
+         {100, 50}},
         {"top right corner, centred pivot", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-60, -30}, {120, 60}, {480, 930}, {120, 60}},
         {"stretched full width at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-40, 200}, {0, 950}, {1040, 200}},
         {"stretched over the whole canvas", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {1080, 1920}},

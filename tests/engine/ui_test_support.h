@@ -23,7 +23,8 @@ inline RectTransform* MakeCanvas(const std::string& name = "Canvas", int sorting
 }
 
 /// A centre-anchored element at `pos` (canvas units) of `size`, with an Image unless told not.
-inline RectTransform* MakeBox(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, bool image = true) {
+inline RectTransform* MakeBox(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                              bool image = true) {
     SceneObject* o = SceneObject::CreateWith<RectTransform>(name, parent);
     RectTransform* rt = AsRect(o->transform());
     rt->SetSizeDelta(size);

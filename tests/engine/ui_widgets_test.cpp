@@ -39,7 +39,9 @@ public:
         counter = panel->gameObject()->AddComponent<UiTestCounter>();
         engine.Step(1.0f / 60);
     }
-    void ClickButton() { pointer.Click(button->transform() ? AsRect(button->transform())->ScreenRect().Center() : Vector2{}); }
+    void ClickButton() {
+        pointer.Click(button->transform() ? AsRect(button->transform())->ScreenRect().Center() : Vector2{});
+    }
 
     Engine engine;
     uitest::PointerPlayer pointer{engine};
@@ -136,7 +138,8 @@ TEST_F(UiButtons, ButtonCanBePressedByNameLikeTheDriverDoes) {
 TEST(UiImage, FillAmountIsKeptBetweenZeroAndOne) {
     Engine engine;
     Image* img = SceneObject::CreateWith<RectTransform>("Bar")->AddComponent<Image>();
-    const std::pair<float, float> cases[] = {{0.3f, 0.3f}, {-0.5f, 0}, {1.5f, 1}, {0, 0}, {1, 1}, {INFINITY, 1}, {-INFINITY, 0}};
+    const std::pair<float, float> cases[] = {{0.3f, 0.3f}, {-0.5f, 0},    {1.5f, 1},     {0, 0},
+                                             {1, 1},       {INFINITY, 1}, {-INFINITY, 0}};
     for (auto [in, out] : cases) {
         img->SetFillAmount(in);
         EXPECT_EQ(img->FillAmount(), out) << in;

@@ -13,10 +13,10 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/store/settings_store.h"
-#include "game/core/event_dispatcher.h"
-#include "game/fight/player_fight_state_manager.h"
-#include "game/core/player_pref_save.h"
 #include "game/content/sound_table.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/player_pref_save.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/background_music.h"
 
@@ -260,7 +260,8 @@ TEST_F(AudioManagerTest, ClipsAreSynthesisedOnlyWhenPlayedAndOncePerProcess) {
     const auto& samples = clip->Samples();
     EXPECT_EQ(static_cast<int>(samples.size()), clip->SampleCount());
     const SoundTable table = ShippedTable();
-    const auto it = std::find_if(table.clips.begin(), table.clips.end(), [&](const SynthSound& s) { return s.name == effects[0]; });
+    const auto it =
+        std::find_if(table.clips.begin(), table.clips.end(), [&](const SynthSound& s) { return s.name == effects[0]; });
     ASSERT_NE(it, table.clips.end());
     const AudioClip again = SynthesizeOnce(*it);
     EXPECT_TRUE(again.SamplesMade()) << "a later session shares the samples already made";

@@ -136,7 +136,8 @@ TEST_F(ContentBalance, LevelsTeachGrowAndEndOnAnEnemy) {
 
 TEST_F(ContentBalance, TablesCoverEveryIndexTheGameReaches) {
     int maxRequired = 0;
-    for (std::size_t i = 0; i < D().levels.size(); ++i) maxRequired = std::max(maxRequired, D().enemies[i].levelRequired);
+    for (std::size_t i = 0; i < D().levels.size(); ++i)
+        maxRequired = std::max(maxRequired, D().enemies[i].levelRequired);
     EXPECT_GE(static_cast<int>(D().upgrades.size()), maxRequired) << "upgrade rows up to levelRequired - 1";
     EXPECT_GE(D().enemies.size(), D().levels.size());
     for (const LevelDef& l : D().levels)
@@ -178,8 +179,10 @@ struct FightModel {
         float weapon = 0, heal = 0;
         for (int id : bag) {
             const ItemDef& it = d.items[static_cast<std::size_t>(id)];
-            if (it.isWeapon) weapon = std::max(weapon, it.powerStat);
-            else heal += it.powerStat;
+            if (it.isWeapon)
+                weapon = std::max(weapon, it.powerStat);
+            else
+                heal += it.powerStat;
         }
         return {weapon, heal};
     }

@@ -59,8 +59,8 @@ TEST_F(ContentDataManager, QueuesConsumedInASceneAreRestoredByTheNextLoad) {
     Level& row = first->LevelRow(level);
     const int second = row.enemyLevel.at(1);
 
-    row.enemyLevel.erase(row.enemyLevel.begin());  // the first enemy died
-    row.listReward.erase(row.listReward.begin());  // the chest was opened
+    row.enemyLevel.erase(row.enemyLevel.begin());                        // the first enemy died
+    row.listReward.erase(row.listReward.begin());                        // the chest was opened
     row.dataItem.erase(row.dataItem.begin(), row.dataItem.begin() + 3);  // three items handed out
     EXPECT_EQ(first->LevelRow(level).enemyLevel.front(), second) << "the next encounter meets the second enemy";
     EXPECT_EQ(Authored(level).enemyLevel.size(), row.enemyLevel.size() + 1) << "the authored row is never consumed";

@@ -129,8 +129,7 @@ const BrokenCase kBroken[] = {
      "levels.json:/levels/5/ultiWeaponPerLevel/0: item 5 is not an ultimate weapon"},
     {"UltimateFlagWrong", "items.json", "/items/30/ultimate", "false",
      "items.json:/items/30/ultimate: item 30 must have ultimate true (ultimate ids start at 27 in collection.json)"},
-    {"NotJson", "levels.json", "", "{\"levels\": [",
-     "levels.json: not valid JSON (byte 13): "},
+    {"NotJson", "levels.json", "", "{\"levels\": [", "levels.json: not valid JSON (byte 13): "},
     {"RootNotObject", "scene.json", "", "[1, 2]", "scene.json: expected an object, found a list"},
     {"NumberTooLargeForADouble", "enemies.json", "", "{\"enemies\": [1e400]}",
      "enemies.json: not valid JSON (byte 18): [json.exception.out_of_range.406] number overflow parsing '1e400'"},
@@ -160,12 +159,13 @@ TEST(ContentLoader, CollectsEveryErrorNotJustTheFirst) {
     texts.erase("scene.json");
     ContentErrors errors;
     EXPECT_EQ(GameContent::FromTexts(texts, errors), nullptr);
-    EXPECT_THAT(ErrorLines(errors),
-                ::testing::IsSupersetOf({"scene.json: missing file",
-                                         "levels.json:/levels/3/enemyLevel/1: enemy level 120 has no row in enemies.json",
-                                         "levels.json:/levels/7/moneyReward: expected an integer, found a string",
-                                         "upgrades.json:/upgrades/0/form: form 9 is outside the 5 form models of the "
-                                         "scene (1..5)"}));
+    EXPECT_THAT(
+        ErrorLines(errors),
+        ::testing::IsSupersetOf({"scene.json: missing file",
+                                 "levels.json:/levels/3/enemyLevel/1: enemy level 120 has no row in enemies.json",
+                                 "levels.json:/levels/7/moneyReward: expected an integer, found a string",
+                                 "upgrades.json:/upgrades/0/form: form 9 is outside the 5 form models of the "
+                                 "scene (1..5)"}));
 }
 
 class ContentCheckData : public ::testing::Test {
@@ -203,8 +203,10 @@ class ContentCheckDataFault : public ContentCheckData, public ::testing::WithPar
 // Files outside the tables that the game reads at start: each fault is reported, never a crash.
 TEST_P(ContentCheckDataFault, IsReportedWithFileAndPlace) {
     const FolderFault& c = GetParam();
-    if (c.text) Write(c.file, c.text);
-    else std::filesystem::remove(dir_ / c.file);
+    if (c.text)
+        Write(c.file, c.text);
+    else
+        std::filesystem::remove(dir_ / c.file);
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
     EXPECT_THAT(err_.str(), HasSubstr(c.expected));
 }

@@ -32,8 +32,8 @@ TEST(ContentTemplateCopyTest, CopiesPointInsideThemselvesNeverIntoTheTemplate) {
         copy->ForEachInHierarchy([&](SceneObject& o) {
             for (const auto& c : o.Components()) {
                 c->Type().VisitRefs(*c, [&](RefBase& r) {
-                    EXPECT_EQ(inside.count(r.GetObject()), 0u)
-                        << tmpl->Name() << ": " << c->Type().name << " on " << o.Name() << " still points into the template";
+                    EXPECT_EQ(inside.count(r.GetObject()), 0u) << tmpl->Name() << ": " << c->Type().name << " on "
+                                                               << o.Name() << " still points into the template";
                 });
             }
         });

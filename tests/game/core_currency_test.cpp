@@ -19,12 +19,11 @@ TEST_F(CoreCurrencyTest, ConvertAbbreviatesWithHalfEvenRoundingAndAComma) {
         double amount;
         const char* text;
     } cases[] = {
-        {0, "0"},           {-5.7, "-5"},         {999.99, "999"},       {1000, "1K"},
-        {1050, "1K"},       {1150, "1,2K"},       {1250, "1,2K"},        {1350, "1,4K"},
-        {9999, "10K"},      {12345, "12,3K"},     {99950, "100K"},       {123456, "123K"},
-        {999499, "999K"},   {999500, "1000K"},    {1000000, "1M"},       {1500000, "1,5M"},
-        {2.5e9, "2,5B"},    {1e12, "1T"},         {1e15, "1aa"},         {7.77e17, "777aa"},
-        {1e90, "1az"},      {-1e12, "-2147483648"},
+        {0, "0"},          {-5.7, "-5"},           {999.99, "999"},  {1000, "1K"},      {1050, "1K"},
+        {1150, "1,2K"},    {1250, "1,2K"},         {1350, "1,4K"},   {9999, "10K"},     {12345, "12,3K"},
+        {99950, "100K"},   {123456, "123K"},       {999499, "999K"}, {999500, "1000K"}, {1000000, "1M"},
+        {1500000, "1,5M"}, {2.5e9, "2,5B"},        {1e12, "1T"},     {1e15, "1aa"},     {7.77e17, "777aa"},
+        {1e90, "1az"},     {-1e12, "-2147483648"},
     };
     for (const auto& c : cases) EXPECT_EQ(CurrencyManager::Convert(c.amount), c.text) << c.amount;
 }
@@ -59,8 +58,8 @@ TEST_F(CoreCurrencyTest, ConvertTimeKeepsTheTrailingSpaceOfADroppedPart) {
         int seconds;
         const char* text;
     } cases[] = {
-        {45, "45s"},      {60, "1m "},      {570, "9m 30s"},     {3600, "1h "},     {3720, "1h 2m"},
-        {90000, "1d 1h"}, {172800, "2d "},  {0, "0s"},           {86399, "23h 59m"}, {-5, "-5s"},
+        {45, "45s"},      {60, "1m "},     {570, "9m 30s"}, {3600, "1h "},      {3720, "1h 2m"},
+        {90000, "1d 1h"}, {172800, "2d "}, {0, "0s"},       {86399, "23h 59m"}, {-5, "-5s"},
     };
     for (const auto& c : cases) EXPECT_EQ(CurrencyManager::ConvertTime(c.seconds), c.text) << c.seconds;
 }
@@ -68,11 +67,13 @@ TEST_F(CoreCurrencyTest, ConvertTimeKeepsTheTrailingSpaceOfADroppedPart) {
 class CoreOfflineTest : public CoreTest {
 protected:
     // A fixed "now" on a whole second, so texts with milliseconds land exactly.
-    CoreOfflineTest() { DeviceClock::SetSource([this] { return now; }); }
+    CoreOfflineTest() {
+        DeviceClock::SetSource([this] { return now; });
+    }
     ~CoreOfflineTest() override { DeviceClock::SetSource({}); }
     std::string Ago(double seconds) const {
-        return DeviceClock::ToText(now - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::duration<double>(seconds)));
+        return DeviceClock::ToText(
+            now - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
     }
     DeviceClock::TimePoint now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
 };

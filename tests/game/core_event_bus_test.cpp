@@ -41,8 +41,12 @@ class EnabledEar : public Component {
 public:
     static void Describe(Description<EnabledEar>&) {}
     int heard = 0;
-    void OnEnable() override { EventDispatcherExtension::RegisterListener(this, EventID::UpdateSlot, &EnabledEar::UpdateSlot); }
-    void OnDisable() override { EventDispatcherExtension::RemoveListener(this, EventID::UpdateSlot, &EnabledEar::UpdateSlot); }
+    void OnEnable() override {
+        EventDispatcherExtension::RegisterListener(this, EventID::UpdateSlot, &EnabledEar::UpdateSlot);
+    }
+    void OnDisable() override {
+        EventDispatcherExtension::RemoveListener(this, EventID::UpdateSlot, &EnabledEar::UpdateSlot);
+    }
     void UpdateSlot(const EventParam&) { ++heard; }
 };
 RF_COMPONENT_IMPL(EnabledEar)
@@ -107,7 +111,7 @@ TEST_F(CoreEventBusTest, RemovalMatchesTargetAndHandlerAndTakesTheLastEqual) {
     bus.PostEvent(EventID::Revive);
     EXPECT_EQ(g_heard, (Heard{"A", "A.other", "B"}));
     g_heard.clear();
-    bus.RemoveListener(EventID::Revive, b, &Ear::OnOther);  // never registered: ignored
+    bus.RemoveListener(EventID::Revive, b, &Ear::OnOther);    // never registered: ignored
     bus.RemoveListener(EventID::ChestOff, a, &Ear::OnEvent);  // no entry: ignored
     bus.PostEvent(EventID::Revive);
     EXPECT_EQ(g_heard.size(), 3u);
@@ -117,8 +121,10 @@ TEST_F(CoreEventBusTest, CallbacksOfOneObjectAndHandlerAreEqualWhateverTypeTheyW
     a->loudEnable = true;
     Ear* asEar = a;
     Component* asComponent = a;
-    EXPECT_TRUE(EventCallback::Bind(asEar, &Component::OnEnable) == EventCallback::Bind(asComponent, &Component::OnEnable));
-    EXPECT_FALSE(EventCallback::Bind(asEar, &Component::OnEnable) == EventCallback::Bind(asComponent, &Component::OnDisable));
+    EXPECT_TRUE(EventCallback::Bind(asEar, &Component::OnEnable) ==
+                EventCallback::Bind(asComponent, &Component::OnEnable));
+    EXPECT_FALSE(EventCallback::Bind(asEar, &Component::OnEnable) ==
+                 EventCallback::Bind(asComponent, &Component::OnDisable));
     // Registered through one type, removed through another: the handler must not run again.
     bus.RegisterListener(EventID::Revive, asEar, &Component::OnEnable);
     bus.RemoveListener(EventID::Revive, asComponent, &Component::OnEnable);
@@ -168,7 +174,8 @@ TEST_F(CoreEventBusTest, LambdaCallbacksAreRemovedByTheirCopies) {
     int calls = 0;
     EventCallback cb = EventCallback::Lambda(a, [&](const EventParam& p) { calls += p.AsInt(); });
     bus.RegisterListener(EventID::GetPunchingBagAnim, cb);
-    bus.RegisterListener(EventID::GetPunchingBagAnim, EventCallback::Lambda(a, [&](const EventParam&) { calls += 100; }));
+    bus.RegisterListener(EventID::GetPunchingBagAnim,
+                         EventCallback::Lambda(a, [&](const EventParam&) { calls += 100; }));
     bus.PostEvent(EventID::GetPunchingBagAnim, 2);
     bus.RemoveListener(EventID::GetPunchingBagAnim, cb);
     bus.PostEvent(EventID::GetPunchingBagAnim, 2);

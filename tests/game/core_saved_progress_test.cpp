@@ -21,14 +21,22 @@ TEST_F(CoreSavedProgressTest, FreshInstallReadsTheDefaults) {
         int (*get)();
         int expected;
     } ints[] = {
-        {"TutorialShow", PlayerPrefSave::TutorialShow, 0}, {"HairId", PlayerPrefSave::HairId, 0},
-        {"ShirtId", PlayerPrefSave::ShirtId, 0},           {"PantId", PlayerPrefSave::PantId, 0},
-        {"ShoeId", PlayerPrefSave::ShoeId, 0},             {"InterCounter", PlayerPrefSave::InterCounter, 0},
-        {"InterMaxTime", PlayerPrefSave::InterMaxTime, 60}, {"InterReady", PlayerPrefSave::InterReady, 1},
-        {"InterInterval", PlayerPrefSave::InterInterval, 0}, {"LevelCurrent", PlayerPrefSave::LevelCurrent, 0},
-        {"LevelMin", PlayerPrefSave::LevelMin, 0},         {"LevelMax", PlayerPrefSave::LevelMax, 5},
-        {"HpLevel", PlayerPrefSave::HpLevel, 0},           {"Hp", PlayerPrefSave::Hp, 20},
-        {"AttackLevel", PlayerPrefSave::AttackLevel, 0},   {"Attack", PlayerPrefSave::Attack, 2},
+        {"TutorialShow", PlayerPrefSave::TutorialShow, 0},
+        {"HairId", PlayerPrefSave::HairId, 0},
+        {"ShirtId", PlayerPrefSave::ShirtId, 0},
+        {"PantId", PlayerPrefSave::PantId, 0},
+        {"ShoeId", PlayerPrefSave::ShoeId, 0},
+        {"InterCounter", PlayerPrefSave::InterCounter, 0},
+        {"InterMaxTime", PlayerPrefSave::InterMaxTime, 60},
+        {"InterReady", PlayerPrefSave::InterReady, 1},
+        {"InterInterval", PlayerPrefSave::InterInterval, 0},
+        {"LevelCurrent", PlayerPrefSave::LevelCurrent, 0},
+        {"LevelMin", PlayerPrefSave::LevelMin, 0},
+        {"LevelMax", PlayerPrefSave::LevelMax, 5},
+        {"HpLevel", PlayerPrefSave::HpLevel, 0},
+        {"Hp", PlayerPrefSave::Hp, 20},
+        {"AttackLevel", PlayerPrefSave::AttackLevel, 0},
+        {"Attack", PlayerPrefSave::Attack, 2},
         {"IncomeLevel", PlayerPrefSave::IncomeLevel, 0},
     };
     for (const auto& c : ints) EXPECT_EQ(c.get(), c.expected) << c.name;

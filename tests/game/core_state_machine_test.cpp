@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/enemy_fight_state_manager.h"
 #include "game/core/event_dispatcher.h"
-#include "game/fight/player_fight_state_manager.h"
-#include "game/training/player_state_manager.h"
 #include "game/fight/enemy_boxing.h"
 #include "game/fight/enemy_die.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/fight/enemy_merge.h"
 #include "game/fight/player_fight.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
 #include "game/run/player_merge.h"
 #include "game/run/player_move.h"
 #include "game/training/player_boxing.h"
 #include "game/training/player_full_power.h"
+#include "game/training/player_state_manager.h"
 #include "tests/game/core_fixture.h"
 
 namespace rf::test {
@@ -154,7 +154,8 @@ std::vector<int> HeldKeys(const M& m, int count) {
 
 TEST_F(CoreStateMachineTest, GameMachinesHoldTheirOwnKeysAndStartWhereTheyShould) {
     auto* gym = BuildFighter<PlayerStateManager, PlayerBoxing, PlayerFullPower>("gym boxer");
-    auto* run = BuildFighter<PlayerFightStateManager, PlayerMove, PlayerMerge, PlayerFight, PlayerWin, PlayerLose>("boxer");
+    auto* run =
+        BuildFighter<PlayerFightStateManager, PlayerMove, PlayerMerge, PlayerFight, PlayerWin, PlayerLose>("boxer");
     auto* enemy = BuildFighter<EnemyFightStateManager, EnemyMerge, EnemyBoxing, EnemyDie>("enemy");
     Step();
     EXPECT_EQ(HeldKeys(*gym, 8), (std::vector<int>{0, 1, 2}));
@@ -193,7 +194,8 @@ TEST_F(CoreStateMachineTest, MissingBehaviourIsLoggedOnceAndIgnored) {
 }
 
 TEST_F(CoreStateMachineTest, LeavingMergePostsHideWeaponBooster) {
-    auto* run = BuildFighter<PlayerFightStateManager, PlayerMove, PlayerMerge, PlayerFight, PlayerWin, PlayerLose>("boxer");
+    auto* run =
+        BuildFighter<PlayerFightStateManager, PlayerMove, PlayerMerge, PlayerFight, PlayerWin, PlayerLose>("boxer");
     Step();
     int hides = 0;
     EventDispatcher::Instance().RegisterListener(EventID::HideWeaponBooster,

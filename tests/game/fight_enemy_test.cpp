@@ -91,8 +91,10 @@ TEST_F(FightEnemyTest, HitsInARowShortenTheWaitToItsFloorsAndTheEnemysImpactRest
         float min, max;
     };
     const Step steps[] = {
-        {EventID::EnemyHurt, 1, 0.9f, 1.4f},     {EventID::EnemyHurt, 4, 0.5f, 1.0f},  // five in all
-        {EventID::EnemyHurt, 3, 0.5f, 0.7f},     {EventID::EnemyHurt, 5, 0.5f, 0.7f},  // eight, then no lower
+        {EventID::EnemyHurt, 1, 0.9f, 1.4f},
+        {EventID::EnemyHurt, 4, 0.5f, 1.0f},  // five in all
+        {EventID::EnemyHurt, 3, 0.5f, 0.7f},
+        {EventID::EnemyHurt, 5, 0.5f, 0.7f},  // eight, then no lower
     };
     for (const Step& s : steps) {
         for (int i = 0; i < s.times; ++i) EventDispatcherExtension::PostEvent(nullptr, s.hurt, EventParam(1.0f));

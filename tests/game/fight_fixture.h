@@ -18,13 +18,12 @@
 #include "engine/ui/text.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
-#include "game/fight/enemy_fight_state_manager.h"
-#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/damage_eff_move.h"
 #include "game/fight/effect_fight_manager.h"
 #include "game/fight/enemy_boxing.h"
 #include "game/fight/enemy_die.h"
 #include "game/fight/enemy_fight_action.h"
+#include "game/fight/enemy_fight_state_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/enemy_idle.h"
 #include "game/fight/enemy_merge.h"
@@ -32,6 +31,7 @@
 #include "game/fight/on_defend.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_fight_action.h"
+#include "game/fight/player_fight_state_manager.h"
 #include "game/fight/player_health_bar.h"
 #include "game/fight/player_lose.h"
 #include "game/fight/player_win.h"
@@ -156,7 +156,8 @@ protected:
         Transform* head = player->transform()->GetChild(0);
         SceneObject* bar = SceneObject::CreateWith<RectTransform>("HealthBar", head);
         playerBar = bar->AddComponent<PlayerHealthBar>();
-        playerBar->txtPlayerHealth = SceneObject::CreateWith<RectTransform>("Text", bar->transform())->AddComponent<Text>();
+        playerBar->txtPlayerHealth =
+            SceneObject::CreateWith<RectTransform>("Text", bar->transform())->AddComponent<Text>();
         playerBar->playerBar = SceneObject::CreateWith<RectTransform>("Fill", bar->transform())->AddComponent<Image>();
 
         machine = player->AddComponent<PlayerFightStateManager>();
@@ -167,7 +168,8 @@ protected:
         loseUI = Panel("LosePanel")->AddComponent<UILose>();
         reviveUI = Panel("RevivePanel")->AddComponent<UIRevive>();
         winUI = Panel("WinPanel")->AddComponent<UIWin>();
-        for (auto [texts, owner] : {std::pair{&winTexts_, winUI->gameObject()}, std::pair{&loseTexts_, loseUI->gameObject()}}) {
+        for (auto [texts, owner] :
+             {std::pair{&winTexts_, winUI->gameObject()}, std::pair{&loseTexts_, loseUI->gameObject()}}) {
             texts->first = SceneObject::CreateWith<RectTransform>("Reward", owner->transform())->AddComponent<Text>();
             texts->second = SceneObject::CreateWith<RectTransform>("Level", owner->transform())->AddComponent<Text>();
         }
@@ -177,8 +179,10 @@ protected:
         loseUI->txtLevel = loseTexts_.second;
         reviveUI->player = player;
         reviveUI->uiLose = loseUI->gameObject();
-        reviveUI->reviveTimer = SceneObject::CreateWith<RectTransform>("Ring", reviveUI->transform())->AddComponent<Image>();
-        reviveUI->txtTimer = SceneObject::CreateWith<RectTransform>("Timer", reviveUI->transform())->AddComponent<Text>();
+        reviveUI->reviveTimer =
+            SceneObject::CreateWith<RectTransform>("Ring", reviveUI->transform())->AddComponent<Image>();
+        reviveUI->txtTimer =
+            SceneObject::CreateWith<RectTransform>("Timer", reviveUI->transform())->AddComponent<Text>();
 
         auto* win = player->AddComponent<PlayerWin>();
         win->uiWin = winUI->gameObject();
@@ -200,7 +204,8 @@ protected:
     /// Spawns the level's next enemy `distance` ahead of the boxer, as the run does.
     SceneObject* SpawnEnemy(float distance = 3.5f) {
         const Vector3 p = Player()->transform()->Position();
-        enemy = Instantiate(*enemyTemplate_, Vector3(p.x, p.y, p.z + distance), Transform::EulerToQuaternion({0, 90, 0}));
+        enemy =
+            Instantiate(*enemyTemplate_, Vector3(p.x, p.y, p.z + distance), Transform::EulerToQuaternion({0, 90, 0}));
         return enemy.Get();
     }
     /// The weapon slot's arming: the enemy boxes and the boxer enters the fight.
@@ -244,7 +249,8 @@ protected:
         std::vector<std::string> out;
         Transform* screen = registry->uiMerge->transform();
         for (int i = 0; i < screen->ChildCount(); ++i)
-            if (screen->GetChild(i)->gameObject()->Name() == name) out.push_back(screen->GetChild(i)->GetComponent<Text>()->text);
+            if (screen->GetChild(i)->gameObject()->Name() == name)
+                out.push_back(screen->GetChild(i)->GetComponent<Text>()->text);
         return out;
     }
     /// Runs until `event` is posted (at most `maxFrames`); answers whether it came.
@@ -259,7 +265,8 @@ protected:
     /// Counts posts of `event` from now on.
     std::shared_ptr<int> Count(EventID event) {
         auto n = std::make_shared<int>(0);
-        EventDispatcher::Instance().RegisterListener(event, EventCallback::Lambda(nullptr, [n](const EventParam&) { ++*n; }));
+        EventDispatcher::Instance().RegisterListener(event,
+                                                     EventCallback::Lambda(nullptr, [n](const EventParam&) { ++*n; }));
         return n;
     }
 

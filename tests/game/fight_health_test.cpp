@@ -17,7 +17,8 @@ TEST_F(FightHealthTest, HitsAndHealsStayWithinZeroAndTheTotal) {
     struct Case {
         float hit, heal, expected;
     };
-    for (Case c : {Case{30, 0, 70}, Case{0, 0, 70}, Case{0, 50, 100}, Case{0, 10, 100}, Case{99.5f, 0, 0.5f}, Case{0, 0.25f, 0.75f}}) {
+    for (Case c : {Case{30, 0, 70}, Case{0, 0, 70}, Case{0, 50, 100}, Case{0, 10, 100}, Case{99.5f, 0, 0.5f},
+                   Case{0, 0.25f, 0.75f}}) {
         if (c.hit > 0) Hit(c.hit);
         if (c.heal > 0) Heal(c.heal);
         EXPECT_EQ(playerBar->currentHp, c.expected) << c.hit << " " << c.heal;
@@ -31,7 +32,8 @@ TEST_F(FightHealthTest, OverkillLeavesExactlyZeroAndTheDeathEventsComeOnceInOrde
     StartFight();
     std::vector<EventID> order;
     for (EventID e : {EventID::PlayerDeath, EventID::ChangeToPlayerLose, EventID::EnemyIdle})
-        EventDispatcher::Instance().RegisterListener(e, EventCallback::Lambda(nullptr, [&order, e](const EventParam&) { order.push_back(e); }));
+        EventDispatcher::Instance().RegisterListener(
+            e, EventCallback::Lambda(nullptr, [&order, e](const EventParam&) { order.push_back(e); }));
     Hit(60);
     Hit(1000);
     EXPECT_EQ(playerBar->currentHp, 0.0f);
@@ -102,8 +104,9 @@ TEST_F(FightHealthTest, HitEffectsLandBesideTheStruckFighterAtRandomHeightAndDep
         const char* name;
         float x;
     };
-    for (Case c : {Case{&EffectFightManager::PlayerHitEff, "HitEVFX", 1}, Case{&EffectFightManager::EnemyHitEff, "HitVFX", -1},
-                   Case{&EffectFightManager::EnemyHitCritEff, "HitCritVFX", -1}}) {
+    for (Case c :
+         {Case{&EffectFightManager::PlayerHitEff, "HitEVFX", 1}, Case{&EffectFightManager::EnemyHitEff, "HitVFX", -1},
+          Case{&EffectFightManager::EnemyHitCritEff, "HitCritVFX", -1}}) {
         SCOPED_TRACE(c.name);
         std::vector<Ref<SceneObject>> made;
         for (int i = 0; i < 20; ++i) {

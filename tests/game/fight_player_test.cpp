@@ -20,16 +20,17 @@ TEST_F(FightPlayerTest, TapsPlayTheComboZeroOneZeroOneTwoThenStartAgainAndImpact
         std::vector<float> hits;
         std::vector<int> kinds;
         EventDispatcher::Instance().RegisterListener(
-            EventID::HitEnemy, EventCallback::Lambda(nullptr, [&](const EventParam& p) { hits.push_back(p.AsFloat()); }));
-        EventDispatcher::Instance().RegisterListener(EventID::EnemyHurt,
-                                                     EventCallback::Lambda(nullptr, [&](const EventParam&) { kinds.push_back(0); }));
+            EventID::HitEnemy,
+            EventCallback::Lambda(nullptr, [&](const EventParam& p) { hits.push_back(p.AsFloat()); }));
+        EventDispatcher::Instance().RegisterListener(
+            EventID::EnemyHurt, EventCallback::Lambda(nullptr, [&](const EventParam&) { kinds.push_back(0); }));
         EventDispatcher::Instance().RegisterListener(
             EventID::EnemyHurtCrit, EventCallback::Lambda(nullptr, [&](const EventParam&) { kinds.push_back(1); }));
 
         std::vector<std::string> states;
         for (int i = 0; i < 6; ++i) states.push_back(Punch());
-        EXPECT_EQ(states, (std::vector<std::string>{family + "0", family + "1", family + "0", family + "1", family + "2",
-                                                    family + "0"}));
+        EXPECT_EQ(states, (std::vector<std::string>{family + "0", family + "1", family + "0", family + "1",
+                                                    family + "2", family + "0"}));
         // Attack 10 + weapon 5; the finisher of the combo lands critical at 1.2 times.
         EXPECT_EQ(hits, (std::vector<float>{15, 15, 15, 15, 18, 15}));
         EXPECT_EQ(kinds, (std::vector<int>{0, 0, 0, 0, 1, 0}));
@@ -118,7 +119,8 @@ TEST_F(FightPlayerTest, AHitWhileTheShieldIsUpIsBlockedCompletelyAndTheEnemyReco
     // The enemy's own clip lands its punch on the raised shield.
     auto recoils = std::make_shared<std::vector<float>>();
     EventDispatcher::Instance().RegisterListener(
-        EventID::EnemyHurt, EventCallback::Lambda(nullptr, [recoils](const EventParam& p) { recoils->push_back(p.AsFloat()); }));
+        EventID::EnemyHurt,
+        EventCallback::Lambda(nullptr, [recoils](const EventParam& p) { recoils->push_back(p.AsFloat()); }));
     const float z = PlayerZ();
     ASSERT_TRUE(RunUntilEvent(EventID::PlayerHurt, kFps * 4));
     const float enemyZ = EnemyZ();

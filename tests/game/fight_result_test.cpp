@@ -27,13 +27,14 @@ protected:
 };
 
 struct Reward {
-    int level;        // LevelCurrent of the fixture's level (reward 1000 at 0, 999 at 1)
-    bool ad;          // the claim after a rewarded ad
+    int level;  // LevelCurrent of the fixture's level (reward 1000 at 0, 999 at 1)
+    bool ad;    // the claim after a rewarded ad
     double money, gems;
 };
 
 TEST_F(FightResultTest, TheWinPanelPaysTheRewardAndTenGemsOrFiveTimesAndFiftyAndAdvancesTheLevel) {
-    for (Reward r : {Reward{0, false, 1000, 10}, Reward{0, true, 5000, 50}, Reward{1, false, 999, 10}, Reward{1, true, 4995, 50}}) {
+    for (Reward r : {Reward{0, false, 1000, 10}, Reward{0, true, 5000, 50}, Reward{1, false, 999, 10},
+                     Reward{1, true, 4995, 50}}) {
         SCOPED_TRACE(::testing::Message() << "level " << r.level << (r.ad ? " ad" : " plain"));
         PlayerPrefSave::SetLevelCurrent(r.level);
         PlayerPrefSave::SetMoney(0);
@@ -67,7 +68,8 @@ TEST_F(FightResultTest, TheWinPanelPaysTheRewardAndTenGemsOrFiveTimesAndFiftyAnd
 }
 
 TEST_F(FightResultTest, TheLosePanelPaysAFifthOfTheRewardWithoutGemsAndKeepsTheLevel) {
-    for (Reward r : {Reward{0, false, 200, 0}, Reward{0, true, 1000, 0}, Reward{1, false, 199, 0}, Reward{1, true, 995, 0}}) {
+    for (Reward r :
+         {Reward{0, false, 200, 0}, Reward{0, true, 1000, 0}, Reward{1, false, 199, 0}, Reward{1, true, 995, 0}}) {
         SCOPED_TRACE(::testing::Message() << "level " << r.level << (r.ad ? " ad" : " plain"));
         PlayerPrefSave::SetLevelCurrent(r.level);
         PlayerPrefSave::SetMoney(0);

@@ -20,10 +20,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/player_pref_save.h"
-#include "game/training/player_state_manager.h"
 #include "game/game_session.h"
 #include "game/services/game_manager.h"
 #include "game/training/player_boxing.h"
+#include "game/training/player_state_manager.h"
 #include "game/training/ui_ingame.h"
 
 namespace rf::gymtest {

@@ -9,9 +9,9 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/application.h"
 #include "engine/core/game_wide_state.h"
+#include "engine/gfx/camera.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
-#include "engine/gfx/camera.h"
 #include "engine/ui/button.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/noti_manager.h"
@@ -43,7 +43,8 @@ TEST_F(GymScenesTest, AFreshInstallLoadsTheRunSceneAndALaterStartTheGym) {
 TEST_F(GymScenesTest, TheGymsControllersLoadWithTheirImpactsAndTheComboEnd) {
     for (int f = 1; f <= kGymModelVariants; ++f) {
         SCOPED_TRACE(f);
-        const AnimControllerLoad load = LoadAnimatorController(AnimationFile("gym_boxer_form" + std::to_string(f) + ".json"));
+        const AnimControllerLoad load =
+            LoadAnimatorController(AnimationFile("gym_boxer_form" + std::to_string(f) + ".json"));
         ASSERT_TRUE(load.errors.empty()) << load.errors.front().ToString();
         const AnimatorController& c = *load.controller;
         const AnimState& loop = c.states[static_cast<std::size_t>(c.FindState("Punch"))];
@@ -71,7 +72,8 @@ void ExpectUniqueNames(Transform* t) {
         Transform* c = t->GetChild(i);
         // Flying numbers are short-lived copies, not controls.
         if (c->gameObject()->Name() != "IncomeNumber") {
-            EXPECT_TRUE(seen.insert(c->gameObject()->Name()).second) << "two children named " << PathOf(c->gameObject());
+            EXPECT_TRUE(seen.insert(c->gameObject()->Name()).second)
+                << "two children named " << PathOf(c->gameObject());
         }
         ExpectUniqueNames(c);
     }

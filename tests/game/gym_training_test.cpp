@@ -21,7 +21,8 @@ TEST_F(GymTrainingTest, FirstFrameOfAFreshInstallBoxesSlowlyWithTheFirstFormAndB
     EnterGym();
     EXPECT_EQ(State(), PlayerState::Boxing);
     EXPECT_TRUE(Shown("Player/Form1"));
-    for (const char* other : {"Player/Form2", "Player/Form3", "Player/Form4", "Player/Form5"}) EXPECT_FALSE(Shown(other));
+    for (const char* other : {"Player/Form2", "Player/Form3", "Player/Form4", "Player/Form5"})
+        EXPECT_FALSE(Shown(other));
     EXPECT_TRUE(Shown("PunchingBag/Bag1"));
     EXPECT_FALSE(Shown("PunchingBag/Bag2"));
     EXPECT_EQ(Fill(), 0.0f);
@@ -64,7 +65,8 @@ TEST_F(GymTrainingTest, DisplayOnlyElementsLetTapsThroughToTheTapArea) {
         SceneObject* o = t->gameObject();
         if (!o->ActiveSelf()) return;
         underButton = underButton || o->GetComponent<Button>();
-        if (Image* img = o->GetComponent<Image>(); img && img->CatchesPointer() && !underButton) blockers.push_back(PathOf(o));
+        if (Image* img = o->GetComponent<Image>(); img && img->CatchesPointer() && !underButton)
+            blockers.push_back(PathOf(o));
         for (int i = 0; i < t->ChildCount(); ++i) walk(t->GetChild(i), underButton);
     };
     walk(Find("Canvas/Hud")->transform(), false);

@@ -2,9 +2,9 @@
 // the simulated ad network behind the facade that scene 0 made.
 #include "tests/game/gym_fixture.h"
 
-#include "game/core/data_manager.h"
 #include "engine/ui/button.h"
 #include "game/core/currency_manager.h"
+#include "game/core/data_manager.h"
 #include "game/meta/noti_manager.h"
 #include "game/training/float_text.h"
 
@@ -13,12 +13,13 @@ namespace {
 
 class GymUpgradesTest : public GymFixture {
 protected:
-    const DataUpgrade& Row(int level) { return DataManager::instance->dataGame->DataUpgrade[static_cast<std::size_t>(level)]; }
+    const DataUpgrade& Row(int level) {
+        return DataManager::instance->dataGame->DataUpgrade[static_cast<std::size_t>(level)];
+    }
     /// Waits until the facade holds a rewarded ad (or its load failed).
     void WaitForRewardedLoad() {
-        ASSERT_TRUE(RunUntil([] {
-            return Debug::Contains("Rewarded ad loaded") || Debug::Contains("Rewarded ad failed to load");
-        }));
+        ASSERT_TRUE(RunUntil(
+            [] { return Debug::Contains("Rewarded ad loaded") || Debug::Contains("Rewarded ad failed to load"); }));
     }
     SimulatedAdNetwork& Net() { return *SdkServices::Get().SimulatedAds(); }
 };
@@ -39,8 +40,9 @@ const UpgradeCase kUpgrades[] = {
      [] { return PlayerPrefSave::Hp(); }, [](const DataUpgrade& r) { return r.hp; }, "upgrade_health"},
     {"attack", "Canvas/Hud/BtnAtk", &UIIngame::BtnAtkUpgrade, &PlayerPrefSave::AttackLevel, &DataUpgrade::attackPrice,
      [] { return PlayerPrefSave::Attack(); }, [](const DataUpgrade& r) { return r.attack; }, "upgrade_attack"},
-    {"income", "Canvas/Hud/BtnIncome", &UIIngame::BtnIncomeUpgrade, &PlayerPrefSave::IncomeLevel, &DataUpgrade::incomePrice,
-     [] { return PlayerPrefSave::Income(); }, [](const DataUpgrade& r) { return r.income; }, "upgrade_income"},
+    {"income", "Canvas/Hud/BtnIncome", &UIIngame::BtnIncomeUpgrade, &PlayerPrefSave::IncomeLevel,
+     &DataUpgrade::incomePrice, [] { return PlayerPrefSave::Income(); }, [](const DataUpgrade& r) { return r.income; },
+     "upgrade_income"},
 };
 
 TEST_F(GymUpgradesTest, MoneyEqualToThePriceBuysEachUpgradeAndLeavesNothing) {
@@ -159,7 +161,9 @@ TEST_F(GymUpgradesTest, AFailedBoosterAdStartsNothing) {
 TEST_F(GymUpgradesTest, AFailedBoosterAdStillBringsTheNextOffer) {
     SetAdFill(AdFill::Kind::Never);
     EnterGym();
-    auto offerShown = [&] { return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome"); };
+    auto offerShown = [&] {
+        return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome");
+    };
     Seconds(5.1f);
     ASSERT_TRUE(offerShown());
     const std::string which = Shown("Canvas/Hud/BtnBooster/AutoTap") ? "AutoTap" : "DoubleIncome";
@@ -250,7 +254,9 @@ TEST_F(GymUpgradesTest, TheLevelStripMovesOnByFivePastItsLastEntry) {
 
 TEST_F(GymUpgradesTest, AnOfferAppearsFiveSecondsIntoTheGymAndDecliningItBringsAnotherLater) {
     EnterGym();
-    auto offerShown = [&] { return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome"); };
+    auto offerShown = [&] {
+        return Shown("Canvas/Hud/BtnBooster/AutoTap") || Shown("Canvas/Hud/BtnBooster/DoubleIncome");
+    };
     Seconds(4.9f);
     EXPECT_FALSE(offerShown());
     Seconds(0.2f);

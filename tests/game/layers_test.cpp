@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -34,7 +34,8 @@ std::vector<Include> ReadIncludes() {
             std::string text;
             std::smatch m;
             while (std::getline(in, text))
-                if (std::regex_search(text, m, line)) out.push_back({fs::relative(e.path(), kRoot).generic_string(), m[1]});
+                if (std::regex_search(text, m, line))
+                    out.push_back({fs::relative(e.path(), kRoot).generic_string(), m[1]});
         }
     }
     return out;
@@ -69,7 +70,8 @@ TEST(LayersTest, IncludesPointDownTheLayers) {
             EXPECT_NE(to, "app") << i.from << " includes " << i.to;
         }
         if (from == "game" && to == "game" && GameFolder(i.from) == "core") {
-            EXPECT_EQ(GameFolder(i.to), "core") << i.from << " includes " << i.to << ": core builds on no other game folder";
+            EXPECT_EQ(GameFolder(i.to), "core")
+                << i.from << " includes " << i.to << ": core builds on no other game folder";
         }
     }
 }

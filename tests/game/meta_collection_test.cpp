@@ -72,8 +72,8 @@ protected:
         for (int i = 0; i < place->ChildCount(); ++i) {
             SceneObject* o = place->GetChild(i)->gameObject();
             if (!s.empty()) s += " ";
-            s += std::to_string(o->GetComponent<MergeObj>()->weaponId) + (o->GetComponent<Image>()->color == Color(0, 0, 0, 1) ? "b" : "c") +
-                 (o->ActiveSelf() ? "*" : "");
+            s += std::to_string(o->GetComponent<MergeObj>()->weaponId) +
+                 (o->GetComponent<Image>()->color == Color(0, 0, 0, 1) ? "b" : "c") + (o->ActiveSelf() ? "*" : "");
         }
         return s;
     }
@@ -82,7 +82,9 @@ protected:
             if (frame->GetChild(i)->gameObject()->ActiveSelf()) return i;
         return -1;
     }
-    bool FormulaPartsShown() { return ui->turnOffComponents[0]->ActiveSelf() && ui->turnOffComponents[1]->ActiveSelf(); }
+    bool FormulaPartsShown() {
+        return ui->turnOffComponents[0]->ActiveSelf() && ui->turnOffComponents[1]->ActiveSelf();
+    }
     void Close() {
         ui->uiFormula->SetActive(false);
         Frames(1);
@@ -106,7 +108,8 @@ TEST_F(MetaCollectionTest, ACellShowsItsUnlockedLookOnlyOnceItsIdIsDiscovered) {
     }
     Frames(1);
     const auto look = [](ArmorySlot* c) {
-        return std::pair(c->transform()->GetChild(0)->gameObject()->ActiveSelf(), c->transform()->GetChild(1)->gameObject()->ActiveSelf());
+        return std::pair(c->transform()->GetChild(0)->gameObject()->ActiveSelf(),
+                         c->transform()->GetChild(1)->gameObject()->ActiveSelf());
     };
     EXPECT_EQ(look(cells[0]), std::pair(true, false));
     EXPECT_EQ(look(cells[1]), std::pair(false, true));
@@ -144,7 +147,11 @@ TEST_F(MetaCollectionTest, ALockedRegularWeaponShowsItsResultBlackAndTheRegularH
 }
 
 TEST_F(MetaCollectionTest, BaseTierAndUltimateIdsShowTheWeaponAloneWithTheirHints) {
-    struct Case { int id; bool locked; std::string title, info, held; };
+    struct Case {
+        int id;
+        bool locked;
+        std::string title, info, held;
+    };
     const Case cases[] = {
         {3, true, "???", "??? (Be patience to unlock)", "3b*"},
         {27, true, "???", "??? (Watch Ads in Fight to unlock)", "27b*"},
@@ -153,8 +160,10 @@ TEST_F(MetaCollectionTest, BaseTierAndUltimateIdsShowTheWeaponAloneWithTheirHint
         {28, false, "Weapon 28", "About 28", "28c*"},
     };
     for (const Case& c : cases) {
-        if (c.locked) ui->ShowLockFormula(c.id);
-        else ui->ShowFormula(c.id);
+        if (c.locked)
+            ui->ShowLockFormula(c.id);
+        else
+            ui->ShowFormula(c.id);
         EXPECT_EQ(ui->txtTitle->text, c.title) << c.id;
         EXPECT_EQ(ui->txtInfo->text, c.info) << c.id;
         EXPECT_EQ(Held(formula->item2.Get()), c.held) << "the middle place holds the weapon alone";

@@ -1,7 +1,7 @@
 // The outfits content: every fault of outfits.json named with its pointer, and the shipped
 // items each making a visible piece on the boxer (item 0 of a kind may add nothing).
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -27,7 +27,9 @@ std::string Texts(const ContentErrors& e) {
 TEST(MetaOutfitsContent, EachFaultIsNamedWithItsPointer) {
     const std::string kinds = R"("shirt": [{"name": "Bare", "style": "none"}], "pant": [{"name": "T", "style": "none"}],
                                  "shoe": [{"name": "C", "style": "none"}])";
-    struct Case { std::string text, error; };
+    struct Case {
+        std::string text, error;
+    };
     const Case cases[] = {
         {"{", "outfits.json: not valid JSON"},
         {"[]", "outfits.json: expected an object"},
@@ -40,7 +42,8 @@ TEST(MetaOutfitsContent, EachFaultIsNamedWithItsPointer) {
         {R"({"hair": [{"style": "afro"}], )" + kinds + "}", "outfits.json:/hair/0: missing field \"name\""},
         {R"({"hair": [{"name": "X", "style": "afro", "size": 2}], )" + kinds + "}",
          "outfits.json:/hair/0/size: unknown field \"size\""},
-        {R"({"hats": [], "hair": [{"name": "X", "style": "none"}], )" + kinds + "}", "outfits.json:/hats: unknown field \"hats\""},
+        {R"({"hats": [], "hair": [{"name": "X", "style": "none"}], )" + kinds + "}",
+         "outfits.json:/hats: unknown field \"hats\""},
     };
     for (const Case& c : cases) {
         ContentErrors errors;

@@ -40,13 +40,18 @@ protected:
         bool operator==(const Look&) const = default;
     };
     static Look LookOf(const BtnSkin& b) {
-        return {b.btnCheckmark->ActiveSelf(), b.btns->ActiveSelf(), b.btnAds->ActiveSelf(), b.btnSelect->ActiveSelf(),
-                b.amount->text, b.icons->transform()->GetChild(0)->gameObject()->ActiveSelf(),
+        return {b.btnCheckmark->ActiveSelf(),
+                b.btns->ActiveSelf(),
+                b.btnAds->ActiveSelf(),
+                b.btnSelect->ActiveSelf(),
+                b.amount->text,
+                b.icons->transform()->GetChild(0)->gameObject()->ActiveSelf(),
                 b.icons->transform()->GetChild(1)->gameObject()->ActiveSelf()};
     }
     int costumeChanges = 0;
     void CountCostumeChanges() {
-        EventDispatcher::Instance().RegisterListener(EventID::CostumeChange, EventCallback::Lambda(nullptr, [this](const EventParam&) { ++costumeChanges; }));
+        EventDispatcher::Instance().RegisterListener(
+            EventID::CostumeChange, EventCallback::Lambda(nullptr, [this](const EventParam&) { ++costumeChanges; }));
     }
 };
 
@@ -136,7 +141,8 @@ TEST_F(MetaShopTest, TheShopOwnsTheWornItemsAndOpensOnTabZero) {
     }
     const auto shown = [&] {
         std::string s;
-        for (int i = 0; i < 4; ++i) s += std::string(ui->tabList[i]->ActiveSelf() ? "m" : "-") + (ui->tabContent[i]->ActiveSelf() ? "P" : "-");
+        for (int i = 0; i < 4; ++i)
+            s += std::string(ui->tabList[i]->ActiveSelf() ? "m" : "-") + (ui->tabContent[i]->ActiveSelf() ? "P" : "-");
         return s;
     };
     const uint64_t since = Seq();
@@ -290,7 +296,8 @@ TEST_F(MetaOutfitTest, ThePlayerDressesFromTheSavedChoiceAndEveryListenerFollows
     Frames(1);
     EXPECT_FALSE(oldShirt) << "the old pieces are gone";
     int children = 0;
-    for (int i = 0; i < a->transform()->ChildCount(); ++i) children += a->transform()->GetChild(i)->gameObject()->Name() != "Body";
+    for (int i = 0; i < a->transform()->ChildCount(); ++i)
+        children += a->transform()->GetChild(i)->gameObject()->Name() != "Body";
     EXPECT_EQ(children, 4);
 }
 

@@ -29,13 +29,17 @@ protected:
         std::string s;
         const char* marks = "SLWH2";
         int i = 0;
-        for (const auto& r : {t.startSlot, t.lockSlot, t.weaponSlot, t.hand, t.handSecond}) s += r->ActiveSelf() ? marks[i++] : (++i, '-');
+        for (const auto& r : {t.startSlot, t.lockSlot, t.weaponSlot, t.hand, t.handSecond})
+            s += r->ActiveSelf() ? marks[i++] : (++i, '-');
         return s;
     }
 };
 
 TEST_F(MetaTutorialTest, ReturningPlayersNeverSeeTheOverlay) {
-    struct Case { int tutorialShow, level; bool shown; };
+    struct Case {
+        int tutorialShow, level;
+        bool shown;
+    };
     for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 3, false}}) {
         PlayerPrefSave::SetTutorialShow(c.tutorialShow);
         PlayerPrefSave::SetLevelCurrent(c.level);

@@ -53,19 +53,50 @@ TEST_F(MetaAttractorTest, OneStepOfEachPathShape) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {"delay 0.5 of 2 s: left alone in its first second", ParticleMoveTarget::Movement::Linear, 0.5f, 1, 2, 1.2f, {0, 0, 0}},
-        {"then pulled with an attraction time of 1 s", ParticleMoveTarget::Movement::Linear, 0.5f, 1, 2, 0.9f, {1, 0, 0}},
-        {"linear over 0.5 s moves at most 2 a frame", ParticleMoveTarget::Movement::Linear, 0, 1, 0.5f, 0.25f, {2, 0, 0}},
-        {"smooth moves the elapsed share of the way, limited by the step", ParticleMoveTarget::Movement::Smooth, 0, 100, 2, 1.5f, {2.5f, 0, 0}},
-        {"smooth at the end of its time jumps there within the step", ParticleMoveTarget::Movement::Smooth, 0, 100, 2, 0, {10, 0, 0}},
+        {"delay 0.5 of 2 s: left alone in its first second",
+         ParticleMoveTarget::Movement::Linear,
+         0.5f,
+         1,
+         2,
+         1.2f,
+         {0, 0, 0}},
+        {"then pulled with an attraction time of 1 s",
+         ParticleMoveTarget::Movement::Linear,
+         0.5f,
+         1,
+         2,
+         0.9f,
+         {1, 0, 0}},
+        {"linear over 0.5 s moves at most 2 a frame",
+         ParticleMoveTarget::Movement::Linear,
+         0,
+         1,
+         0.5f,
+         0.25f,
+         {2, 0, 0}},
+        {"smooth moves the elapsed share of the way, limited by the step",
+         ParticleMoveTarget::Movement::Smooth,
+         0,
+         100,
+         2,
+         1.5f,
+         {2.5f, 0, 0}},
+        {"smooth at the end of its time jumps there within the step",
+         ParticleMoveTarget::Movement::Smooth,
+         0,
+         100,
+         2,
+         0,
+         {10, 0, 0}},
         {"smooth at the end of its time but a short step", ParticleMoveTarget::Movement::Smooth, 0, 3, 2, 0, {3, 0, 0}},
     };
     for (const Case& c : cases) {
         attractor->m_Movement = c.movement;
         attractor->m_DelayRate = c.delayRate;
         attractor->m_MaxSpeed = c.maxSpeed;
-        const Vector3 got = attractor->GetAttractedPosition({0, 0, 0}, {10, 0, 0}, c.start * (1 - c.delayRate),
-                                                            std::max(0.0f, c.start - c.remaining - c.start * c.delayRate));
+        const Vector3 got =
+            attractor->GetAttractedPosition({0, 0, 0}, {10, 0, 0}, c.start * (1 - c.delayRate),
+                                            std::max(0.0f, c.start - c.remaining - c.start * c.delayRate));
         if (c.delayRate > 0 && c.start - c.remaining < c.start * c.delayRate) {
             // Left alone: checked through Attract below.
             Put({0, 0, 0}, c.start, c.remaining);
@@ -84,7 +115,8 @@ TEST_F(MetaAttractorTest, SphereBendsTheWayAndADestinationAtTheParticleIsSafe) {
     const Vector3 half = attractor->GetAttractedPosition({10, 0, 0}, {0, 10, 0}, 1, 0.5f);
     EXPECT_NEAR(half.x, 7.0711f, 1e-3f);
     EXPECT_NEAR(half.y, 7.0711f, 1e-3f);
-    for (auto m : {ParticleMoveTarget::Movement::Linear, ParticleMoveTarget::Movement::Smooth, ParticleMoveTarget::Movement::Sphere}) {
+    for (auto m : {ParticleMoveTarget::Movement::Linear, ParticleMoveTarget::Movement::Smooth,
+                   ParticleMoveTarget::Movement::Sphere}) {
         attractor->m_Movement = m;
         const Vector3 same = attractor->GetAttractedPosition({3, 4, 0}, {3, 4, 0}, 1, 0.5f);
         EXPECT_EQ(same, Vector3(3, 4, 0));
@@ -96,7 +128,7 @@ TEST_F(MetaAttractorTest, AttractHalvesVelocityKillsArrivalsAndCompletesOnce) {
     attractor->SetInfoMove(target, [&] { ++completions; });
     attractor->m_MaxSpeed = 4;
     Put({0, 0, 0}, 2, 1, {8, 0, 0});
-    Put({9.5f, 0, 0}, 2, 1);   // inside the radius: dies, no completion (radius 1 comes first)
+    Put({9.5f, 0, 0}, 2, 1);  // inside the radius: dies, no completion (radius 1 comes first)
     attractor->Attract();
     EXPECT_NEAR(At(0).position.x, 2, 1e-4f) << "linear over 2 s of attraction: 4 / 2 per frame";
     EXPECT_EQ(At(0).velocity, Vector3(4, 0, 0));
@@ -154,7 +186,11 @@ protected:
 };
 
 TEST_F(MetaScalerTest, TallScreensStretchTheReferenceHeightWideOnesMatchHeight) {
-    struct Case { int w, h; Vector2 reference; float match; };
+    struct Case {
+        int w, h;
+        Vector2 reference;
+        float match;
+    };
     const Case cases[] = {
         {1080, 1920, {1080, 1920}, 0},
         {1080, 1918, {1080, 1920}, 1},

@@ -50,7 +50,10 @@ protected:
 };
 
 TEST_F(MetaWheelTest, SectorAnglesAreWholeDegreeStepsEndingAtTheLastSector) {
-    struct Case { int count; std::vector<int> angles; };
+    struct Case {
+        int count;
+        std::vector<int> angles;
+    };
     for (const Case& c : {Case{8, {45, 90, 135, 180, 225, 270, 315, 360}}, Case{7, {51, 102, 153, 204, 255, 306, 357}},
                           Case{3, {120, 240, 360}}}) {
         std::vector<int> got;
@@ -60,7 +63,12 @@ TEST_F(MetaWheelTest, SectorAnglesAreWholeDegreeStepsEndingAtTheLastSector) {
 }
 
 TEST_F(MetaWheelTest, TheDrawChoosesTheFirstSectorWhoseRunningSumReachesIt) {
-    struct Case { std::vector<FortuneWheelSector> sectors; float draw; int chosen; const char* why; };
+    struct Case {
+        std::vector<FortuneWheelSector> sectors;
+        float draw;
+        int chosen;
+        const char* why;
+    };
     const Case cases[] = {
         {Weights({0, 100, 100}), 0.0f, 0, "a zero-weight first sector wins a draw of exactly 0"},
         {Weights({0, 100, 100}), 0.001f, 1, "and nothing above it"},

@@ -179,7 +179,7 @@ struct ArmCase {
     int id;
     int hpLevel;  // picks the boxer's form
     Vector3 grip;
-    float grow;   // added to the weapon's scale by the form
+    float grow;  // added to the weapon's scale by the form
 };
 
 const ArmCase kArms[] = {
@@ -229,8 +229,8 @@ TEST_F(RunBoardTest, AHealingItemOnTheWeaponSlotHealsIsUsedUpAndTheBoardStays) {
     Put(3, 2);
     Frames(1);
     float healed = -1;
-    EventDispatcher::Instance().RegisterListener(EventID::HealPlayer,
-                                                 EventCallback::Lambda(nullptr, [&](const EventParam& p) { healed = p.AsFloat(); }));
+    EventDispatcher::Instance().RegisterListener(
+        EventID::HealPlayer, EventCallback::Lambda(nullptr, [&](const EventParam& p) { healed = p.AsFloat(); }));
     Drag(kit->gameObject(), Find(kWeaponSlotPath));
     EXPECT_EQ(healed, 15.0f);
     EXPECT_EQ(ItemIn(1), nullptr);

@@ -78,7 +78,9 @@ protected:
     }
 
     /// Runs until the boxer touches the round's encounter (false if he never does).
-    bool RunToEncounter() { return RunUntil([&] { return State() == PlayerState::Merge; }, kFps * 10); }
+    bool RunToEncounter() {
+        return RunUntil([&] { return State() == PlayerState::Merge; }, kFps * 10);
+    }
     /// Ends an enemy round as the fight does: the enemy leaves the queue and the road, the
     /// markers move on and the run resumes.
     void WinEnemyRound() {
@@ -126,7 +128,8 @@ protected:
     int* CountEvent(EventID id) {
         counters_.push_back(std::make_unique<int>(0));
         int* n = counters_.back().get();
-        EventDispatcher::Instance().RegisterListener(id, EventCallback::Lambda(nullptr, [n](const EventParam&) { ++*n; }));
+        EventDispatcher::Instance().RegisterListener(id,
+                                                     EventCallback::Lambda(nullptr, [n](const EventParam&) { ++*n; }));
         return n;
     }
 

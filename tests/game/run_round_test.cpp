@@ -139,8 +139,8 @@ protected:
     /// [enemy, chest, chest, enemy] with two offers; stops when the first chest's panel is open.
     void EnterFirstChest() {
         EnterRun(0, [&](Level& l) {
-            l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest), Encounter(EncounterKind::Chest),
-                           Encounter(EncounterKind::Enemy)};
+            l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest),
+                           Encounter(EncounterKind::Chest), Encounter(EncounterKind::Enemy)};
             l.materialPerRound = {1, 1, 1, 1};
             l.dataItem = Templates(Lib(), {3, 3, 3, 3});
             l.enemyLevel = {0, 0};
@@ -192,7 +192,8 @@ TEST_F(RunChestTest, EachChestOffersTheNextEntryAndThePickGoesToTheFirstEmptySlo
     EXPECT_EQ(OfferId(1), 10);
     EXPECT_EQ(OfferId(2), 12);
     for (int k = 0; k < RandomizeReward::kOffers; ++k)
-        EXPECT_EQ(Find("Canvas/ChestReward/Offer" + std::to_string(k) + "/ItemSlot")->transform()->ChildCount(), 1) << k;
+        EXPECT_EQ(Find("Canvas/ChestReward/Offer" + std::to_string(k) + "/ItemSlot")->transform()->ChildCount(), 1)
+            << k;
     EXPECT_TRUE(Row().listReward.empty());
 }
 
@@ -229,8 +230,8 @@ TEST_F(RunChestTest, TheThirdOfferWithoutAnAdGivesTheNoticeAndKeepsEveryOffer) {
 
 TEST_F(RunRoundTest, MarkersShowEachRoundsKindAndMoveOnAsEnemiesFall) {
     EnterRun(0, [&](Level& l) {
-        l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest), Encounter(EncounterKind::Enemy),
-                       Encounter(EncounterKind::Boss)};
+        l.dataSpawn = {Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Chest),
+                       Encounter(EncounterKind::Enemy), Encounter(EncounterKind::Boss)};
         l.hasBoss = true;
     });
     EXPECT_EQ(TextOf("Canvas/Hud/TxtLevelNo"), "LEVEL 1");
