@@ -13,6 +13,8 @@ packages=(
     # tests and benchmarks; clang builds the sanitizer and fuzz presets (libclang-rt holds
     # its sanitizer and libFuzzer runtimes)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    # the format check of the test command
+    clang-format
     # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
     # for the Debian package's Depends (cpack -G DEB)
     desktop-file-utils appstream groff-base dpkg-dev

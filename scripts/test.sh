@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the dev preset and runs its tests, then
-# builds and runs them again under address and undefined-behaviour sanitizers (asan preset;
-# its sanitizer options are set in CMakePresets.json). Exits non-zero on any failure.
+# Runs every test: installs what is missing, checks the format (scripts/check-format.sh), builds
+# the dev preset (g++) and runs its tests, then builds and runs them again under address and
+# undefined-behaviour sanitizers (asan preset, clang; its sanitizer options are set in
+# CMakePresets.json). Exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${RINGFORGE_JOBS:-$(nproc)}"
@@ -21,6 +22,8 @@ run_preset() {
 }
 
 start=$SECONDS
+echo "==> format"
+if ! bash scripts/check-format.sh; then failed+=("format"); fi
 run_preset dev
 run_preset asan
 elapsed=$((SECONDS - start))
