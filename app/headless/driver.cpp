@@ -237,15 +237,6 @@ bool ScreenCentre(SceneObject& o, Vector2& out, std::string& error) {
     return false;
 }
 
-json StoreValueJson(const StoreEntry& e) {
-    switch (e.Type()) {
-        case StoreType::Int: return {{"type", "int"}, {"value", std::get<int32_t>(e.value)}};
-        case StoreType::Float: return {{"type", "float"}, {"value", std::get<float>(e.value)}};
-        case StoreType::String: return {{"type", "string"}, {"value", std::get<std::string>(e.value)}};
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std::move(renderer)) {
@@ -526,9 +517,7 @@ json Driver::Dispatch(const json& req) {
         return {{"ok", true}, {"frame", Time::FrameCount()}};
     }
     if (cmd == "prefs") {
-        json prefs = json::object();
-        for (const auto& e : PlayerPrefs::Store().All()) prefs[e.key] = StoreValueJson(e);
-        return {{"ok", true}, {"prefs", prefs}};
+        return {{"ok", true}, {"prefs", CurrentPrefs()}};
     }
     if (cmd == "setpref") {
         const std::string key = StringArg(req, "key");

@@ -44,6 +44,9 @@ public:
     /// Reads requests until end of input or quit; one flushed answer line per request.
     int Run(std::istream& in, std::ostream& out);
     bool QuitRequested() const { return quit_; }
+    /// One line without its newline; false at end of input. Keeps at most kMaxLineBytes.
+    /// A last line without a newline leaves `in` at its end (eof set).
+    static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
     GameSession& Session() { return *session_; }
     /// Every request that may change the game goes to `recorder` before it runs (null: none).
     void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
@@ -52,9 +55,6 @@ private:
     nlohmann::json Dispatch(const nlohmann::json& req);
     SceneObject* ResolveTarget(const nlohmann::json& spec, std::string& error);
     void Frames(int frames, float dt);
-    /// One line without its newline; false at end of input. Keeps at most kMaxLineBytes.
-    static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
-
     std::unique_ptr<GameSession> session_;
     DriverRenderer renderer_;
     SessionRecorder* recorder_ = nullptr;

@@ -158,26 +158,6 @@ void CheckLine(const json& l) {
     }
 }
 
-/// Reads one line as the driver does: at most kMaxLineBytes kept; `ended` when the file's
-/// last line has no newline (a file cut off mid-line).
-bool ReadLine(std::istream& in, std::string& line, bool& tooLong, bool& ended) {
-    line.clear();
-    tooLong = false;
-    ended = false;
-    std::streambuf* buf = in.rdbuf();
-    bool any = false;
-    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
-        any = true;
-        if (c == '\n') return true;
-        if (line.size() < kMaxLineBytes)
-            line.push_back(static_cast<char>(c));
-        else
-            tooLong = true;
-    }
-    ended = true;
-    return any;
-}
-
 json ObjectTree(const SceneObject& o) {
     json components = json::array();
     for (const auto& c : o.Components()) {
@@ -227,7 +207,8 @@ bool ParseReplay(std::istream& in, ReplayFile& out, std::string& error) {
     bool tooLong = false, ended = false, sawEnd = false;
     int number = 0;
     uint64_t lastFrame = 0;
-    while (ReadLine(in, line, tooLong, ended)) {
+    while (Driver::ReadLine(in, line, tooLong)) {
+        ended = in.eof();  // the file's last line has no newline: cut off mid-line
         ++number;
         try {
             Require(!tooLong, fmt::format("the line is over the limit of {} bytes", kMaxLineBytes));
