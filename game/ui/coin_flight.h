@@ -17,6 +17,7 @@ public:
 
 private:
     static inline bool pending_ = false;
+    static const bool kReset;  // a request does not outlive its session (coin_flight.cpp)
 };
 
 }  // namespace rf
