@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/currency_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
+#include "game/fight/effect_fight_manager.h"
 #include "game/fight/health_display.h"
 
 namespace rf {
@@ -46,6 +48,10 @@ void PlayerHealthBar::HitPlayer(const EventParam& param) {
 
 void PlayerHealthBar::HealPlayer(const EventParam& param) {
     currentHp = std::clamp(currentHp + param.AsFloat(), 0.0f, totalHp);
+    // The heal shows at the boxer; the weapon slot that posts the heal sits below the fight and
+    // cannot reach the fight's effects itself.
+    EffectFightManager* fx = EffectFightManager::instance.Get();
+    if (SceneObject* boxer = SceneObject::FindWithTag("Player"); fx && boxer) fx->HealEffect(boxer->transform());
 }
 
 void PlayerHealthBar::Revive() {
