@@ -28,6 +28,13 @@ TEST_F(FightHealthTest, HitsAndHealsStayWithinZeroAndTheTotal) {
     EXPECT_FLOAT_EQ(playerBar->playerBar->FillAmount(), 0.0075f);
 }
 
+TEST_F(FightHealthTest, AHealShowsTheHealEffectAtTheBoxer) {
+    StartFight(false, 3.5f, false);
+    EXPECT_EQ(Player()->transform()->Find("HealVFX"), nullptr);
+    Heal(10);
+    EXPECT_NE(Player()->transform()->Find("HealVFX"), nullptr);
+}
+
 TEST_F(FightHealthTest, OverkillLeavesExactlyZeroAndTheDeathEventsComeOnceInOrder) {
     StartFight();
     std::vector<EventID> order;
