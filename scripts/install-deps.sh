@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build tools (a fresh machine has git, g++ and cmake; the presets use Ninja)
     g++ cmake ninja-build pkg-config
+    # lld, the faster linker the build uses when it is there
+    lld
     # libraries
     libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev libsqlitecpp-dev libcli11-dev
     libsdl2-dev libsdl2-ttf-dev libfreetype-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev

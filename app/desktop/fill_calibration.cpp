@@ -9,14 +9,14 @@
 namespace rf {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kCalibrationVertex = R"(#version 330 core
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 2 - 1), float(((gl_VertexID >> 1) & 1) * 2 - 1));
     gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kCalibrationFragment = R"(#version 330 core
 uniform vec4 uColor;
 out vec4 outColor;
 void main() { outColor = uColor; }
@@ -25,7 +25,7 @@ void main() { outColor = uColor; }
 }  // namespace
 
 FillCalibration::FillCalibration() {
-    program_.Build("fill calibration", kVertex, kFragment);
+    program_.Build("fill calibration", kCalibrationVertex, kCalibrationFragment);
     glGenVertexArrays(1, &vao_);
 }
 

@@ -66,31 +66,31 @@ float Distance(const Shape& s, vec2 p) {
     return 1;
 }
 
-class Canvas {
+class IconCanvas {
 public:
     std::vector<Shape> shapes;
 
-    Canvas& Circle(vec2 c, float r, Rgb col, bool outline = true) {
+    IconCanvas& Circle(vec2 c, float r, Rgb col, bool outline = true) {
         shapes.push_back({Kind::Circle, c, {}, {}, r, 0, 0, col, outline});
         return *this;
     }
-    Canvas& Ring(vec2 c, float r, float thick, Rgb col, bool outline = true) {
+    IconCanvas& Ring(vec2 c, float r, float thick, Rgb col, bool outline = true) {
         shapes.push_back({Kind::Ring, c, {}, {}, r, 0, thick, col, outline});
         return *this;
     }
-    Canvas& Box(vec2 c, vec2 half, float corner, Rgb col, float angleDeg = 0, bool outline = true) {
+    IconCanvas& Box(vec2 c, vec2 half, float corner, Rgb col, float angleDeg = 0, bool outline = true) {
         shapes.push_back({Kind::Box, c, half, {}, corner, angleDeg * 3.14159265f / 180.f, 0, col, outline});
         return *this;
     }
-    Canvas& Capsule(vec2 a, vec2 b, float r, Rgb col, bool outline = true) {
+    IconCanvas& Capsule(vec2 a, vec2 b, float r, Rgb col, bool outline = true) {
         shapes.push_back({Kind::Capsule, a, b, {}, r, 0, 0, col, outline});
         return *this;
     }
-    Canvas& Tri(vec2 a, vec2 b, vec2 c, Rgb col, float round = 0, bool outline = true) {
+    IconCanvas& Tri(vec2 a, vec2 b, vec2 c, Rgb col, float round = 0, bool outline = true) {
         shapes.push_back({Kind::Triangle, a, b, c, round, 0, 0, col, outline});
         return *this;
     }
-    Canvas& Star(vec2 c, float r, Rgb col, bool outline = true) {
+    IconCanvas& Star(vec2 c, float r, Rgb col, bool outline = true) {
         for (int i = 0; i < 5; ++i) {
             float a0 = -1.5708f + i * 1.2566f;
             vec2 tip = c + r * vec2(std::cos(a0), std::sin(a0));
@@ -178,7 +178,7 @@ const std::array<ItemLook, 40> kItems = {{
     {Family::Bag, kGold},
 }};
 
-void PaintGlove(Canvas& c, Rgb col) {
+void PaintGlove(IconCanvas& c, Rgb col) {
     c.Box({0.5f, 0.80f}, {0.17f, 0.09f}, 0.04f, kWhite);  // cuff
     c.Circle({0.52f, 0.45f}, 0.27f, col);                 // fist
     c.Circle({0.28f, 0.52f}, 0.12f, col);                 // thumb
@@ -186,7 +186,7 @@ void PaintGlove(Canvas& c, Rgb col) {
     c.Capsule({0.42f, 0.3f}, {0.62f, 0.3f}, 0.03f, {col.r * 0.75f, col.g * 0.75f, col.b * 0.75f}, false);
 }
 
-void PaintItem(Canvas& c, int id) {
+void PaintItem(IconCanvas& c, int id) {
     const ItemLook look = kItems[static_cast<size_t>(id)];
     const Rgb col = look.color;
     const Rgb dark{col.r * 0.7f, col.g * 0.7f, col.b * 0.7f};
@@ -263,7 +263,7 @@ void PaintItem(Canvas& c, int id) {
     if (id >= 27) c.Star({0.82f, 0.18f}, 0.11f, kGold);  // ultimates sparkle
 }
 
-bool PaintNamed(Canvas& c, const std::string& id) {
+bool PaintNamed(IconCanvas& c, const std::string& id) {
     auto is = [&](std::initializer_list<const char*> names) {
         for (const char* n : names)
             if (id == n) return true;
@@ -387,7 +387,7 @@ int IconPainter::TierOf(const std::string& icon) {
 }
 
 IconImage IconPainter::Paint(const std::string& icon, int size) {
-    Canvas c;
+    IconCanvas c;
     bool known = true;
     if (int tier = TierOf(icon); tier >= 0) {
         const Rgb col = kTierColors[static_cast<size_t>(tier)];

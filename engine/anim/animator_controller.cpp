@@ -433,7 +433,7 @@ AnimControllerLoad LoadAnimatorController(const std::filesystem::path& file) {
 // ---- the library ------------------------------------------------------------------------------
 
 namespace {
-std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
+std::map<std::string, std::shared_ptr<const AnimatorController>>& ControllerCache() {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
     return cache;
 }
@@ -441,7 +441,7 @@ std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
 
 std::shared_ptr<const AnimatorController> AnimatorControllerLibrary::Get(const std::filesystem::path& file) {
     const std::string key = file.lexically_normal().string();
-    auto& cache = Cache();
+    auto& cache = ControllerCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     AnimControllerLoad load = LoadAnimatorController(file);
     for (const auto& e : load.errors) Debug::LogError(e.ToString());
@@ -459,12 +459,12 @@ std::vector<AnimDataError> AnimatorControllerLibrary::LoadFolder(const std::file
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         AnimControllerLoad load = LoadAnimatorController(f);
-        if (load.controller) Cache()[f.lexically_normal().string()] = load.controller;
+        if (load.controller) ControllerCache()[f.lexically_normal().string()] = load.controller;
         all.insert(all.end(), load.errors.begin(), load.errors.end());
     }
     return all;
 }
 
-void AnimatorControllerLibrary::Clear() { Cache().clear(); }
+void AnimatorControllerLibrary::Clear() { ControllerCache().clear(); }
 
 }  // namespace rf

@@ -8,14 +8,14 @@ namespace rf {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<const Mesh>>& Cache() {
+std::map<std::string, std::shared_ptr<const Mesh>>& MeshCache() {
     static std::map<std::string, std::shared_ptr<const Mesh>> cache;
     return cache;
 }
 
 template <class F>
 std::shared_ptr<const Mesh> Get(const std::string& key, F build) {
-    auto& cache = Cache();
+    auto& cache = MeshCache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     auto shared = std::make_shared<const Mesh>(build());
@@ -54,8 +54,8 @@ std::shared_ptr<const Mesh> MeshLibrary::RoundedPanel(float width, float height,
                [&] { return BuildRoundedPanel(width, height, depth, cornerRadius, cornerSegments); });
 }
 
-std::size_t MeshLibrary::CachedCount() { return Cache().size(); }
+std::size_t MeshLibrary::CachedCount() { return MeshCache().size(); }
 
-void MeshLibrary::ClearCache() { Cache().clear(); }
+void MeshLibrary::ClearCache() { MeshCache().clear(); }
 
 }  // namespace rf

@@ -24,7 +24,7 @@ std::optional<double> ParseNumber(std::string_view text) {
     return v;
 }
 
-std::optional<double> Seconds(const nlohmann::json& v) {
+std::optional<double> SecondsField(const nlohmann::json& v) {
     if (!v.is_number()) return std::nullopt;
     const double s = v.get<double>();
     // A day is far beyond any sensible latency or ad length; it also keeps the network's
@@ -153,7 +153,7 @@ std::vector<std::string> ApplyAdSettingsJson(const nlohmann::json& json, AdSetti
                 errors.push_back(fmt::format("{}: must be \"always\", \"never\" or a number from 0 to 1, got {}", where,
                                              Quote(value)));
         } else if (key == "latency" || key == "showSeconds") {
-            auto s = Seconds(value);
+            auto s = SecondsField(value);
             if (!s)
                 errors.push_back(fmt::format("{}: must be seconds from 0 to 86400, got {}", where, Quote(value)));
             else
@@ -215,7 +215,7 @@ std::string ApplyAdOption(std::string_view flag, std::string_view value, AdSetti
     }
     if (flag == "--ad-latency" || flag == "--ad-show-seconds") {
         auto n = ParseNumber(value);
-        auto s = n ? Seconds(*n) : std::nullopt;
+        auto s = n ? SecondsField(*n) : std::nullopt;
         if (!s) return fmt::format("{}: expected seconds from 0 to 86400, got \"{}\"", flag, value);
         (flag == "--ad-latency" ? settings.latencySeconds : settings.showSeconds) = *s;
         return {};

@@ -24,13 +24,13 @@ struct ClockState {
     Clock::duration offset{};
 };
 
-ClockState& State() {
+ClockState& ClockStateOf() {
     static ClockState s;
     return s;
 }
 
 // The player's date offset and a replaced source belong to one session.
-[[maybe_unused]] const bool kReset = GameWideState::Register("DeviceClock", [] {
+[[maybe_unused]] const bool kDeviceClockReset = GameWideState::Register("DeviceClock", [] {
     DeviceClock::ResetOffset();
     DeviceClock::SetSource({});
 });
@@ -58,7 +58,7 @@ bool Digits(std::string_view text, size_t pos, size_t count, int& out) {
 }  // namespace
 
 DeviceClock::TimePoint DeviceClock::Now() {
-    ClockState& s = State();
+    ClockState& s = ClockStateOf();
     std::lock_guard lock(s.mutex);
     const TimePoint base = s.source ? s.source() : Clock::now();
     return base + s.offset;
@@ -135,19 +135,19 @@ void DeviceClock::AddOffset(double seconds) {
         Debug::Error("Clock offset of {} s ignored", seconds);
         return;
     }
-    ClockState& s = State();
+    ClockState& s = ClockStateOf();
     std::lock_guard lock(s.mutex);
     s.offset += std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void DeviceClock::ResetOffset() {
-    ClockState& s = State();
+    ClockState& s = ClockStateOf();
     std::lock_guard lock(s.mutex);
     s.offset = {};
 }
 
 void DeviceClock::SetSource(std::function<TimePoint()> source) {
-    ClockState& s = State();
+    ClockState& s = ClockStateOf();
     std::lock_guard lock(s.mutex);
     s.source = std::move(source);
 }

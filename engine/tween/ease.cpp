@@ -9,7 +9,7 @@ namespace rf {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kEasePi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
@@ -43,9 +43,9 @@ float Raw(Ease e, float t) {
         case Ease::InQuint: return t * t * t * t * t;
         case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
         case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InSine: return 1 - std::cos(t * kEasePi / 2);
+        case Ease::OutSine: return std::sin(t * kEasePi / 2);
+        case Ease::InOutSine: return -(std::cos(kEasePi * t) - 1) / 2;
         case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
         case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
@@ -55,15 +55,15 @@ float Raw(Ease e, float t) {
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
         case Ease::InElastic: {
-            constexpr float c = 2 * kPi / 3;
+            constexpr float c = 2 * kEasePi / 3;
             return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * c);
         }
         case Ease::OutElastic: {
-            constexpr float c = 2 * kPi / 3;
+            constexpr float c = 2 * kEasePi / 3;
             return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * c) + 1;
         }
         case Ease::InOutElastic: {
-            constexpr float c = 2 * kPi / 4.5f;
+            constexpr float c = 2 * kEasePi / 4.5f;
             return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
                             : std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c) / 2 + 1;
         }

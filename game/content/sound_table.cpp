@@ -113,13 +113,13 @@ void RegisterSoundTable(const SoundTable& table, AudioSystem& audio) {
 }
 
 namespace {
-SoundTable& Installed() {
+SoundTable& SoundTableSlot() {
     static SoundTable table;
     return table;
 }
 }  // namespace
 
-const SoundTable& InstalledSoundTable() { return Installed(); }
-void InstallSoundTable(SoundTable table) { Installed() = std::move(table); }
+const SoundTable& InstalledSoundTable() { return SoundTableSlot(); }
+void InstallSoundTable(SoundTable table) { SoundTableSlot() = std::move(table); }
 
 }  // namespace rf

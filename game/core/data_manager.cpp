@@ -9,7 +9,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("DataManager", [] { DataManager::instance = nullptr; });
+[[maybe_unused]] const bool kDataManagerReset =
+    GameWideState::Register("DataManager", [] { DataManager::instance = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(DataManager)

@@ -16,7 +16,7 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset =
+[[maybe_unused]] const bool kEffectFightManagerReset =
     GameWideState::Register("EffectFightManager", [] { EffectFightManager::instance = nullptr; });
 }  // namespace
 

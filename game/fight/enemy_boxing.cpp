@@ -22,7 +22,7 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("EnemyBoxing", [] {
+[[maybe_unused]] const bool kEnemyBoxingReset = GameWideState::Register("EnemyBoxing", [] {
     EnemyBoxing::minAction = 0;
     EnemyBoxing::maxAction = 0;
 });

@@ -19,7 +19,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("AudioManager", [] { AudioManager::Instance = nullptr; });
+[[maybe_unused]] const bool kAudioManagerReset =
+    GameWideState::Register("AudioManager", [] { AudioManager::Instance = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(AudioManager)

@@ -11,7 +11,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("NotiManager", [] { NotiManager::instance = nullptr; });
+[[maybe_unused]] const bool kNotiManagerReset =
+    GameWideState::Register("NotiManager", [] { NotiManager::instance = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(NotiManager)

@@ -7,7 +7,7 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset =
+[[maybe_unused]] const bool kGameFightManagerReset =
     GameWideState::Register("GameFightManager", [] { GameFightManager::instance = nullptr; });
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace {
 
 // Joint heights of the boxer forms (see gym_models.cpp), in each bone's own space.
 constexpr float kTorsoTop = 0.62f;
-constexpr float kUpperArmLength = 0.34f;
+constexpr float kOutfitUpperArmLength = 0.34f;
 
 enum Bone { kHead, kTorso, kArmL, kArmR, kBody, kLegL, kLegR, kBoneCount };
 constexpr std::array<const char*, kBoneCount> kBoneNames{"Head", "Torso", "ArmL", "ArmR", "Body", "LegL", "LegR"};
@@ -94,7 +94,7 @@ void Shirt(PieceBuilder& b, const std::string& style, const BoxerMeasure& m) {
         return;
     }
     // Sleeves on the upper arms (the arm bone runs along its local x).
-    const float sleeve = style == "tee" ? 0.18f : kUpperArmLength + 0.02f;
+    const float sleeve = style == "tee" ? 0.18f : kOutfitUpperArmLength + 0.02f;
     b.Both(BuildCylinder(m.upperArm * 1.35f, sleeve, 10), kArmL, kArmR, {sleeve * 0.5f, 0, 0}, {0, 0, 90});
     b.Both(BuildSphere(m.upperArm * 1.55f, 10, 6), kArmL, kArmR, {0, 0, 0});
     if (style == "tee") {

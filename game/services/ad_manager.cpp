@@ -15,7 +15,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("AdManager", [] { AdManager::Instance = nullptr; });
+[[maybe_unused]] const bool kAdManagerReset =
+    GameWideState::Register("AdManager", [] { AdManager::Instance = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(AdManager)

@@ -18,7 +18,7 @@ namespace rf {
 
 namespace {
 // The gym's once-per-launch start-up runs again in every new session.
-[[maybe_unused]] const bool kReset = GameWideState::Register("GameManager", [] {
+[[maybe_unused]] const bool kGameManagerReset = GameWideState::Register("GameManager", [] {
     GameManager::Instance = nullptr;
     GameManager::firstTime = true;
 });

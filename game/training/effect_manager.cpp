@@ -15,7 +15,7 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset =
+[[maybe_unused]] const bool kEffectManagerReset =
     GameWideState::Register("EffectManager", [] { EffectManager::instance = nullptr; });
 }  // namespace
 
@@ -23,7 +23,7 @@ namespace {
 constexpr float kHitLife = 2.0f;
 constexpr float kUpgradeLife = 3.0f;
 // The spark cloud around the bag's face, in world units.
-constexpr float kHitMinX = -6.5f, kHitMaxX = -4.5f, kHitMinY = 3.0f, kHitMaxY = 5.0f, kHitZ = 4.0f;
+constexpr float kBagHitMinX = -6.5f, kBagHitMaxX = -4.5f, kBagHitMinY = 3.0f, kBagHitMaxY = 5.0f, kBagHitZ = 4.0f;
 // Where the numbers rise from on the HUD, in canvas units from its centre.
 constexpr float kNumberMinX = -170.0f, kNumberMaxX = -61.0f, kNumberMinY = 203.0f, kNumberMaxY = 260.0f;
 }  // namespace
@@ -67,10 +67,10 @@ void EffectManager::HitEff(int status) {
         Debug::Error(this, "EffectManager: no hit effect {}", status);
         return;
     }
-    const float x = Random::Range(kHitMinX, kHitMaxX);
-    const float y = Random::Range(kHitMinY, kHitMaxY);
+    const float x = Random::Range(kBagHitMinX, kBagHitMaxX);
+    const float y = Random::Range(kBagHitMinY, kBagHitMaxY);
     SceneObject* copy =
-        Instantiate(*hitVFX[static_cast<std::size_t>(status)].Get(), Vector3(x, y, kHitZ), Quaternion(1, 0, 0, 0));
+        Instantiate(*hitVFX[static_cast<std::size_t>(status)].Get(), Vector3(x, y, kBagHitZ), Quaternion(1, 0, 0, 0));
     Destroy(copy, kHitLife);
 }
 

@@ -30,7 +30,7 @@
 namespace rf {
 
 namespace {
-constexpr const char* kAdFailed = "Oopsie something went wrong";
+constexpr const char* kIngameAdFailed = "Oopsie something went wrong";
 constexpr float kFirstOfferDelay = 5.0f;
 constexpr float kNextOfferDelay = 15.0f;
 constexpr float kBoosterStartDelay = 0.5f;
@@ -43,7 +43,7 @@ void SetText(Text* t, std::string s) {
     if (t && t->text != s) t->text = std::move(s);
 }
 
-void ShowChild(Transform* holder, int index, bool on) {
+void ShowHolderChild(Transform* holder, int index, bool on) {
     if (!holder || index < 0 || index >= holder->ChildCount()) return;
     SceneObject* o = holder->GetChild(index)->gameObject();
     if (o->ActiveSelf() != on) o->SetActive(on);
@@ -208,12 +208,12 @@ void UIIngame::Refresh(const Upgrade& u) {
         const int cost = Row(level).*u.price;
         const bool affordable = PlayerPrefSave::Money() >= cost;
         SetText(price, affordable ? CurrencyManager::Convert(cost) : std::string("FREE"));
-        ShowChild(icon, 0, affordable);
-        ShowChild(icon, 1, !affordable);
+        ShowHolderChild(icon, 0, affordable);
+        ShowHolderChild(icon, 1, !affordable);
     } else {
         SetText(price, "MAX");
-        ShowChild(icon, 0, true);
-        ShowChild(icon, 1, false);
+        ShowHolderChild(icon, 0, true);
+        ShowHolderChild(icon, 1, false);
     }
 }
 
@@ -235,7 +235,7 @@ void UIIngame::Press(const Upgrade& u) {
     AdManager* ads = AdManager::Instance.Get();
     if (!ads) {
         Debug::Error(this, "UIIngame: no ad facade; the upgrade ad cannot be shown");
-        Notice(kAdFailed);
+        Notice(kIngameAdFailed);
         return;
     }
     const Upgrade* which = &u;
@@ -244,7 +244,7 @@ void UIIngame::Press(const Upgrade& u) {
             RaiseLevel(*which, table);
             which->adEvent();
         },
-        [] { Notice(kAdFailed); }, which->placement);
+        [] { Notice(kIngameAdFailed); }, which->placement);
 }
 
 void UIIngame::BtnHpUpgrade() { Press(kHealth); }
@@ -257,7 +257,7 @@ void UIIngame::StartBooster(int type) {
     // booster would be offered again this visit.
     if (!ads) {
         Debug::Error(this, "UIIngame: no ad facade; the booster ad cannot be shown");
-        Notice(kAdFailed);
+        Notice(kIngameAdFailed);
         ResetBooster();
         return;
     }
@@ -272,7 +272,7 @@ void UIIngame::StartBooster(int type) {
                 AnalyticManager::LogEventRewardMoney();
         },
         [self] {
-            Notice(kAdFailed);
+            Notice(kIngameAdFailed);
             if (UIIngame* hud = self.Get()) hud->ResetBooster();
         },
         type == kAutoTap ? "Auto Tap" : "double income");
@@ -300,7 +300,7 @@ void UIIngame::SpawnBooster(int boosterType, float time) {
 
 Routine UIIngame::ShowOfferLater(int boosterType, float time) {
     co_await Seconds(time);
-    if (SceneObject* offers = btnBooster.Get()) ShowChild(offers->transform(), boosterType, true);
+    if (SceneObject* offers = btnBooster.Get()) ShowHolderChild(offers->transform(), boosterType, true);
     boosterInterval = {};
 }
 
@@ -318,7 +318,7 @@ void UIIngame::DelayAutoTap() {
     SpawnBooster(kDoubleIncome, kNextOfferDelay);
     PlayerBoxing::autoTap = true;
     SceneObject* bars = boosterBar.Get();
-    if (bars) ShowChild(bars->transform(), 0, true);
+    if (bars) ShowHolderChild(bars->transform(), 0, true);
     Image* fill = autoTapFilled.Get();
     if (!fill) return;
     Tween::Kill(fill);
@@ -326,7 +326,7 @@ void UIIngame::DelayAutoTap() {
     const Ref<SceneObject> barsRef(bars);
     Tween::Fill(fill, 0.0f, kBoosterDuration).SetEase(Ease::Linear).OnComplete([barsRef] {
         PlayerBoxing::autoTap = false;
-        if (SceneObject* b = barsRef.Get()) ShowChild(b->transform(), 0, false);
+        if (SceneObject* b = barsRef.Get()) ShowHolderChild(b->transform(), 0, false);
     });
 }
 
@@ -336,7 +336,7 @@ void UIIngame::DelayDoubleIncome() {
     SpawnBooster(kAutoTap, kNextOfferDelay);
     PlayerBoxing::doubleIncome = 2;
     SceneObject* bars = boosterBar.Get();
-    if (bars) ShowChild(bars->transform(), 1, true);
+    if (bars) ShowHolderChild(bars->transform(), 1, true);
     Image* fill = doubleIncomeFilled.Get();
     if (!fill) return;
     Tween::Kill(fill);
@@ -344,7 +344,7 @@ void UIIngame::DelayDoubleIncome() {
     const Ref<SceneObject> barsRef(bars);
     Tween::Fill(fill, 0.0f, kBoosterDuration).SetEase(Ease::Linear).OnComplete([barsRef] {
         PlayerBoxing::doubleIncome = 1;
-        if (SceneObject* b = barsRef.Get()) ShowChild(b->transform(), 1, false);
+        if (SceneObject* b = barsRef.Get()) ShowHolderChild(b->transform(), 1, false);
     });
 }
 
@@ -362,9 +362,9 @@ void UIIngame::LevelDisplay() {
     for (int i = 0; i < t->ChildCount(); ++i) {
         Transform* entry = t->GetChild(i);
         if (int64_t{first} + i < current)
-            ShowChild(entry, 1, true);
+            ShowHolderChild(entry, 1, true);
         else if (int64_t{first} + i == current)
-            ShowChild(entry, 2, true);
+            ShowHolderChild(entry, 2, true);
     }
 }
 

@@ -11,7 +11,8 @@
 namespace rf {
 
 namespace {
-[[maybe_unused]] const bool kReset = GameWideState::Register("ScreenFollow", [] { ScreenFollow::layer = nullptr; });
+[[maybe_unused]] const bool kScreenFollowReset =
+    GameWideState::Register("ScreenFollow", [] { ScreenFollow::layer = nullptr; });
 }  // namespace
 
 RF_COMPONENT_IMPL(ScreenFollow)

@@ -34,7 +34,7 @@ namespace {
 constexpr int kW = 540;
 constexpr int kH = 960;
 
-struct Pixel {
+struct SmokePixel {
     int r, g, b;
 };
 
@@ -96,7 +96,7 @@ protected:
         engine_.Step(1.0f / 60);
         pixels_ = renderer_->Render(kW, kH);
     }
-    Pixel At(int x, int y) const {
+    SmokePixel At(int x, int y) const {
         const uint8_t* p = &pixels_[(static_cast<size_t>(y) * kW + x) * 4];
         return {p[0], p[1], p[2]};
     }
@@ -105,7 +105,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                Pixel p = At(x, y);
+                SmokePixel p = At(x, y);
                 if (p.r < limit && p.g < limit && p.b < limit) ++n;
             }
         return n;
@@ -120,11 +120,11 @@ protected:
 TEST_F(DesktopRenderTest, LitBoxInFrontOfTheCameraAndBackgroundAroundIt) {
     Box("Box", {0, 0, 0}, Color(1.0f, 0.2f, 0.2f));
     Draw();
-    const Pixel centre = At(kW / 2, kH / 2);
+    const SmokePixel centre = At(kW / 2, kH / 2);
     EXPECT_GT(centre.r, 150) << "the box's lit front face";
     EXPECT_GT(centre.r, centre.g + 60);
     EXPECT_GT(centre.r, centre.b + 60);
-    const Pixel corner = At(10, 10);
+    const SmokePixel corner = At(10, 10);
     EXPECT_LT(corner.r, 60);
     EXPECT_GT(corner.b, 180) << "the camera's background colour";
 }
@@ -202,7 +202,7 @@ TEST_F(DesktopRenderTest, UiPanelTextAndFillsAreDrawnOverTheScene) {
     Draw();
 
     // The panel: white inside its rect (20..220 × 20..120 px), away from the text.
-    const Pixel panelEdge = At(30, 115);
+    const SmokePixel panelEdge = At(30, 115);
     EXPECT_GT(panelEdge.r, 220);
     EXPECT_GT(panelEdge.g, 220);
     EXPECT_GT(panelEdge.b, 220);
@@ -277,7 +277,7 @@ TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
     EXPECT_LT(At(5, kH / 2).r, 80) << "the game dimmed around the card";
     const AdBox close = LayoutAdScreen(kW, kH).close;
     const Vector2 centre(close.x + close.w * 0.5f, close.y + close.h * 0.5f);
-    const Pixel button = At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    const SmokePixel button = At(static_cast<int>(centre.x), static_cast<int>(centre.y));
     EXPECT_GT(button.r, 180) << "the close button is drawn where it is clicked";
     auto click = [&](Vector2 at) {
         Input::SetPointer(at, true);

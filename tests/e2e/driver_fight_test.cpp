@@ -10,8 +10,8 @@
 namespace rf {
 namespace {
 
-constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
-constexpr const char* kPunch = "Canvas/Hud/FightinArea/BtnPunch";
+constexpr const char* kFightMergeArea = "Canvas/Hud/MergeDisplay/MergeArea/";
+constexpr const char* kFightPunch = "Canvas/Hud/FightinArea/BtnPunch";
 constexpr const char* kDefend = "Canvas/Hud/FightinArea/BtnDefend";
 constexpr int kMerge = 4, kFight = 5, kLose = 7;
 
@@ -55,13 +55,13 @@ protected:
         ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
         ASSERT_TRUE(WaitFor([&] { return State() == kMerge; }, 10)) << "the first enemy stops the run";
         Ask({{"cmd", "drag"},
-             {"from", {{"path", std::string(kArea) + "Slot0/#0"}}},
-             {"to", {{"path", std::string(kArea) + "Slot1"}}}});
+             {"from", {{"path", std::string(kFightMergeArea) + "Slot0/#0"}}},
+             {"to", {{"path", std::string(kFightMergeArea) + "Slot1"}}}});
         Ask({{"cmd", "drag"},
-             {"from", {{"path", std::string(kArea) + "Slot1/#0"}}},
+             {"from", {{"path", std::string(kFightMergeArea) + "Slot1/#0"}}},
              {"to", {{"path", "Canvas/Hud/MergeDisplay/WeaponSlot"}}}});
         ASSERT_EQ(State(), kFight);
-        ASSERT_TRUE(Active(kPunch));
+        ASSERT_TRUE(Active(kFightPunch));
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(E2eFightTest, AFreshInstallWinsLevelOneClaimsAndIsBackInTheGymWithTheRewa
     ASSERT_TRUE(WaitFor(
         [&] {
             if (Active("Canvas/WinPanel")) return true;
-            if (Active(kPunch)) Click(kPunch);
+            if (Active(kFightPunch)) Click(kFightPunch);
             return false;
         },
         30));

@@ -15,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
+constexpr const char* kMetaMergeArea = "Canvas/Hud/MergeDisplay/MergeArea/";
 constexpr int kMergeState = 4;  // PlayerState::Merge
-constexpr const char* kPunch = "Canvas/Hud/FightinArea/BtnPunch";
+constexpr const char* kMetaPunch = "Canvas/Hud/FightinArea/BtnPunch";
 
 class E2eMetaTest : public ::testing::Test {
 protected:
@@ -176,13 +176,13 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoi
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial/WeaponSlot"));
 
     // A drop on an empty slot does not merge: the hand and the lock come back.
-    Drag(std::string(kArea) + "Slot0/#0", std::string(kArea) + "Slot2");
+    Drag(std::string(kMetaMergeArea) + "Slot0/#0", std::string(kMetaMergeArea) + "Slot2");
     Advance(0.1);
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial/Hand"));
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial/LockSlot"));
     EXPECT_FALSE(HasEvent("tutorial_merge"));
 
-    Drag(std::string(kArea) + "Slot2/#0", std::string(kArea) + "Slot1");
+    Drag(std::string(kMetaMergeArea) + "Slot2/#0", std::string(kMetaMergeArea) + "Slot1");
     Advance(0.1);
     EXPECT_TRUE(HasEvent("tutorial_merge"));
     EXPECT_FALSE(Active("Canvas/Hud/Tutorial/Hand"));
@@ -190,7 +190,7 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoi
     EXPECT_TRUE(Active("Canvas/Hud/Tutorial/StartSlot"));
     EXPECT_FALSE(Active("Canvas/Hud/Tutorial/WeaponSlot"));
 
-    Drag(std::string(kArea) + "Slot1/#0", "Canvas/Hud/MergeDisplay/WeaponSlot");
+    Drag(std::string(kMetaMergeArea) + "Slot1/#0", "Canvas/Hud/MergeDisplay/WeaponSlot");
     Advance(0.1);
     EXPECT_TRUE(HasEvent("tutorial_use_weapon"));
     EXPECT_FALSE(Active("Canvas/Hud/Tutorial"));
@@ -199,7 +199,7 @@ TEST_F(E2eMetaTest, AFreshInstallsFirstLevelShowsTheTutorialHandsAndIsWonWithCoi
     bool won = false;
     for (double t = 0; t < 40 && !won; t += 0.1) {
         won = Active("Canvas/WinPanel");
-        if (!won && Active(kPunch)) Click(kPunch);
+        if (!won && Active(kMetaPunch)) Click(kMetaPunch);
         Advance(0.1);
     }
     ASSERT_TRUE(won);

@@ -11,8 +11,8 @@
 namespace rf {
 namespace {
 
-constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
-constexpr int kMerge = 4, kMove = 3;
+constexpr const char* kRunMergeArea = "Canvas/Hud/MergeDisplay/MergeArea/";
+constexpr int kRunMerge = 4, kRunMove = 3;
 
 class E2eRunTest : public DriverSession {
 protected:
@@ -35,7 +35,7 @@ protected:
         return static_cast<int>(Ask({{"cmd", "find"}, {"path", path}})["children"].size());
     }
     std::string ItemName(int slot) {
-        const json c = Ask({{"cmd", "find"}, {"path", kArea + ("Slot" + std::to_string(slot))}})["children"];
+        const json c = Ask({{"cmd", "find"}, {"path", kRunMergeArea + ("Slot" + std::to_string(slot))}})["children"];
         return c.empty() ? std::string() : c[0].get<std::string>();
     }
     int State() { return Field("Player", "PlayerFightStateManager", "CurrentState").get<int>(); }
@@ -56,11 +56,11 @@ TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
     ASSERT_NO_FATAL_FAILURE(Start());
     Ask({{"cmd", "advance"}, {"seconds", 2.5}});
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
-    EXPECT_EQ(State(), kMove);
+    EXPECT_EQ(State(), kRunMove);
     EXPECT_GT(Field("Road", "RoadSpawner", "movingSpeed").get<float>(), 0.0f);
     EXPECT_EQ(Field("Canvas/Hud/TxtLevelNo", "Text", "text"), "LEVEL 1");
 
-    ASSERT_TRUE(WaitForState(kMerge)) << "the first enemy stops the run";
+    ASSERT_TRUE(WaitForState(kRunMerge)) << "the first enemy stops the run";
     EXPECT_TRUE(Ask({{"cmd", "find"}, {"tag", "Enemy"}})["activeInHierarchy"].get<bool>());
     EXPECT_EQ(Field("Road", "RoadSpawner", "movingSpeed").get<float>(), 0.0f);
     EXPECT_EQ(ItemName(0), "Hand Wraps");
@@ -69,7 +69,7 @@ TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
     EXPECT_EQ(Field("Canvas/Hud/MergeDisplay/LockArea/Slot0/TxtLevelNo", "Text", "text"), "Lvl: 1");
 
     // Two Hand Wraps make a Taped Fist.
-    DragPaths(std::string(kArea) + "Slot0/#0", std::string(kArea) + "Slot1");
+    DragPaths(std::string(kRunMergeArea) + "Slot0/#0", std::string(kRunMergeArea) + "Slot1");
     Ask({{"cmd", "advance"}, {"seconds", 0.1}});
     EXPECT_EQ(ItemName(0), "");
     EXPECT_EQ(ItemName(1), "Taped Fist");
@@ -78,7 +78,7 @@ TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
     EXPECT_TRUE(prefs.contains("MergeItemById5")) << prefs.dump();
 
     // Onto the weapon slot: the board gives way to the fight and the weapon is in his hand.
-    DragPaths(std::string(kArea) + "Slot1/#0", "Canvas/Hud/MergeDisplay/WeaponSlot");
+    DragPaths(std::string(kRunMergeArea) + "Slot1/#0", "Canvas/Hud/MergeDisplay/WeaponSlot");
     EXPECT_FALSE(Active("Canvas/Hud/MergeDisplay"));
     EXPECT_TRUE(Active("Canvas/Hud/FightinArea"));
     EXPECT_EQ(ItemName(1), "Taped Fist") << "the weapon item stays on the board";
@@ -103,7 +103,7 @@ TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
     Ask({{"cmd", "advance"}, {"seconds", 2.5}});
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
 
-    ASSERT_TRUE(WaitForState(kMerge));
+    ASSERT_TRUE(WaitForState(kRunMerge));
     EXPECT_FALSE(Active("Canvas/Hud/MergeDisplay/WeaponSlot")) << "a chest round cannot arm";
     Ask({{"cmd", "advance"}, {"seconds", 1.2}});  // the chest shakes, then opens its panel
     ASSERT_TRUE(Active("Canvas/ChestReward"));
@@ -113,9 +113,9 @@ TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
     Ask({{"cmd", "click"}, {"path", "Canvas/ChestReward/Offer1"}});
     EXPECT_FALSE(Active("Canvas/ChestReward"));
     EXPECT_EQ(ItemName(1), "Double Rope");
-    EXPECT_EQ(State(), kMove);
+    EXPECT_EQ(State(), kRunMove);
     EXPECT_TRUE(Active("Canvas/Hud/MergeDisplay/WeaponSlot"));
-    ASSERT_TRUE(WaitForState(kMerge)) << "on to the enemy";
+    ASSERT_TRUE(WaitForState(kRunMerge)) << "on to the enemy";
     EXPECT_EQ(ItemName(2), "Jump Rope");
 }
 

@@ -13,8 +13,8 @@
 namespace rf {
 namespace {
 
-constexpr const char* kArea = "Canvas/Hud/MergeDisplay/MergeArea/";
-constexpr const char* kPunch = "Canvas/Hud/FightinArea/BtnPunch";
+constexpr const char* kReplayMergeArea = "Canvas/Hud/MergeDisplay/MergeArea/";
+constexpr const char* kReplayPunch = "Canvas/Hud/FightinArea/BtnPunch";
 
 class E2eReplayTest : public DriverSession {
 protected:
@@ -82,17 +82,21 @@ TEST_F(E2eReplayTest, ALevelPlayedThroughTheDriverReplaysToTheSameProgressAndEve
     // Loading screen, the first run, the board: two Hand Wraps merged and the weapon armed.
     Ask({{"cmd", "advance"}, {"seconds", 2.5}});
     ASSERT_TRUE(WaitFor(
-        [&] { return Active(std::string(kArea) + "Slot0/#0") && Active(std::string(kArea) + "Slot1/#0"); }, 10));
+        [&] {
+            return Active(std::string(kReplayMergeArea) + "Slot0/#0") &&
+                   Active(std::string(kReplayMergeArea) + "Slot1/#0");
+        },
+        10));
     Ask({{"cmd", "drag"},
-         {"from", {{"path", std::string(kArea) + "Slot0/#0"}}},
-         {"to", {{"path", std::string(kArea) + "Slot1"}}}});
+         {"from", {{"path", std::string(kReplayMergeArea) + "Slot0/#0"}}},
+         {"to", {{"path", std::string(kReplayMergeArea) + "Slot1"}}}});
     Ask({{"cmd", "drag"},
-         {"from", {{"path", std::string(kArea) + "Slot1/#0"}}},
+         {"from", {{"path", std::string(kReplayMergeArea) + "Slot1/#0"}}},
          {"to", {{"path", "Canvas/Hud/MergeDisplay/WeaponSlot"}}}});
     ASSERT_TRUE(WaitFor(
         [&] {
             if (Active("Canvas/WinPanel")) return true;
-            if (Active(kPunch)) Ask({{"cmd", "click"}, {"path", kPunch}});
+            if (Active(kReplayPunch)) Ask({{"cmd", "click"}, {"path", kReplayPunch}});
             return false;
         },
         30));

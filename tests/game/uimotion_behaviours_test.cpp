@@ -27,7 +27,7 @@
 namespace rf {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+constexpr float kMotionDt = 1.0f / 60;
 
 class UiMotion : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
         canvas = uitest::MakeCanvas();
     }
     /// Runs whole frames covering `seconds` of unscaled time.
-    void Seconds(float seconds) { engine.Run(static_cast<int>(std::lround(seconds / kDt)), kDt); }
+    void Seconds(float seconds) { engine.Run(static_cast<int>(std::lround(seconds / kMotionDt)), kMotionDt); }
 
     /// An inactive element under the canvas, so components can be set up before they wake.
     SceneObject* Element(const std::string& name, Vector2 pos = {0, 0}) {
@@ -335,7 +335,7 @@ TEST_F(UiMotion, UnrollsFromZeroHeightWithOvershootOnUnscaledTime) {
     EXPECT_EQ(o->transform()->LocalScale(), Vector3(1, 0, 1));
     float highest = 0;
     for (int i = 0; i < 30; ++i) {
-        engine.Step(kDt);
+        engine.Step(kMotionDt);
         highest = std::max(highest, o->transform()->LocalScale().y);
     }
     EXPECT_GT(highest, 1.01f) << "OutBack overshoots before settling";
