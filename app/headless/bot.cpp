@@ -66,16 +66,16 @@ constexpr const char* kReviveButton = "Canvas/RevivePanel/Card/BtnRevive";
 constexpr const char* kChestPanel = "Canvas/ChestReward";
 constexpr const char* kFightSettings = "Canvas/Hud/BtnSetting";
 constexpr const char* kFightExit = "Canvas/SettingFightPanel/Card/BtnExit";
-constexpr int kBoardSlotCount = 8;
+constexpr std::size_t kBoardSlotCount = 8;
 constexpr int kFormCount = 5;
 constexpr int kTierCount = 6;
 // Between looks while the boxer runs or stands at the board.
 constexpr double kRunLookSeconds = 0.5;
 // In a fight the enemy is watched every few frames: its punch lands about 0.45 s into the
-// wind-up, so a look every 4 frames leaves time to raise the shield.
-constexpr int kFightLookFrames = 2;
-// The panels are checked every this many looks in a fight.
-constexpr int kFightPanelEvery = 8;
+// wind-up, so a look every tenth of a second leaves time to raise the shield.
+constexpr int kFightLookFrames = 3;
+// The panels are checked every this many looks in a fight (half a second).
+constexpr int kFightPanelEvery = 5;
 // Heals when the health bar is below this share and a healing item is on the board.
 constexpr double kHealBelow = 0.6;
 // A run that has not ended after this long is left through the settings panel (a full board
@@ -85,6 +85,11 @@ constexpr double kRunPatienceSeconds = 900;
 constexpr double kLoadPatienceSeconds = 30;
 // Merges tried at one board before arming (a board holds 8 items, so a few suffice).
 constexpr int kMaxMergesPerBoard = 16;
+// A stop at the board whose drop did not take is played again after this long.
+constexpr double kBoardRetrySeconds = 2;
+// Frames a drag takes from press to release, and a slower one for a second try.
+constexpr int kDragFrames = 6;
+constexpr int kSlowDragFrames = 20;
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -180,12 +185,7 @@ Bot::Bot(Driver& driver, BotPolicy policy)
 
 double Bot::Now() const { return Time::UnscaledTimePrecise() - start_; }
 
-json Bot::Look(const json& req) {
-    static const bool trace = std::getenv("RF_BOT_TRACE") != nullptr;
-    json a = driver_.Handle(req.dump());
-    if (trace) fprintf(stderr, "%.3f %s -> %s\n", Now(), req.dump().c_str(), a.dump().substr(0, 300).c_str());
-    return a;
-}
+json Bot::Look(const json& req) { return driver_.Handle(req.dump()); }
 
 json Bot::Ask(const json& req) {
     json answer = Look(req);
@@ -226,8 +226,8 @@ void Bot::Frames(int frames) { Ask({{"cmd", "step"}, {"frames", frames}, {"dt", 
 
 void Bot::Click(const std::string& path) { Ask({{"cmd", "click"}, {"path", path}}); }
 
-void Bot::Drag(const std::string& from, const std::string& to) {
-    Ask({{"cmd", "drag"}, {"from", Target(from)}, {"to", Target(to)}, {"frames", 4}});
+void Bot::Drag(const std::string& from, const std::string& to, int frames) {
+    Ask({{"cmd", "drag"}, {"from", Target(from)}, {"to", Target(to)}, {"frames", frames}});
 }
 
 bool Bot::HandleAd() {
@@ -392,6 +392,7 @@ void Bot::Run() {
     boxerForm_.clear();
     noMerge_.clear();
     bool reviveRefused = false;
+    double boardAgainAt = 0;
     while (true) {
         HandleAd();
         const int scene = SceneIndex();
@@ -424,10 +425,12 @@ void Bot::Run() {
         reviveRefused = false;
         if (Active(kChestPanel)) {
             PickChest();
+            boardAgainAt = 0;
             continue;
         }
         if (Active(kFightArea)) {
             Fight();
+            boardAgainAt = 0;
             continue;
         }
         if (Active(kMergeDisplay)) {
@@ -437,11 +440,16 @@ void Bot::Run() {
             if (!form.value("active", false)) boxerForm_.clear();
             const bool standing = form.value("ok", false) && form["components"].contains("Animator") &&
                                   form["components"]["Animator"].value("state", std::string()) == "Idle";
-            if (standing) {
+            // At a stop: merge, heal, arm; a chest round's panel opens after the chest's shake.
+            // A drop that did not take (right after a fight the weapon slot sometimes misses
+            // it) is tried again a little later, as a player would.
+            if (standing && Now() >= boardAgainAt) {
                 Board();
+                boardAgainAt = Now() + kBoardRetrySeconds;
                 Frames(1);
                 continue;
             }
+            if (!standing) boardAgainAt = 0;
         }
         Advance(kRunLookSeconds);
     }
@@ -449,6 +457,7 @@ void Bot::Run() {
 
 bool Bot::Claim(const std::string& panel) {
     const std::string card = panel + "/Card/";
+    Frames(1);  // the panel writes its texts when it first runs
     const std::string caption = TextOf(card + "TxtLevel");  // "Level n"
     if (StartsWith(caption, "Level ")) attempt_.level = std::atoi(caption.c_str() + 6);
     const bool x5 = policy_.alwaysX5 || (policy_.x5WhenAdReady && RewardedReady());
@@ -486,17 +495,21 @@ std::string Bot::ActiveChild(const std::string& parent, const char* prefix, int 
     return fmt::format("{}/{}1", parent, prefix);
 }
 
+Bot::Slot Bot::ReadSlot(std::size_t i) {
+    Slot s;
+    const json a = Look({{"cmd", "find"}, {"path", fmt::format("{}{}", kBoardSlots, i)}});
+    if (!a.value("ok", false) || a["children"].empty()) return s;
+    s.item = a["children"][0].get<std::string>();
+    // Only a weapon shows its power box.
+    const std::string box = fmt::format("{}{}/StatBox", kLockSlots, i);
+    s.weapon = Active(box);
+    if (s.weapon) ParseBotAmount(TextOf(box + "/TxtStat"), s.power);
+    return s;
+}
+
 std::vector<Bot::Slot> Bot::ReadBoard() {
-    std::vector<Slot> board(kBoardSlotCount);
-    for (int i = 0; i < kBoardSlotCount; ++i) {
-        const json a = Look({{"cmd", "find"}, {"path", fmt::format("{}{}", kBoardSlots, i)}});
-        if (!a.value("ok", false) || a["children"].empty()) continue;
-        Slot& s = board[static_cast<std::size_t>(i)];
-        s.item = a["children"][0].get<std::string>();
-        const std::string box = fmt::format("{}{}/StatBox", kLockSlots, i);
-        s.weapon = Active(box);
-        if (s.weapon) ParseBotAmount(TextOf(box + "/TxtStat"), s.power);
-    }
+    std::vector<Slot> board;
+    for (std::size_t i = 0; i < kBoardSlotCount; ++i) board.push_back(ReadSlot(i));
     return board;
 }
 
@@ -514,11 +527,11 @@ void Bot::Board() {
             for (std::size_t b = a + 1; b < board.size() && !merged; ++b) {
                 if (board[b].item != board[a].item || tried(board[b].item, board[a].item)) continue;
                 const std::string name = board[a].item;
-                Drag(slotPath(b) + "/#0", slotPath(a));
+                Drag(slotPath(b) + "/#0", slotPath(a), kDragFrames);
                 Frames(2);
-                std::vector<Slot> after = ReadBoard();
-                if (after[a].item == name && after[b].item == name) noMerge_.emplace_back(name, name);
-                board = std::move(after);
+                board[a] = ReadSlot(a);
+                board[b] = ReadSlot(b);
+                if (board[a].item == name && board[b].item == name) noMerge_.emplace_back(name, name);
                 merged = true;
             }
         }
@@ -540,7 +553,7 @@ void Bot::Board() {
     if (health >= 0 && health < kHealBelow) {
         for (std::size_t i = 0; i < board.size(); ++i) {
             if (board[i].item.empty() || board[i].weapon) continue;
-            Drag(slotPath(i) + "/#0", kWeaponSlot);
+            Drag(slotPath(i) + "/#0", kWeaponSlot, kDragFrames);
             Frames(2);
             board = ReadBoard();
             break;
@@ -550,8 +563,13 @@ void Bot::Board() {
     for (std::size_t i = 0; i < board.size(); ++i)
         if (board[i].weapon && (best == board.size() || board[i].power > board[best].power)) best = i;
     if (best == board.size()) return;
-    Drag(slotPath(best) + "/#0", kWeaponSlot);
-    Frames(1);
+    // A quick flick sometimes does not land (the item is still on its way when the finger
+    // lifts); a slower drag then does, as it would for a player trying again.
+    for (const int frames : {kDragFrames, kSlowDragFrames}) {
+        Drag(slotPath(best) + "/#0", kWeaponSlot, frames);
+        Frames(1);
+        if (Active(kFightArea)) return;
+    }
 }
 
 void Bot::PickChest() {
@@ -587,6 +605,7 @@ void Bot::Fight() {
         if (e.value("ok", false)) enemyForm = ActiveChild(e.value("path", std::string("Enemy")), "Form", kFormCount);
     }
     bool shielded = false;
+    double nextPunch = Now();
     for (int look = 0;; ++look) {
         if (look % kFightPanelEvery == 0) {
             HandleAd();
@@ -606,9 +625,11 @@ void Bot::Fight() {
             Ask({{"cmd", "release"}});
             shielded = false;
         }
-        if (!shielded) {
-            Click(kPunchButton);
+        if (!shielded && Now() >= nextPunch) {
+            // The fight may have ended since the last look at the panels.
+            if (!Look({{"cmd", "click"}, {"path", kPunchButton}}).value("ok", false)) break;
             ++attempt_.punches;
+            nextPunch = Now() + 1.0 / policy_.fightTapsPerSecond - kClickFrames * kDriverFrameSeconds;
         } else {
             Frames(kFightLookFrames);
         }

@@ -19,6 +19,7 @@ class Driver;
 struct BotPolicy {
     std::string name;
     double gymTapsPerSecond = 3;
+    double fightTapsPerSecond = 6;  // punch taps (a tap during a punch is ignored by the game)
     bool buysUpgrades = true;       // buys the cheapest upgrade whose price is an amount it has
     bool takesAdUpgrades = false;   // also takes an upgrade that reads "FREE" (a rewarded ad)
     bool leavesAtMax = true;        // leaves the gym once all three upgrades read "MAX"
@@ -85,7 +86,7 @@ private:
     void Advance(double seconds);
     void Frames(int frames);
     void Click(const std::string& path);
-    void Drag(const std::string& from, const std::string& to);
+    void Drag(const std::string& from, const std::string& to, int frames);
     /// Deals with a full-screen ad if one shows: a rewarded one is watched to its end, any
     /// other closed. Answers true when a rewarded ad was watched.
     bool HandleAd();
@@ -100,6 +101,7 @@ private:
     void Run();
     bool Claim(const std::string& panel);
     void Board();
+    Slot ReadSlot(std::size_t index);
     std::vector<Slot> ReadBoard();
     void Fight();
     void PickChest();
