@@ -163,6 +163,11 @@ const std::vector<BotPolicy>& BotPolicy::Named() {
         grinder.gymTapsPerSecond = 6;
         grinder.takesAdUpgrades = true;
         grinder.alwaysX5 = true;
+        // Plays a lot, so reads the enemy better.
+        grinder.fightTapsPerSecond = 5;
+        grinder.reactMin = 0.15;
+        grinder.reactMax = 0.35;
+        grinder.missChance = 0.05;
 
         BotPolicy none = casual;
         none.name = "no-upgrades";
@@ -181,7 +186,21 @@ const BotPolicy* BotPolicy::Find(const std::string& name) {
 }
 
 Bot::Bot(Driver& driver, BotPolicy policy)
-    : driver_(driver), policy_(std::move(policy)), start_(Time::UnscaledTimePrecise()) {}
+    : driver_(driver),
+      policy_(std::move(policy)),
+      start_(Time::UnscaledTimePrecise()),
+      dice_(driver.Session().Options().seed) {}
+
+double Bot::Dice() {
+    // splitmix64: the same numbers under every compiler and standard library, so a seed gives
+    // the same simulation everywhere (the standard distributions are not specified bit for bit).
+    dice_ += 0x9E3779B97F4A7C15ull;
+    uint64_t z = dice_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
 
 double Bot::Now() const { return Time::UnscaledTimePrecise() - start_; }
 
@@ -513,11 +532,13 @@ std::vector<Bot::Slot> Bot::ReadBoard() {
     return board;
 }
 
-void Bot::Board() {
-    auto slotPath = [](std::size_t i) { return fmt::format("{}{}", kBoardSlots, i); };
+std::string Bot::SlotPath(std::size_t i) { return fmt::format("{}{}", kBoardSlots, i); }
+
+std::vector<Bot::Slot> Bot::MergeBoard() {
     auto tried = [this](const std::string& a, const std::string& b) {
         return std::find(noMerge_.begin(), noMerge_.end(), std::make_pair(a, b)) != noMerge_.end();
     };
+    auto slotPath = SlotPath;
     std::vector<Slot> board = ReadBoard();
     // Greedy merges: two items of the same name, the later one dropped on the earlier one.
     for (int merges = 0; merges < kMaxMergesPerBoard; ++merges) {
@@ -537,6 +558,12 @@ void Bot::Board() {
         }
         if (!merged) break;
     }
+    return board;
+}
+
+void Bot::Board() {
+    auto slotPath = SlotPath;
+    std::vector<Slot> board = MergeBoard();
     if (!Active(kWeaponSlot)) return;  // a chest round: the chest's panel comes next
 
     auto emptySlot = [&board] {
@@ -591,8 +618,13 @@ void Bot::PickChest() {
     Click(fmt::format("{}/Offer{}", kChestPanel, freeBest));
     Frames(1);
     if (Active(kChestPanel)) {
-        // A full board takes no pick; the run is left when its patience runs out.
-        Advance(kRunLookSeconds);
+        // A full board takes no pick: make room by merging, as a player would, and pick again.
+        // A board with nothing left to merge keeps the panel open; the run is left when its
+        // patience runs out.
+        MergeBoard();
+        Click(fmt::format("{}/Offer{}", kChestPanel, freeBest));
+        Frames(1);
+        if (Active(kChestPanel)) Advance(kRunLookSeconds);
     }
 }
 
@@ -604,7 +636,13 @@ void Bot::Fight() {
         const json e = Look({{"cmd", "find"}, {"tag", "Enemy"}});
         if (e.value("ok", false)) enemyForm = ActiveChild(e.value("path", std::string("Enemy")), "Form", kFormCount);
     }
+    const auto burst = [this] {
+        return policy_.burstMin + static_cast<int>(Dice() * (policy_.burstMax - policy_.burstMin + 1));
+    };
     bool shielded = false;
+    std::string seenAttack;    // the enemy's attack state being watched, empty between attacks
+    double shieldAt = -1;      // when the shield goes up for it (-1: this one is missed)
+    int tapsLeft = burst();
     double nextPunch = Now();
     for (int look = 0;; ++look) {
         if (look % kFightPanelEvery == 0) {
@@ -618,18 +656,32 @@ void Bot::Fight() {
                 state = f["components"]["Animator"].value("state", std::string());
         }
         const bool windingUp = StartsWith(state, "Light ") || StartsWith(state, "Heavy ");
-        if (windingUp && !shielded) {
+        if (windingUp && state != seenAttack) {
+            // A new punch on its way: seen after a reaction time, or not at all.
+            seenAttack = state;
+            shieldAt = Dice() < policy_.missChance ? -1 : Now() + DiceBetween(policy_.reactMin, policy_.reactMax);
+        } else if (!windingUp) {
+            seenAttack.clear();
+        }
+        const bool wantShield = windingUp && shieldAt >= 0 && Now() >= shieldAt;
+        if (wantShield && !shielded) {
             Ask({{"cmd", "press"}, {"path", kDefendButton}});
             shielded = true;
-        } else if (!windingUp && shielded) {
+        } else if (!wantShield && shielded) {
             Ask({{"cmd", "release"}});
             shielded = false;
+            // After a block the player looks again before punching.
+            tapsLeft = burst();
+            nextPunch = Now() + DiceBetween(policy_.reactMin, policy_.reactMax);
         }
         if (!shielded && Now() >= nextPunch) {
-            // The fight may have ended since the last look at the panels.
-            if (!Look({{"cmd", "click"}, {"path", kPunchButton}}).value("ok", false)) break;
+            Click(kPunchButton);
             ++attempt_.punches;
             nextPunch = Now() + 1.0 / policy_.fightTapsPerSecond - kClickFrames * kDriverFrameSeconds;
+            if (--tapsLeft <= 0) {
+                tapsLeft = burst();
+                nextPunch += DiceBetween(policy_.pauseMin, policy_.pauseMax);
+            }
         } else {
             Frames(kFightLookFrames);
         }

@@ -19,7 +19,15 @@ class Driver;
 struct BotPolicy {
     std::string name;
     double gymTapsPerSecond = 3;
-    double fightTapsPerSecond = 6;  // punch taps (a tap during a punch is ignored by the game)
+    // The fight, played as a person plays it: punches come in bursts with a look at the enemy
+    // between them, a wind-up is seen only after a reaction time, and now and then one is missed
+    // altogether. A perfect reader would never be hit (the shield blocks every punch), so
+    // health and attack would not matter; these make them matter as they do for a player.
+    double fightTapsPerSecond = 4;  // punch taps in a burst (a tap during a punch is ignored)
+    int burstMin = 3, burstMax = 6;          // punch taps in one burst
+    double pauseMin = 0.5, pauseMax = 1.2;   // seconds of watching between bursts
+    double reactMin = 0.2, reactMax = 0.45;  // seconds from the wind-up's start to the shield
+    double missChance = 0.12;                // share of wind-ups not seen at all
     bool buysUpgrades = true;       // buys the cheapest upgrade whose price is an amount it has
     bool takesAdUpgrades = false;   // also takes an upgrade that reads "FREE" (a rewarded ad)
     bool leavesAtMax = true;        // leaves the gym once all three upgrades read "MAX"
@@ -101,6 +109,9 @@ private:
     void Run();
     bool Claim(const std::string& panel);
     void Board();
+    /// Greedy merges on the board; answers the board as it stands after them.
+    std::vector<Slot> MergeBoard();
+    static std::string SlotPath(std::size_t i);
     Slot ReadSlot(std::size_t index);
     std::vector<Slot> ReadBoard();
     void Fight();
@@ -118,6 +129,9 @@ private:
     std::vector<std::pair<std::string, std::string>> noMerge_;  // pairs of names that did not merge
     int failed_ = 0;
     std::string lastError_;
+    uint64_t dice_ = 0;  // the bot's own random sequence (splitmix64), seeded from the game's seed
+    double Dice();       // uniform in [0, 1)
+    double DiceBetween(double lo, double hi) { return lo + (hi - lo) * Dice(); }
 };
 
 }  // namespace rf
