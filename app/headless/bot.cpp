@@ -498,13 +498,15 @@ std::string Bot::ActiveChild(const std::string& parent, const char* prefix, int 
 Bot::Slot Bot::ReadSlot(std::size_t i) {
     Slot s;
     const json a = Look({{"cmd", "find"}, {"path", fmt::format("{}{}", kBoardSlots, i)}});
-    if (!a.value("ok", false) || a["children"].empty()) return s;
-    s.item = a["children"][0].get<std::string>();
+    if (a.value("ok", false) && !a["children"].empty()) s.item = a["children"][0].get<std::string>();
+    return s;
+}
+
+void Bot::ReadPower(std::size_t i, Slot& s) {
     // Only a weapon shows its power box.
     const std::string box = fmt::format("{}{}/StatBox", kLockSlots, i);
     s.weapon = Active(box);
     if (s.weapon) ParseBotAmount(TextOf(box + "/TxtStat"), s.power);
-    return s;
 }
 
 std::vector<Bot::Slot> Bot::ReadBoard() {
@@ -528,7 +530,7 @@ void Bot::Board() {
                 if (board[b].item != board[a].item || tried(board[b].item, board[a].item)) continue;
                 const std::string name = board[a].item;
                 Drag(slotPath(b) + "/#0", slotPath(a), kDragFrames);
-                Frames(2);
+                Frames(1);
                 board[a] = ReadSlot(a);
                 board[b] = ReadSlot(b);
                 if (board[a].item == name && board[b].item == name) noMerge_.emplace_back(name, name);
@@ -543,19 +545,18 @@ void Bot::Board() {
         return std::any_of(board.begin(), board.end(), [](const Slot& s) { return s.item.empty(); });
     };
     if (policy_.takesBoosters && emptySlot() && Active(kWeaponBooster) && RewardedReady()) {
-        if (ClickForAd(kWeaponBooster)) {
-            Frames(2);
-            board = ReadBoard();
-        }
+        if (ClickForAd(kWeaponBooster)) board = ReadBoard();
     }
+    for (std::size_t i = 0; i < board.size(); ++i)
+        if (!board[i].item.empty()) ReadPower(i, board[i]);
     // Heal first (the item is used up and the boxer stays at the board), then arm.
     const double health = FillOf(kPlayerHealthFill);
     if (health >= 0 && health < kHealBelow) {
         for (std::size_t i = 0; i < board.size(); ++i) {
             if (board[i].item.empty() || board[i].weapon) continue;
             Drag(slotPath(i) + "/#0", kWeaponSlot, kDragFrames);
-            Frames(2);
-            board = ReadBoard();
+            Frames(1);
+            board[i] = ReadSlot(i);
             break;
         }
     }

@@ -101,7 +101,8 @@ private:
     void Run();
     bool Claim(const std::string& panel);
     void Board();
-    Slot ReadSlot(std::size_t index);
+    Slot ReadSlot(std::size_t index);  // the item's name only
+    void ReadPower(std::size_t index, Slot& slot);
     std::vector<Slot> ReadBoard();
     void Fight();
     void PickChest();

@@ -130,19 +130,23 @@ std::string SimulateCsvRow(const SimulateRow& r) {
 }
 
 std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string& title) {
+    // Dashes tell the upgrade lines apart where they run together.
     struct Series {
         const char* label;
         const char* colour;
+        const char* dashes;
         bool right;  // on the levels axis
         double (*value)(const SimulateRow&);
     };
     const Series series[] = {
-        {"money", "#d4a017", false, [](const SimulateRow& r) { return r.money; }},
-        {"level", "#1f77b4", true,
+        {"money", "#d4a017", "none", false, [](const SimulateRow& r) { return r.money; }},
+        {"level reached", "#1f77b4", "none", true,
          [](const SimulateRow& r) { return static_cast<double>(r.attempt.level + (r.result == "win" ? 1 : 0)); }},
-        {"hp upgrade", "#d62728", true, [](const SimulateRow& r) { return static_cast<double>(r.hpLevel); }},
-        {"attack upgrade", "#2ca02c", true, [](const SimulateRow& r) { return static_cast<double>(r.attackLevel); }},
-        {"income upgrade", "#9467bd", true, [](const SimulateRow& r) { return static_cast<double>(r.incomeLevel); }},
+        {"hp upgrade", "#d62728", "none", true, [](const SimulateRow& r) { return static_cast<double>(r.hpLevel); }},
+        {"attack upgrade", "#2ca02c", "9 5", true,
+         [](const SimulateRow& r) { return static_cast<double>(r.attackLevel); }},
+        {"income upgrade", "#9467bd", "3 4", true,
+         [](const SimulateRow& r) { return static_cast<double>(r.incomeLevel); }},
     };
     double maxTime = 1, maxMoney = 1, maxLevel = 1;
     for (const SimulateRow& r : rows) {
@@ -194,19 +198,20 @@ std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string&
         for (const SimulateRow& r : rows)
             points += fmt::format(" {:.1f},{:.1f}", x(r.attempt.gameTime), y(s.value(r), s.right));
         svg += fmt::format(
-            "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"{}\"/>\n",
-            s.colour, points);
+            "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"{}\" "
+            "stroke-linejoin=\"round\" points=\"{}\"/>\n",
+            s.colour, s.dashes, points);
     }
     // The legend, top left inside the plot.
     double ly = kChartTop + 16;
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"150\" height=\"{}\" fill=\"white\" stroke=\"#999\"/>\n",
+    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"170\" height=\"{}\" fill=\"white\" stroke=\"#999\"/>\n",
                        kChartLeft + 8, kChartTop + 4, 18 * std::size(series) + 6);
     for (const Series& s : series) {
         svg += fmt::format(
-            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"{3}\" stroke-width=\"3\"/>"
-            "<text x=\"{4}\" y=\"{5:.1f}\">{6}{7}</text>\n",
+            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"{3}\" stroke-width=\"3\" "
+            "stroke-dasharray=\"{8}\"/><text x=\"{4}\" y=\"{5:.1f}\">{6}{7}</text>\n",
             kChartLeft + 14, ly, kChartLeft + 38, s.colour, kChartLeft + 44, ly + 4, s.label,
-            s.right ? " (right)" : " (left)");
+            s.right ? " (right)" : " (left)", s.dashes);
         ly += 18;
     }
     svg += "</svg>\n";
