@@ -15,6 +15,8 @@
 
 #include "app/headless/driver.h"
 #include "engine/core/log.h"
+#include "engine/sdk/sdk_services.h"
+#include "engine/audio/audio_system.h"
 
 namespace rf {
 namespace {
@@ -279,6 +281,13 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         lastLevel = row.attempt.level;
         res.rows.push_back(row);
         csv += SimulateCsvRow(row);
+        // The log lines, analytics events and sounds kept in memory serve the driver's log,
+        // events and sounds requests, which the bot never makes: dropped after each level, so
+        // a run of a thousand levels keeps its memory flat (the store's files keep the log and
+        // the events).
+        Debug::ClearBuffer();
+        SdkServices::Get().Analytics().DropKeptEvents();
+        if (NullMixer* sounds = AudioSystem::Get().Recorder()) sounds->ClearRecord();
         if (isTerminal) err << "\r\033[K";
         out << SimulateTableRow(row) << std::endl;
         if (row.result == "win" &&

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,17 +137,14 @@ TEST(SimulateArguments, BadArgumentsAreAUsageErrorWithTheReason) {
     fs::remove_all(dir);
 }
 
-// One simulation per policy for the whole test binary: the balance checks share it.
-const SimulateResult& Simulated(const std::string& policy) {
-    static std::map<std::string, SimulateResult> runs;
-    auto it = runs.find(policy);
-    if (it != runs.end()) return it->second;
+// One simulation per policy: ctest runs every test in a process of its own, so each policy's
+// rules are checked in one test on one run.
+SimulateResult Simulated(const std::string& policy) {
     Debug::SetConsole(false);
     const fs::path dir = ScratchDir("balance-" + policy);
     std::ostringstream out, err;
-    SimulateResult& result = runs[policy];
-    const int status = RunSimulation(Options(dir, policy, kAuthoredLevels), out, err, &result);
-    EXPECT_EQ(status, 0) << err.str();
+    SimulateResult result;
+    EXPECT_EQ(RunSimulation(Options(dir, policy, kAuthoredLevels), out, err, &result), 0) << err.str();
     fs::remove_all(dir);
     return result;
 }
@@ -158,41 +154,36 @@ protected:
     void SetUp() override {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-        GTEST_SKIP() << "the balance runs play 60 levels: too slow under the address sanitizer; the dev run "
-                        "checks them";
+        GTEST_SKIP() << "the balance runs play 30 levels per policy: too slow under the address sanitizer; the "
+                        "dev run checks them";
 #endif
 #endif
     }
 };
 
-TEST_F(Balance, CasualWinsEveryAuthoredLevelWithAtMostTwoRevives) {
-    const SimulateResult& r = Simulated("casual");
-    int wins = 0;
+TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThreeMinutesOfTraining) {
+    const SimulateResult r = Simulated("casual");
+    int wins = 0, lastLevel = 0;
     for (const SimulateRow& row : r.rows) {
-        EXPECT_EQ(row.result, "win") << "level " << row.attempt.level;
-        EXPECT_LE(row.attempt.revives, kMaxRevivesPerLevel) << "level " << row.attempt.level;
+        const int level = row.attempt.level;
+        EXPECT_EQ(row.result, "win") << "level " << level << " lost";
+        EXPECT_LE(row.attempt.revives, kMaxRevivesPerLevel) << "level " << level;
         wins += row.result == "win";
+        // The gym time before each level's first fight; a fresh install starts in the run, so
+        // level 1 never sees the gym first.
+        const bool firstAttempt = level != lastLevel;
+        lastLevel = level;
+        if (!firstAttempt || level == 1) continue;
+        EXPECT_GE(row.attempt.gymTime, kMinGymSeconds) << "level " << level << ": too little to train for";
+        EXPECT_LE(row.attempt.gymTime, kMaxGymSeconds) << "level " << level << ": too long in the gym";
     }
     EXPECT_EQ(wins, kAuthoredLevels);
 }
 
-TEST_F(Balance, NoUpgradesGetsStuck) {
-    const SimulateResult& r = Simulated("no-upgrades");
+TEST_F(Balance, APlayerWhoNeverUpgradesGetsStuck) {
+    const SimulateResult r = Simulated("no-upgrades");
     ASSERT_FALSE(r.rows.empty());
-    EXPECT_EQ(r.rows.back().result, "stuck") << "a boxer who never upgrades reached level " << r.rows.back().attempt.level;
-}
-
-TEST_F(Balance, CasualTrainsBetweenTwentySecondsAndThreeMinutesBeforeEachLevel) {
-    const SimulateResult& r = Simulated("casual");
-    int lastLevel = 0;
-    for (const SimulateRow& row : r.rows) {
-        const bool firstAttempt = row.attempt.level != lastLevel;
-        lastLevel = row.attempt.level;
-        // A fresh install starts in the run: level 1 never sees the gym first.
-        if (!firstAttempt || row.attempt.level == 1) continue;
-        EXPECT_GE(row.attempt.gymTime, kMinGymSeconds) << "level " << row.attempt.level;
-        EXPECT_LE(row.attempt.gymTime, kMaxGymSeconds) << "level " << row.attempt.level;
-    }
+    EXPECT_EQ(r.rows.back().result, "stuck") << "a boxer who never upgrades won up to level " << r.rows.back().attempt.level;
 }
 
 }  // namespace
