@@ -303,7 +303,7 @@ void Bot::Train() {
             const bool leave = stayed >= policy_.gymPatienceSeconds ||
                                (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
             if (leave) break;
-            TrainLook(stayed);
+            TrainLook();
         }
         Click(kTapArea);
         ++attempt_.taps;
@@ -318,7 +318,7 @@ void Bot::Train() {
     }
 }
 
-void Bot::TrainLook(double stayed) {
+void Bot::TrainLook() {
     if (FillOf(kPowerFill) >= 1.0 && Active(kComboButton)) {
         Click(kComboButton);
         ++attempt_.combos;
@@ -332,7 +332,6 @@ void Bot::TrainLook(double stayed) {
     }
     if (policy_.buysUpgrades) BuyUpgrades();
     if (!wheelSeen_ || Now() >= wheelReadyAt_) CheckWheel();
-    (void)stayed;
 }
 
 void Bot::BuyUpgrades() {

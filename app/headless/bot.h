@@ -95,7 +95,7 @@ private:
     bool RewardedReady();
 
     void Train();
-    void TrainLook(double stayed);
+    void TrainLook();  // once a second: the combo, the offers, the upgrades, the wheel
     void BuyUpgrades();
     void CheckWheel();
     void Run();
