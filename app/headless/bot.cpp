@@ -300,8 +300,8 @@ void Bot::Train() {
             bool allMax = true;
             for (const char* button : kUpgradeButtons)
                 allMax = allMax && TextOf(std::string(button) + "/TxtPrice") == "MAX";
-            const bool leave = stayed >= policy_.gymPatienceSeconds ||
-                               (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
+            const bool leave =
+                stayed >= policy_.gymPatienceSeconds || (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
             if (leave) break;
             TrainLook();
         }
@@ -456,7 +456,7 @@ void Bot::Run() {
 
 bool Bot::Claim(const std::string& panel) {
     const std::string card = panel + "/Card/";
-    Frames(1);  // the panel writes its texts when it first runs
+    Frames(1);                                              // the panel writes its texts when it first runs
     const std::string caption = TextOf(card + "TxtLevel");  // "Level n"
     if (StartsWith(caption, "Level ")) attempt_.level = std::atoi(caption.c_str() + 6);
     const bool x5 = policy_.alwaysX5 || (policy_.x5WhenAdReady && RewardedReady());

@@ -19,17 +19,17 @@ class Driver;
 struct BotPolicy {
     std::string name;
     double gymTapsPerSecond = 3;
-    double fightTapsPerSecond = 6;  // punch taps (a tap during a punch is ignored by the game)
-    bool buysUpgrades = true;       // buys the cheapest upgrade whose price is an amount it has
-    bool takesAdUpgrades = false;   // also takes an upgrade that reads "FREE" (a rewarded ad)
-    bool leavesAtMax = true;        // leaves the gym once all three upgrades read "MAX"
-    double gymSeconds = 0;          // without leavesAtMax: a fixed stay in the gym
+    double fightTapsPerSecond = 6;    // punch taps (a tap during a punch is ignored by the game)
+    bool buysUpgrades = true;         // buys the cheapest upgrade whose price is an amount it has
+    bool takesAdUpgrades = false;     // also takes an upgrade that reads "FREE" (a rewarded ad)
+    bool leavesAtMax = true;          // leaves the gym once all three upgrades read "MAX"
+    double gymSeconds = 0;            // without leavesAtMax: a fixed stay in the gym
     double gymPatienceSeconds = 600;  // the longest stay in the gym, whatever the upgrades read
-    bool takesBoosters = true;      // presses the gym's booster offers and the weapon booster
-    bool alwaysX5 = false;          // presses x5 on a win or lose panel even without a loaded ad
-    bool x5WhenAdReady = true;      // presses x5 when a rewarded ad is ready
-    bool chestAdOffer = true;       // picks the chest's ad offer when it is the best of the three
-    int revivesPerLevel = 2;        // revives by ad in one attempt at a level
+    bool takesBoosters = true;        // presses the gym's booster offers and the weapon booster
+    bool alwaysX5 = false;            // presses x5 on a win or lose panel even without a loaded ad
+    bool x5WhenAdReady = true;        // presses x5 when a rewarded ad is ready
+    bool chestAdOffer = true;         // picks the chest's ad offer when it is the best of the three
+    int revivesPerLevel = 2;          // revives by ad in one attempt at a level
 
     /// casual, grinder, no-upgrades.
     static const std::vector<BotPolicy>& Named();
@@ -39,17 +39,17 @@ struct BotPolicy {
 
 /// What one attempt at a level came to: a row of the simulation.
 struct BotAttempt {
-    int level = 0;            // 1-based, as the HUD shows it
-    std::string result;       // "win", "lose" (the simulation writes "stuck" for its last loss)
-    double gameTime = 0;      // seconds since the game started, when the attempt ended
-    double gymTime = 0;       // seconds in the gym before this attempt's fight
-    int taps = 0;             // taps on the bag
-    int combos = 0;           // combos thrown
-    int punches = 0;          // punch taps in fights
+    int level = 0;        // 1-based, as the HUD shows it
+    std::string result;   // "win", "lose" (the simulation writes "stuck" for its last loss)
+    double gameTime = 0;  // seconds since the game started, when the attempt ended
+    double gymTime = 0;   // seconds in the gym before this attempt's fight
+    int taps = 0;         // taps on the bag
+    int combos = 0;       // combos thrown
+    int punches = 0;      // punch taps in fights
     int revives = 0;
-    int upgradesBought = 0;   // with money or for an ad
-    int ads = 0;              // rewarded ads watched to their end
-    int interstitials = 0;    // interstitials closed
+    int upgradesBought = 0;  // with money or for an ad
+    int ads = 0;             // rewarded ads watched to their end
+    int interstitials = 0;   // interstitials closed
 };
 
 class Bot {
@@ -115,7 +115,7 @@ private:
     double start_ = 0;
     double wheelReadyAt_ = 0;
     bool wheelSeen_ = false;
-    std::string boxerForm_;  // the boxer's active form in the current run
+    std::string boxerForm_;                                     // the boxer's active form in the current run
     std::vector<std::pair<std::string, std::string>> noMerge_;  // pairs of names that did not merge
     int failed_ = 0;
     std::string lastError_;

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 
 #include "app/headless/driver.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/sdk/sdk_services.h"
-#include "engine/audio/audio_system.h"
 
 namespace rf {
 namespace {
@@ -126,9 +126,9 @@ std::string SimulateCsvHeader() {
 
 std::string SimulateCsvRow(const SimulateRow& r) {
     const BotAttempt& a = r.attempt;
-    return fmt::format("{},{},{:.3f},{:.3f},{},{},{},{},{},{:.0f},{:.0f},{},{},{},{},{}\n", a.level, r.result, a.gameTime,
-                       a.gymTime, a.taps, a.combos, a.punches, a.revives, a.upgradesBought, r.money, r.gems, r.hpLevel,
-                       r.attackLevel, r.incomeLevel, a.ads, a.interstitials);
+    return fmt::format("{},{},{:.3f},{:.3f},{},{},{},{},{},{:.0f},{:.0f},{},{},{},{},{}\n", a.level, r.result,
+                       a.gameTime, a.gymTime, a.taps, a.combos, a.punches, a.revives, a.upgradesBought, r.money, r.gems,
+                       r.hpLevel, r.attackLevel, r.incomeLevel, a.ads, a.interstitials);
 }
 
 std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string& title) {
@@ -270,7 +270,8 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         row.hpLevel = static_cast<int>(SimulatedPref(prefs, "HpLevel")) + 1;
         row.attackLevel = static_cast<int>(SimulatedPref(prefs, "AttackLevel")) + 1;
         row.incomeLevel = static_cast<int>(SimulatedPref(prefs, "IncomeLevel")) + 1;
-        if (row.attempt.level <= 0) row.attempt.level = static_cast<int>(SimulatedPref(prefs, "LevelCurrent")) + (row.result == "win" ? 0 : 1);
+        if (row.attempt.level <= 0)
+            row.attempt.level = static_cast<int>(SimulatedPref(prefs, "LevelCurrent")) + (row.result == "win" ? 0 : 1);
         if (row.result == "win") {
             ++won;
             lossesInARow = 0;
@@ -307,9 +308,10 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
 
     std::string error;
     if (!WriteSimulateFile(res.csv, csv, error) ||
-        !WriteSimulateFile(res.svg, SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}",
-                                                                       policy->name, options.seed)),
-                           error)) {
+        !WriteSimulateFile(
+            res.svg,
+            SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}", policy->name, options.seed)),
+            error)) {
         err << "ringforge: " << error << "\n";
         return 1;
     }

@@ -35,8 +35,7 @@ std::string ReadFileBytes(const fs::path& file) {
 }
 
 fs::path ScratchDir(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("ringforge-simulate-" + name + "-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("ringforge-simulate-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -116,12 +115,9 @@ TEST(SimulateArguments, BadArgumentsAreAUsageErrorWithTheReason) {
         const char* reason;  // part of the message on stderr
     };
     const Case cases[] = {
-        {{"simulate", "--policy", "lazy"}, "--policy"},
-        {{"simulate", "--levels", "0"}, "--levels"},
-        {{"simulate", "--levels", "many"}, "--levels"},
-        {{"simulate", "--memory-at", "0"}, "--memory-at"},
-        {{"simulate", "--ad-fill", "2"}, "fill"},
-        {{"simulate", "extra"}, "extra"},
+        {{"simulate", "--policy", "lazy"}, "--policy"}, {{"simulate", "--levels", "0"}, "--levels"},
+        {{"simulate", "--levels", "many"}, "--levels"}, {{"simulate", "--memory-at", "0"}, "--memory-at"},
+        {{"simulate", "--ad-fill", "2"}, "fill"},       {{"simulate", "extra"}, "extra"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> store{"ringforge", "--data-dir", dir.string()};
@@ -183,7 +179,8 @@ TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThr
 TEST_F(Balance, APlayerWhoNeverUpgradesGetsStuck) {
     const SimulateResult r = Simulated("no-upgrades");
     ASSERT_FALSE(r.rows.empty());
-    EXPECT_EQ(r.rows.back().result, "stuck") << "a boxer who never upgrades won up to level " << r.rows.back().attempt.level;
+    EXPECT_EQ(r.rows.back().result, "stuck")
+        << "a boxer who never upgrades won up to level " << r.rows.back().attempt.level;
 }
 
 }  // namespace
