@@ -400,6 +400,12 @@ void Bot::Run() {
             Abandon();
             return;
         }
+        // While the boxer runs there is nothing to do but watch the road.
+        const std::string boxer = BoxerState();
+        if (boxer == "Run") {
+            Advance(kRunLookSeconds);
+            continue;
+        }
         if (Active(kWinPanel)) {
             attempt_.result = "win";
             if (Claim(kWinPanel)) return;
@@ -433,12 +439,7 @@ void Bot::Run() {
             continue;
         }
         if (Active(kMergeDisplay)) {
-            if (boxerForm_.empty()) boxerForm_ = ActiveChild("Player", "Form", kFormCount);
-            const json form = Look({{"cmd", "inspect"}, {"path", boxerForm_}});
-            // The scene's first frame shows the first form; the boxer's own follows a frame later.
-            if (!form.value("active", false)) boxerForm_.clear();
-            const bool standing = form.value("ok", false) && form["components"].contains("Animator") &&
-                                  form["components"]["Animator"].value("state", std::string()) == "Idle";
+            const bool standing = boxer == "Idle";
             // At a stop: merge, heal, arm; a chest round's panel opens after the chest's shake.
             // A drop that did not take (right after a fight the weapon slot sometimes misses
             // it) is tried again a little later, as a player would.
@@ -452,6 +453,19 @@ void Bot::Run() {
         }
         Advance(kRunLookSeconds);
     }
+}
+
+std::string Bot::BoxerState() {
+    if (boxerForm_.empty()) boxerForm_ = ActiveChild("Player", "Form", kFormCount);
+    const json form = Look({{"cmd", "inspect"}, {"path", boxerForm_}});
+    // The scene's first frame shows the first form; the boxer's own follows a frame later, and
+    // he is hidden while he is down.
+    if (!form.value("active", false)) {
+        boxerForm_.clear();
+        return {};
+    }
+    if (!form.value("ok", false) || !form["components"].contains("Animator")) return {};
+    return form["components"]["Animator"].value("state", std::string());
 }
 
 bool Bot::Claim(const std::string& panel) {

@@ -99,6 +99,7 @@ private:
     void BuyUpgrades();
     void CheckWheel();
     void Run();
+    std::string BoxerState();  // the boxer's animation ("Run", "Idle", ...); empty while hidden
     bool Claim(const std::string& panel);
     void Board();
     Slot ReadSlot(std::size_t index);  // the item's name only
