@@ -72,9 +72,9 @@ constexpr int kTierCount = 6;
 // Between looks while the boxer runs or stands at the board.
 constexpr double kRunLookSeconds = 0.5;
 // In a fight the enemy is watched every few frames: its punch lands about 0.45 s into the
-// wind-up, so a look every tenth of a second leaves time to raise the shield.
-constexpr int kFightLookFrames = 3;
-// The panels are checked every this many looks in a fight (half a second).
+// wind-up, so a look every 4 frames (0.13 s) leaves time to raise the shield.
+constexpr int kFightLookFrames = 4;
+// The panels are checked every this many looks in a fight (about two thirds of a second).
 constexpr int kFightPanelEvery = 5;
 // Heals when the health bar is below this share and a healing item is on the board.
 constexpr double kHealBelow = 0.6;
@@ -297,13 +297,13 @@ void Bot::Train() {
         const double stayed = Now() - entered;
         if (Now() >= nextLook) {
             nextLook += kGymLookSeconds;
-            bool allMax = true;
-            for (const char* button : kUpgradeButtons)
-                allMax = allMax && TextOf(std::string(button) + "/TxtPrice") == "MAX";
+            const Prices prices = ReadPrices();
+            const bool allMax =
+                std::all_of(prices.begin(), prices.end(), [](const std::string& p) { return p == "MAX"; });
             const bool leave =
                 stayed >= policy_.gymPatienceSeconds || (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
             if (leave) break;
-            TrainLook();
+            TrainLook(prices);
         }
         Click(kTapArea);
         ++attempt_.taps;
@@ -318,7 +318,13 @@ void Bot::Train() {
     }
 }
 
-void Bot::TrainLook() {
+Bot::Prices Bot::ReadPrices() {
+    Prices prices;
+    for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = TextOf(std::string(kUpgradeButtons[i]) + "/TxtPrice");
+    return prices;
+}
+
+void Bot::TrainLook(const Prices& prices) {
     if (FillOf(kPowerFill) >= 1.0 && Active(kComboButton)) {
         Click(kComboButton);
         ++attempt_.combos;
@@ -330,19 +336,20 @@ void Bot::TrainLook() {
         else
             Click(std::string(offer) + "/BtnClose");
     }
-    if (policy_.buysUpgrades) BuyUpgrades();
+    if (policy_.buysUpgrades) BuyUpgrades(prices);
     if (!wheelSeen_ || Now() >= wheelReadyAt_) CheckWheel();
 }
 
-void Bot::BuyUpgrades() {
+void Bot::BuyUpgrades(Prices prices) {
     // The cheapest affordable upgrade, again and again while one is affordable; "FREE" ones
     // only for a policy that watches ads for them.
     for (int bought = 0; bought < 8; ++bought) {
+        if (bought > 0) prices = ReadPrices();
         int cheapest = -1;
         double cheapestPrice = 0;
         int freeOne = -1;
         for (int i = 0; i < 3; ++i) {
-            const std::string price = TextOf(std::string(kUpgradeButtons[i]) + "/TxtPrice");
+            const std::string& price = prices[static_cast<std::size_t>(i)];
             double amount = 0;
             if (ParseBotAmount(price, amount)) {
                 if (cheapest < 0 || amount < cheapestPrice) {

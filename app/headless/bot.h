@@ -5,6 +5,7 @@
 // it taps, buys, watches ads and revives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,8 +96,10 @@ private:
     bool RewardedReady();
 
     void Train();
-    void TrainLook();  // once a second: the combo, the offers, the upgrades, the wheel
-    void BuyUpgrades();
+    using Prices = std::array<std::string, 3>;  // the upgrade buttons' price texts: hp, attack, income
+    Prices ReadPrices();
+    void TrainLook(const Prices& prices);  // once a second: the combo, the offers, the upgrades, the wheel
+    void BuyUpgrades(Prices prices);
     void CheckWheel();
     void Run();
     std::string BoxerState();  // the boxer's animation ("Run", "Idle", ...); empty while hidden
