@@ -72,9 +72,9 @@ constexpr int kTierCount = 6;
 // Between looks while the boxer runs or stands at the board.
 constexpr double kRunLookSeconds = 0.5;
 // In a fight the enemy is watched every few frames: its punch lands about 0.45 s into the
-// wind-up, so a look every tenth of a second leaves time to raise the shield.
-constexpr int kFightLookFrames = 3;
-// The panels are checked every this many looks in a fight (half a second).
+// wind-up, so a look every 4 frames (0.13 s) leaves time to raise the shield.
+constexpr int kFightLookFrames = 4;
+// The panels are checked every this many looks in a fight (about two thirds of a second).
 constexpr int kFightPanelEvery = 5;
 // Heals when the health bar is below this share and a healing item is on the board.
 constexpr double kHealBelow = 0.6;
@@ -316,13 +316,13 @@ void Bot::Train() {
         const double stayed = Now() - entered;
         if (Now() >= nextLook) {
             nextLook += kGymLookSeconds;
-            bool allMax = true;
-            for (const char* button : kUpgradeButtons)
-                allMax = allMax && TextOf(std::string(button) + "/TxtPrice") == "MAX";
-            const bool leave = stayed >= policy_.gymPatienceSeconds ||
-                               (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
+            const Prices prices = ReadPrices();
+            const bool allMax =
+                std::all_of(prices.begin(), prices.end(), [](const std::string& p) { return p == "MAX"; });
+            const bool leave =
+                stayed >= policy_.gymPatienceSeconds || (policy_.leavesAtMax ? allMax : stayed >= policy_.gymSeconds);
             if (leave) break;
-            TrainLook(stayed);
+            TrainLook(prices);
         }
         Click(kTapArea);
         ++attempt_.taps;
@@ -337,7 +337,13 @@ void Bot::Train() {
     }
 }
 
-void Bot::TrainLook(double stayed) {
+Bot::Prices Bot::ReadPrices() {
+    Prices prices;
+    for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = TextOf(std::string(kUpgradeButtons[i]) + "/TxtPrice");
+    return prices;
+}
+
+void Bot::TrainLook(const Prices& prices) {
     if (FillOf(kPowerFill) >= 1.0 && Active(kComboButton)) {
         Click(kComboButton);
         ++attempt_.combos;
@@ -349,20 +355,20 @@ void Bot::TrainLook(double stayed) {
         else
             Click(std::string(offer) + "/BtnClose");
     }
-    if (policy_.buysUpgrades) BuyUpgrades();
+    if (policy_.buysUpgrades) BuyUpgrades(prices);
     if (!wheelSeen_ || Now() >= wheelReadyAt_) CheckWheel();
-    (void)stayed;
 }
 
-void Bot::BuyUpgrades() {
+void Bot::BuyUpgrades(Prices prices) {
     // The cheapest affordable upgrade, again and again while one is affordable; "FREE" ones
     // only for a policy that watches ads for them.
     for (int bought = 0; bought < 8; ++bought) {
+        if (bought > 0) prices = ReadPrices();
         int cheapest = -1;
         double cheapestPrice = 0;
         int freeOne = -1;
         for (int i = 0; i < 3; ++i) {
-            const std::string price = TextOf(std::string(kUpgradeButtons[i]) + "/TxtPrice");
+            const std::string& price = prices[static_cast<std::size_t>(i)];
             double amount = 0;
             if (ParseBotAmount(price, amount)) {
                 if (cheapest < 0 || amount < cheapestPrice) {
@@ -420,6 +426,12 @@ void Bot::Run() {
             Abandon();
             return;
         }
+        // While the boxer runs there is nothing to do but watch the road.
+        const std::string boxer = BoxerState();
+        if (boxer == "Run") {
+            Advance(kRunLookSeconds);
+            continue;
+        }
         if (Active(kWinPanel)) {
             attempt_.result = "win";
             if (Claim(kWinPanel)) return;
@@ -453,12 +465,7 @@ void Bot::Run() {
             continue;
         }
         if (Active(kMergeDisplay)) {
-            if (boxerForm_.empty()) boxerForm_ = ActiveChild("Player", "Form", kFormCount);
-            const json form = Look({{"cmd", "inspect"}, {"path", boxerForm_}});
-            // The scene's first frame shows the first form; the boxer's own follows a frame later.
-            if (!form.value("active", false)) boxerForm_.clear();
-            const bool standing = form.value("ok", false) && form["components"].contains("Animator") &&
-                                  form["components"]["Animator"].value("state", std::string()) == "Idle";
+            const bool standing = boxer == "Idle";
             // At a stop: merge, heal, arm; a chest round's panel opens after the chest's shake.
             // A drop that did not take (right after a fight the weapon slot sometimes misses
             // it) is tried again a little later, as a player would.
@@ -474,9 +481,22 @@ void Bot::Run() {
     }
 }
 
+std::string Bot::BoxerState() {
+    if (boxerForm_.empty()) boxerForm_ = ActiveChild("Player", "Form", kFormCount);
+    const json form = Look({{"cmd", "inspect"}, {"path", boxerForm_}});
+    // The scene's first frame shows the first form; the boxer's own follows a frame later, and
+    // he is hidden while he is down.
+    if (!form.value("active", false)) {
+        boxerForm_.clear();
+        return {};
+    }
+    if (!form.value("ok", false) || !form["components"].contains("Animator")) return {};
+    return form["components"]["Animator"].value("state", std::string());
+}
+
 bool Bot::Claim(const std::string& panel) {
     const std::string card = panel + "/Card/";
-    Frames(1);  // the panel writes its texts when it first runs
+    Frames(1);                                              // the panel writes its texts when it first runs
     const std::string caption = TextOf(card + "TxtLevel");  // "Level n"
     if (StartsWith(caption, "Level ")) attempt_.level = std::atoi(caption.c_str() + 6);
     const bool x5 = policy_.alwaysX5 || (policy_.x5WhenAdReady && RewardedReady());
@@ -517,13 +537,15 @@ std::string Bot::ActiveChild(const std::string& parent, const char* prefix, int 
 Bot::Slot Bot::ReadSlot(std::size_t i) {
     Slot s;
     const json a = Look({{"cmd", "find"}, {"path", fmt::format("{}{}", kBoardSlots, i)}});
-    if (!a.value("ok", false) || a["children"].empty()) return s;
-    s.item = a["children"][0].get<std::string>();
+    if (a.value("ok", false) && !a["children"].empty()) s.item = a["children"][0].get<std::string>();
+    return s;
+}
+
+void Bot::ReadPower(std::size_t i, Slot& s) {
     // Only a weapon shows its power box.
     const std::string box = fmt::format("{}{}/StatBox", kLockSlots, i);
     s.weapon = Active(box);
     if (s.weapon) ParseBotAmount(TextOf(box + "/TxtStat"), s.power);
-    return s;
 }
 
 std::vector<Bot::Slot> Bot::ReadBoard() {
@@ -549,7 +571,7 @@ std::vector<Bot::Slot> Bot::MergeBoard() {
                 if (board[b].item != board[a].item || tried(board[b].item, board[a].item)) continue;
                 const std::string name = board[a].item;
                 Drag(slotPath(b) + "/#0", slotPath(a), kDragFrames);
-                Frames(2);
+                Frames(1);
                 board[a] = ReadSlot(a);
                 board[b] = ReadSlot(b);
                 if (board[a].item == name && board[b].item == name) noMerge_.emplace_back(name, name);
@@ -570,19 +592,18 @@ void Bot::Board() {
         return std::any_of(board.begin(), board.end(), [](const Slot& s) { return s.item.empty(); });
     };
     if (policy_.takesBoosters && emptySlot() && Active(kWeaponBooster) && RewardedReady()) {
-        if (ClickForAd(kWeaponBooster)) {
-            Frames(2);
-            board = ReadBoard();
-        }
+        if (ClickForAd(kWeaponBooster)) board = ReadBoard();
     }
+    for (std::size_t i = 0; i < board.size(); ++i)
+        if (!board[i].item.empty()) ReadPower(i, board[i]);
     // Heal first (the item is used up and the boxer stays at the board), then arm.
     const double health = FillOf(kPlayerHealthFill);
     if (health >= 0 && health < kHealBelow) {
         for (std::size_t i = 0; i < board.size(); ++i) {
             if (board[i].item.empty() || board[i].weapon) continue;
             Drag(slotPath(i) + "/#0", kWeaponSlot, kDragFrames);
-            Frames(2);
-            board = ReadBoard();
+            Frames(1);
+            board[i] = ReadSlot(i);
             break;
         }
     }

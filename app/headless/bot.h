@@ -5,6 +5,7 @@
 // it taps, buys, watches ads and revives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,11 +34,11 @@ struct BotPolicy {
     bool leavesAtMax = true;        // leaves the gym once all three upgrades read "MAX"
     double gymSeconds = 0;          // without leavesAtMax: a fixed stay in the gym
     double gymPatienceSeconds = 600;  // the longest stay in the gym, whatever the upgrades read
-    bool takesBoosters = true;      // presses the gym's booster offers and the weapon booster
-    bool alwaysX5 = false;          // presses x5 on a win or lose panel even without a loaded ad
-    bool x5WhenAdReady = true;      // presses x5 when a rewarded ad is ready
-    bool chestAdOffer = true;       // picks the chest's ad offer when it is the best of the three
-    int revivesPerLevel = 2;        // revives by ad in one attempt at a level
+    bool takesBoosters = true;        // presses the gym's booster offers and the weapon booster
+    bool alwaysX5 = false;            // presses x5 on a win or lose panel even without a loaded ad
+    bool x5WhenAdReady = true;        // presses x5 when a rewarded ad is ready
+    bool chestAdOffer = true;         // picks the chest's ad offer when it is the best of the three
+    int revivesPerLevel = 2;          // revives by ad in one attempt at a level
 
     /// casual, grinder, no-upgrades.
     static const std::vector<BotPolicy>& Named();
@@ -47,17 +48,17 @@ struct BotPolicy {
 
 /// What one attempt at a level came to: a row of the simulation.
 struct BotAttempt {
-    int level = 0;            // 1-based, as the HUD shows it
-    std::string result;       // "win", "lose" (the simulation writes "stuck" for its last loss)
-    double gameTime = 0;      // seconds since the game started, when the attempt ended
-    double gymTime = 0;       // seconds in the gym before this attempt's fight
-    int taps = 0;             // taps on the bag
-    int combos = 0;           // combos thrown
-    int punches = 0;          // punch taps in fights
+    int level = 0;        // 1-based, as the HUD shows it
+    std::string result;   // "win", "lose" (the simulation writes "stuck" for its last loss)
+    double gameTime = 0;  // seconds since the game started, when the attempt ended
+    double gymTime = 0;   // seconds in the gym before this attempt's fight
+    int taps = 0;         // taps on the bag
+    int combos = 0;       // combos thrown
+    int punches = 0;      // punch taps in fights
     int revives = 0;
-    int upgradesBought = 0;   // with money or for an ad
-    int ads = 0;              // rewarded ads watched to their end
-    int interstitials = 0;    // interstitials closed
+    int upgradesBought = 0;  // with money or for an ad
+    int ads = 0;             // rewarded ads watched to their end
+    int interstitials = 0;   // interstitials closed
 };
 
 class Bot {
@@ -103,16 +104,20 @@ private:
     bool RewardedReady();
 
     void Train();
-    void TrainLook(double stayed);
-    void BuyUpgrades();
+    using Prices = std::array<std::string, 3>;  // the upgrade buttons' price texts: hp, attack, income
+    Prices ReadPrices();
+    void TrainLook(const Prices& prices);  // once a second: the combo, the offers, the upgrades, the wheel
+    void BuyUpgrades(Prices prices);
     void CheckWheel();
     void Run();
+    std::string BoxerState();  // the boxer's animation ("Run", "Idle", ...); empty while hidden
     bool Claim(const std::string& panel);
     void Board();
     /// Greedy merges on the board; answers the board as it stands after them.
     std::vector<Slot> MergeBoard();
     static std::string SlotPath(std::size_t i);
-    Slot ReadSlot(std::size_t index);
+    Slot ReadSlot(std::size_t index);  // the item's name only
+    void ReadPower(std::size_t index, Slot& slot);
     std::vector<Slot> ReadBoard();
     void Fight();
     void PickChest();
@@ -125,7 +130,7 @@ private:
     double start_ = 0;
     double wheelReadyAt_ = 0;
     bool wheelSeen_ = false;
-    std::string boxerForm_;  // the boxer's active form in the current run
+    std::string boxerForm_;                                     // the boxer's active form in the current run
     std::vector<std::pair<std::string, std::string>> noMerge_;  // pairs of names that did not merge
     int failed_ = 0;
     std::string lastError_;

@@ -14,7 +14,9 @@
 #include <fmt/format.h>
 
 #include "app/headless/driver.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/sdk/sdk_services.h"
 
 namespace rf {
 namespace {
@@ -124,25 +126,29 @@ std::string SimulateCsvHeader() {
 
 std::string SimulateCsvRow(const SimulateRow& r) {
     const BotAttempt& a = r.attempt;
-    return fmt::format("{},{},{:.3f},{:.3f},{},{},{},{},{},{:.0f},{:.0f},{},{},{},{},{}\n", a.level, r.result, a.gameTime,
-                       a.gymTime, a.taps, a.combos, a.punches, a.revives, a.upgradesBought, r.money, r.gems, r.hpLevel,
-                       r.attackLevel, r.incomeLevel, a.ads, a.interstitials);
+    return fmt::format("{},{},{:.3f},{:.3f},{},{},{},{},{},{:.0f},{:.0f},{},{},{},{},{}\n", a.level, r.result,
+                       a.gameTime, a.gymTime, a.taps, a.combos, a.punches, a.revives, a.upgradesBought, r.money, r.gems,
+                       r.hpLevel, r.attackLevel, r.incomeLevel, a.ads, a.interstitials);
 }
 
 std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string& title) {
+    // Dashes tell the upgrade lines apart where they run together.
     struct Series {
         const char* label;
         const char* colour;
+        const char* dashes;
         bool right;  // on the levels axis
         double (*value)(const SimulateRow&);
     };
     const Series series[] = {
-        {"money", "#d4a017", false, [](const SimulateRow& r) { return r.money; }},
-        {"level", "#1f77b4", true,
+        {"money", "#d4a017", "none", false, [](const SimulateRow& r) { return r.money; }},
+        {"level reached", "#1f77b4", "none", true,
          [](const SimulateRow& r) { return static_cast<double>(r.attempt.level + (r.result == "win" ? 1 : 0)); }},
-        {"hp upgrade", "#d62728", true, [](const SimulateRow& r) { return static_cast<double>(r.hpLevel); }},
-        {"attack upgrade", "#2ca02c", true, [](const SimulateRow& r) { return static_cast<double>(r.attackLevel); }},
-        {"income upgrade", "#9467bd", true, [](const SimulateRow& r) { return static_cast<double>(r.incomeLevel); }},
+        {"hp upgrade", "#d62728", "none", true, [](const SimulateRow& r) { return static_cast<double>(r.hpLevel); }},
+        {"attack upgrade", "#2ca02c", "9 5", true,
+         [](const SimulateRow& r) { return static_cast<double>(r.attackLevel); }},
+        {"income upgrade", "#9467bd", "3 4", true,
+         [](const SimulateRow& r) { return static_cast<double>(r.incomeLevel); }},
     };
     double maxTime = 1, maxMoney = 1, maxLevel = 1;
     for (const SimulateRow& r : rows) {
@@ -194,19 +200,20 @@ std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string&
         for (const SimulateRow& r : rows)
             points += fmt::format(" {:.1f},{:.1f}", x(r.attempt.gameTime), y(s.value(r), s.right));
         svg += fmt::format(
-            "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"{}\"/>\n",
-            s.colour, points);
+            "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"{}\" "
+            "stroke-linejoin=\"round\" points=\"{}\"/>\n",
+            s.colour, s.dashes, points);
     }
     // The legend, top left inside the plot.
     double ly = kChartTop + 16;
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"150\" height=\"{}\" fill=\"white\" stroke=\"#999\"/>\n",
+    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"170\" height=\"{}\" fill=\"white\" stroke=\"#999\"/>\n",
                        kChartLeft + 8, kChartTop + 4, 18 * std::size(series) + 6);
     for (const Series& s : series) {
         svg += fmt::format(
-            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"{3}\" stroke-width=\"3\"/>"
-            "<text x=\"{4}\" y=\"{5:.1f}\">{6}{7}</text>\n",
+            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"{3}\" stroke-width=\"3\" "
+            "stroke-dasharray=\"{8}\"/><text x=\"{4}\" y=\"{5:.1f}\">{6}{7}</text>\n",
             kChartLeft + 14, ly, kChartLeft + 38, s.colour, kChartLeft + 44, ly + 4, s.label,
-            s.right ? " (right)" : " (left)");
+            s.right ? " (right)" : " (left)", s.dashes);
         ly += 18;
     }
     svg += "</svg>\n";
@@ -263,7 +270,8 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         row.hpLevel = static_cast<int>(SimulatedPref(prefs, "HpLevel")) + 1;
         row.attackLevel = static_cast<int>(SimulatedPref(prefs, "AttackLevel")) + 1;
         row.incomeLevel = static_cast<int>(SimulatedPref(prefs, "IncomeLevel")) + 1;
-        if (row.attempt.level <= 0) row.attempt.level = static_cast<int>(SimulatedPref(prefs, "LevelCurrent")) + (row.result == "win" ? 0 : 1);
+        if (row.attempt.level <= 0)
+            row.attempt.level = static_cast<int>(SimulatedPref(prefs, "LevelCurrent")) + (row.result == "win" ? 0 : 1);
         if (row.result == "win") {
             ++won;
             lossesInARow = 0;
@@ -274,6 +282,13 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         lastLevel = row.attempt.level;
         res.rows.push_back(row);
         csv += SimulateCsvRow(row);
+        // The log lines, analytics events and sounds kept in memory serve the driver's log,
+        // events and sounds requests, which the bot never makes: dropped after each level, so
+        // a run of a thousand levels keeps its memory flat (the store's files keep the log and
+        // the events).
+        Debug::ClearBuffer();
+        SdkServices::Get().Analytics().DropKeptEvents();
+        if (NullMixer* sounds = AudioSystem::Get().Recorder()) sounds->ClearRecord();
         if (isTerminal) err << "\r\033[K";
         out << SimulateTableRow(row) << std::endl;
         if (row.result == "win" &&
@@ -293,9 +308,10 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
 
     std::string error;
     if (!WriteSimulateFile(res.csv, csv, error) ||
-        !WriteSimulateFile(res.svg, SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}",
-                                                                       policy->name, options.seed)),
-                           error)) {
+        !WriteSimulateFile(
+            res.svg,
+            SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}", policy->name, options.seed)),
+            error)) {
         err << "ringforge: " << error << "\n";
         return 1;
     }

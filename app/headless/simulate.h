@@ -37,7 +37,7 @@ struct SimulateRow {
     std::string result;  // "win", "lose" or "stuck"
     double money = 0;
     double gems = 0;
-    int hpLevel = 0;      // upgrade levels as the gym shows them ("Lvl: n")
+    int hpLevel = 0;  // upgrade levels as the gym shows them ("Lvl: n")
     int attackLevel = 0;
     int incomeLevel = 0;
 };
