@@ -145,19 +145,7 @@ SimulateResult Simulated(const std::string& policy) {
     return result;
 }
 
-class Balance : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        GTEST_SKIP() << "the balance runs play 30 levels per policy: too slow under the address sanitizer; the "
-                        "dev run checks them";
-#endif
-#endif
-    }
-};
-
-TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThreeMinutesOfTraining) {
+TEST(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThreeMinutesOfTraining) {
     const SimulateResult r = Simulated("casual");
     int wins = 0, lastLevel = 0;
     for (const SimulateRow& row : r.rows) {
@@ -176,7 +164,7 @@ TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThr
     EXPECT_EQ(wins, kAuthoredLevels);
 }
 
-TEST_F(Balance, APlayerWhoNeverUpgradesGetsStuck) {
+TEST(Balance, APlayerWhoNeverUpgradesGetsStuck) {
     const SimulateResult r = Simulated("no-upgrades");
     ASSERT_FALSE(r.rows.empty());
     EXPECT_EQ(r.rows.back().result, "stuck")
