@@ -91,7 +91,7 @@ constexpr double kBoardRetrySeconds = 2;
 constexpr int kDragFrames = 6;
 constexpr int kSlowDragFrames = 20;
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool BotStartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 /// An amount as the game writes it ("999", "1,2K", "15M"); false for any other text
 /// ("FREE", "MAX", "").
@@ -149,7 +149,7 @@ double ParseBotCountdown(const std::string& text) {
     return any ? total : -1;
 }
 
-json Target(const std::string& path) { return json{{"path", path}}; }
+json BotTarget(const std::string& path) { return json{{"path", path}}; }
 
 }  // namespace
 
@@ -246,7 +246,7 @@ void Bot::Frames(int frames) { Ask({{"cmd", "step"}, {"frames", frames}, {"dt", 
 void Bot::Click(const std::string& path) { Ask({{"cmd", "click"}, {"path", path}}); }
 
 void Bot::Drag(const std::string& from, const std::string& to, int frames) {
-    Ask({{"cmd", "drag"}, {"from", Target(from)}, {"to", Target(to)}, {"frames", frames}});
+    Ask({{"cmd", "drag"}, {"from", BotTarget(from)}, {"to", BotTarget(to)}, {"frames", frames}});
 }
 
 bool Bot::HandleAd() {
@@ -498,7 +498,7 @@ bool Bot::Claim(const std::string& panel) {
     const std::string card = panel + "/Card/";
     Frames(1);                                              // the panel writes its texts when it first runs
     const std::string caption = TextOf(card + "TxtLevel");  // "Level n"
-    if (StartsWith(caption, "Level ")) attempt_.level = std::atoi(caption.c_str() + 6);
+    if (BotStartsWith(caption, "Level ")) attempt_.level = std::atoi(caption.c_str() + 6);
     const bool x5 = policy_.alwaysX5 || (policy_.x5WhenAdReady && RewardedReady());
     if (x5) ClickForAd(card + "BtnX5Money");
     if (SceneIndex() == kRunScene && Active(panel)) Click(card + "BtnClaim");
@@ -676,7 +676,7 @@ void Bot::Fight() {
             if (f.value("ok", false) && f["components"].contains("Animator"))
                 state = f["components"]["Animator"].value("state", std::string());
         }
-        const bool windingUp = StartsWith(state, "Light ") || StartsWith(state, "Heavy ");
+        const bool windingUp = BotStartsWith(state, "Light ") || BotStartsWith(state, "Heavy ");
         if (windingUp && state != seenAttack) {
             // A new punch on its way: seen after a reaction time, or not at all.
             seenAttack = state;

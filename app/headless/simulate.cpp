@@ -71,7 +71,7 @@ constexpr double kChartLeft = 90, kChartRight = 90, kChartTop = 50, kChartBottom
 constexpr int kChartTicks = 5;
 
 /// A round step for about `ticks` ticks over [0, span].
-double NiceStep(double span, int ticks) {
+double ChartTickStep(double span, int ticks) {
     if (span <= 0) return 1;
     const double raw = span / ticks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
@@ -87,7 +87,7 @@ std::string ChartNumber(double v) {
     return fmt::format("{:g}", v);
 }
 
-std::string XmlEscaped(const std::string& s) {
+std::string SvgEscaped(const std::string& s) {
     std::string out;
     for (const char c : s) {
         switch (c) {
@@ -101,7 +101,7 @@ std::string XmlEscaped(const std::string& s) {
     return out;
 }
 
-void PrintMemory(std::ostream& out, int level) {
+void PrintSimulateMemory(std::ostream& out, int level) {
     const auto [rss, hwm] = ProcessMemoryKiB();
     out << fmt::format("memory after level {}: VmRSS {} kB, VmHWM {} kB", level, rss, hwm) << std::endl;
 }
@@ -157,8 +157,8 @@ std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string&
         for (const Series& s : series)
             if (s.right) maxLevel = std::max(maxLevel, s.value(r));
     }
-    const double timeStep = NiceStep(maxTime, kChartTicks), moneyStep = NiceStep(maxMoney, kChartTicks),
-                 levelStep = std::max(1.0, std::ceil(NiceStep(maxLevel, kChartTicks)));
+    const double timeStep = ChartTickStep(maxTime, kChartTicks), moneyStep = ChartTickStep(maxMoney, kChartTicks),
+                 levelStep = std::max(1.0, std::ceil(ChartTickStep(maxLevel, kChartTicks)));
     const double timeTop = std::ceil(maxTime / timeStep) * timeStep;
     const double moneyTop = std::ceil(maxMoney / moneyStep) * moneyStep;
     const double levelTop = std::ceil(maxLevel / levelStep) * levelStep;
@@ -170,7 +170,7 @@ std::string SimulateSvg(const std::vector<SimulateRow>& rows, const std::string&
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
         "font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"white\"/>\n"
         "<text x=\"{2}\" y=\"28\" font-size=\"17\" text-anchor=\"middle\">{3}</text>\n",
-        kChartWidth, kChartHeight, kChartWidth / 2, XmlEscaped(title));
+        kChartWidth, kChartHeight, kChartWidth / 2, SvgEscaped(title));
     // Axes, ticks and grid.
     svg += fmt::format("<g stroke=\"#333\" fill=\"none\"><rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/></g>\n",
                        kChartLeft, kChartTop, plotW, plotH);
@@ -293,7 +293,7 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         out << SimulateTableRow(row) << std::endl;
         if (row.result == "win" &&
             std::find(options.memoryAt.begin(), options.memoryAt.end(), won) != options.memoryAt.end())
-            PrintMemory(out, won);
+            PrintSimulateMemory(out, won);
         if (isTerminal)
             err << fmt::format("simulate {}: {} of {} levels won, game time {:.0f} s", policy->name, won,
                                options.levels, row.attempt.gameTime)

@@ -27,21 +27,21 @@ constexpr int kMaxRevivesPerLevel = 2;
 constexpr double kMinGymSeconds = 20;
 constexpr double kMaxGymSeconds = 180;
 
-std::string ReadFileBytes(const fs::path& file) {
+std::string SimulatedFileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-fs::path ScratchDir(const std::string& name) {
+fs::path SimulateScratchDir(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("ringforge-simulate-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
 
-SimulateOptions Options(const fs::path& dir, const std::string& policy, int levels) {
+SimulateOptions SimulateTestOptions(const fs::path& dir, const std::string& policy, int levels) {
     SimulateOptions o;
     o.dataDir = dir;
     o.contentDir = fs::path(RINGFORGE_TEST_DIR).parent_path() / "data";
@@ -55,7 +55,7 @@ class SimulateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Debug::SetConsole(false);
-        dir = ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = SimulateScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
@@ -64,14 +64,14 @@ protected:
 TEST_F(SimulateTest, TheSameSeedAndPolicyWriteTheSameCsvBytes) {
     std::ostringstream out, err;
     SimulateResult first;
-    ASSERT_EQ(RunSimulation(Options(dir, "casual", 3), out, err, &first), 0) << err.str();
-    const std::string csv = ReadFileBytes(first.csv);
+    ASSERT_EQ(RunSimulation(SimulateTestOptions(dir, "casual", 3), out, err, &first), 0) << err.str();
+    const std::string csv = SimulatedFileBytes(first.csv);
     ASSERT_EQ(first.rows.size() + 1, static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')));
     EXPECT_EQ(csv.rfind(SimulateCsvHeader(), 0), 0u);
 
     SimulateResult second;
-    ASSERT_EQ(RunSimulation(Options(dir, "casual", 3), out, err, &second), 0) << err.str();
-    EXPECT_EQ(ReadFileBytes(second.csv), csv) << "a second run from a wiped store repeats the first";
+    ASSERT_EQ(RunSimulation(SimulateTestOptions(dir, "casual", 3), out, err, &second), 0) << err.str();
+    EXPECT_EQ(SimulatedFileBytes(second.csv), csv) << "a second run from a wiped store repeats the first";
 }
 
 TEST_F(SimulateTest, WritesIntoTheDataFolderAndLeavesThePlayersOwnStoreAlone) {
@@ -79,7 +79,7 @@ TEST_F(SimulateTest, WritesIntoTheDataFolderAndLeavesThePlayersOwnStoreAlone) {
     {
         SessionOptions o;
         o.dataDir = dir;
-        o.contentDir = Options(dir, "casual", 1).contentDir;
+        o.contentDir = SimulateTestOptions(dir, "casual", 1).contentDir;
         o.fresh = true;
         Driver player(o);
         ASSERT_TRUE(player.Ok()) << player.StartError();
@@ -88,28 +88,28 @@ TEST_F(SimulateTest, WritesIntoTheDataFolderAndLeavesThePlayersOwnStoreAlone) {
     }
     const fs::path store = dir / "prefs.sqlite3";
     ASSERT_TRUE(fs::exists(store));
-    const std::string before = ReadFileBytes(store);
+    const std::string before = SimulatedFileBytes(store);
 
     std::ostringstream out, err;
     SimulateResult result;
-    ASSERT_EQ(RunSimulation(Options(dir, "casual", 1), out, err, &result), 0) << err.str();
+    ASSERT_EQ(RunSimulation(SimulateTestOptions(dir, "casual", 1), out, err, &result), 0) << err.str();
     EXPECT_EQ(result.csv, dir / "simulate-casual-seed3.csv");
     EXPECT_EQ(result.svg, dir / "simulate-casual-seed3.svg");
     EXPECT_TRUE(fs::exists(result.csv));
     EXPECT_TRUE(fs::exists(result.svg));
     EXPECT_TRUE(fs::exists(dir / "simulate" / "casual-seed3" / "prefs.sqlite3")) << "the bot plays in its own store";
     EXPECT_NE(out.str().find(result.csv.string()), std::string::npos) << "the paths are printed";
-    EXPECT_EQ(ReadFileBytes(store), before);
+    EXPECT_EQ(SimulatedFileBytes(store), before);
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0].attempt.level, 1) << "a fresh install, not the player's level 8";
-    const std::string svg = ReadFileBytes(result.svg);
+    const std::string svg = SimulatedFileBytes(result.svg);
     for (const char* part : {"<svg", "game time (s)", "money (left)", "level reached (right)", "income upgrade"})
         EXPECT_NE(svg.find(part), std::string::npos) << part;
 }
 
 TEST(SimulateArguments, BadArgumentsAreAUsageErrorWithTheReason) {
     Debug::SetConsole(false);
-    const fs::path dir = ScratchDir("arguments");
+    const fs::path dir = SimulateScratchDir("arguments");
     struct Case {
         std::vector<std::string> args;
         const char* reason;  // part of the message on stderr
@@ -135,30 +135,18 @@ TEST(SimulateArguments, BadArgumentsAreAUsageErrorWithTheReason) {
 
 // One simulation per policy: ctest runs every test in a process of its own, so each policy's
 // rules are checked in one test on one run.
-SimulateResult Simulated(const std::string& policy) {
+SimulateResult SimulatedRun(const std::string& policy) {
     Debug::SetConsole(false);
-    const fs::path dir = ScratchDir("balance-" + policy);
+    const fs::path dir = SimulateScratchDir("balance-" + policy);
     std::ostringstream out, err;
     SimulateResult result;
-    EXPECT_EQ(RunSimulation(Options(dir, policy, kAuthoredLevels), out, err, &result), 0) << err.str();
+    EXPECT_EQ(RunSimulation(SimulateTestOptions(dir, policy, kAuthoredLevels), out, err, &result), 0) << err.str();
     fs::remove_all(dir);
     return result;
 }
 
-class Balance : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        GTEST_SKIP() << "the balance runs play 30 levels per policy: too slow under the address sanitizer; the "
-                        "dev run checks them";
-#endif
-#endif
-    }
-};
-
-TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThreeMinutesOfTraining) {
-    const SimulateResult r = Simulated("casual");
+TEST(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThreeMinutesOfTraining) {
+    const SimulateResult r = SimulatedRun("casual");
     int wins = 0, lastLevel = 0;
     for (const SimulateRow& row : r.rows) {
         const int level = row.attempt.level;
@@ -176,8 +164,8 @@ TEST_F(Balance, ACasualPlayerWinsEveryLevelWithFewRevivesAfterTwentySecondsToThr
     EXPECT_EQ(wins, kAuthoredLevels);
 }
 
-TEST_F(Balance, APlayerWhoNeverUpgradesGetsStuck) {
-    const SimulateResult r = Simulated("no-upgrades");
+TEST(Balance, APlayerWhoNeverUpgradesGetsStuck) {
+    const SimulateResult r = SimulatedRun("no-upgrades");
     ASSERT_FALSE(r.rows.empty());
     EXPECT_EQ(r.rows.back().result, "stuck")
         << "a boxer who never upgrades won up to level " << r.rows.back().attempt.level;
