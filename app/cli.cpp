@@ -18,6 +18,7 @@
 #include "app/headless/driver.h"
 #include "app/headless/replay.h"
 #include "app/headless/session_record.h"
+#include "app/headless/simulate.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -227,6 +228,40 @@ CommandRunner SetupReplay(CLI::App& sub) {
     };
 }
 
+struct SimulateArgs {
+    int levels = 30;
+    std::string policy = "casual";
+    std::vector<int> memoryAt;
+};
+
+CommandRunner SetupSimulate(CLI::App& sub) {
+    auto args = std::make_shared<SimulateArgs>();
+    std::vector<std::string> policies;
+    for (const BotPolicy& p : BotPolicy::Named()) policies.push_back(p.name);
+    sub.add_option("--levels", args->levels, "Levels to win (default 30)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
+    sub.add_option("--policy", args->policy, "How the bot plays: casual (default), grinder or no-upgrades")
+        ->type_name("P")
+        ->check(CLI::IsMember(policies));
+    sub.add_option("--memory-at", args->memoryAt, "Print the memory in use after winning each of these levels")
+        ->type_name("N,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 1000000));
+    return [args](const CliContext& ctx) {
+        SimulateOptions o;
+        o.dataDir = ctx.dataDir;
+        o.contentDir = ctx.contentDir;
+        o.policy = args->policy;
+        o.levels = args->levels;
+        o.seed = ctx.seedGiven ? ctx.seed : 1;  // a simulation repeats by default
+        o.adOptions = ctx.adOptions;
+        o.memoryAt = args->memoryAt;
+        o.progress = ::isatty(STDERR_FILENO) != 0;
+        return RunSimulation(o, *ctx.out, *ctx.err);
+    };
+}
+
 // Every subcommand of ringforge, in the order --help lists them.
 const std::vector<Subcommand> kSubcommands = {
     {"check-data", "Validate the authored content and print every error with its file and place", false,
@@ -239,7 +274,8 @@ const std::vector<Subcommand> kSubcommands = {
      &SetupRenderIcons},
     {"replay", "Play a recorded session back headless at full speed and print a digest of its final state", false,
      &SetupReplay},
-    // {"simulate", "...", true, &SetupSimulate},
+    {"simulate", "Let the built-in bot play a fresh install level by level; print, chart and save the balance figures",
+     true, &SetupSimulate},
 };
 
 int Play(const PlayFunction& play, const CliContext& ctx) {

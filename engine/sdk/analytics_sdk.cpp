@@ -149,6 +149,12 @@ std::vector<AnalyticsEvent> AnalyticsSdk::Events(uint64_t since) const {
     return out;
 }
 
+void AnalyticsSdk::DropKeptEvents() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+    events_.shrink_to_fit();
+}
+
 uint64_t AnalyticsSdk::NextSeq() const {
     std::lock_guard lock(mutex_);
     return nextSeq_;

@@ -94,6 +94,9 @@ public:
 
     /// Events with a sequence number >= since, oldest first.
     std::vector<AnalyticsEvent> Events(uint64_t since = 0) const;
+    /// Forgets the events kept in memory (the file keeps them; sequence numbers keep counting):
+    /// a long headless run that never asks for them keeps its memory flat.
+    void DropKeptEvents();
     uint64_t NextSeq() const;
     /// Where events are appended: the data folder (as of the last main-thread event).
     std::filesystem::path FilePath() const;

@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
@@ -169,6 +170,10 @@ void EnemyBoxing::Distancing() {
 void EnemyBoxing::DeathAnim() {
     fight::PlaySound(fight::kSoundFall);
     death = true;
+    // A beaten enemy is no longer an encounter: the run resumes while it falls, and a boxer
+    // starting to run inside its collider must not stop for it again (that round would be
+    // counted twice and the level's enemy queue run dry, so the level never ends).
+    for (Collider* c : gameObject()->GetComponents<Collider>()) c->SetEnabled(false);
     // The handle is kept, so the loop starts no new attack.
     if (ThrowHand) StopCoroutine(ThrowHand);
     if (Animator* a = anim.Get()) a->Play("Death");

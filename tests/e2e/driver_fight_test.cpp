@@ -88,13 +88,13 @@ TEST_F(E2eFightTest, AFreshInstallWinsLevelOneClaimsAndIsBackInTheGymWithTheRewa
             return false;
         },
         30));
-    EXPECT_EQ(Field("Canvas/WinPanel/Card/TxtRewardAmount", "Text", "text"), "+100");
+    EXPECT_EQ(Field("Canvas/WinPanel/Card/TxtRewardAmount", "Text", "text"), "+300");
     EXPECT_EQ(Field("Canvas/WinPanel/Card/TxtLevel", "Text", "text"), "Level 1");
     const double money = Pref("Money"), gems = Pref("Gem");
 
     Click("Canvas/WinPanel/Card/BtnClaim");
     EXPECT_EQ(Ask({{"cmd", "scene"}})["index"], 1) << "before the gym's first punch earns anything";
-    EXPECT_EQ(Pref("Money"), money + 100);
+    EXPECT_EQ(Pref("Money"), money + 300);
     EXPECT_EQ(Pref("Gem"), gems + 10);
     EXPECT_EQ(Pref("LevelCurrent"), 1);
     const json events = Ask({{"cmd", "events"}})["events"];
@@ -125,11 +125,11 @@ TEST_F(E2eFightTest, ALostFightIsRevivedForAnAdThenLostAgainAndTheLosePanelPaysA
     EXPECT_EQ(Field("Canvas/RevivePanel/Card/TxtTimer", "Text", "text"), "0s");
     Advance(0.6);
     ASSERT_TRUE(Active("Canvas/LosePanel"));
-    EXPECT_EQ(Field("Canvas/LosePanel/Card/TxtRewardAmount", "Text", "text"), "+20");
+    EXPECT_EQ(Field("Canvas/LosePanel/Card/TxtRewardAmount", "Text", "text"), "+60");
     const double money = Pref("Money");
     Click("Canvas/LosePanel/Card/BtnClaim");
     EXPECT_EQ(Ask({{"cmd", "scene"}})["index"], 1);
-    EXPECT_EQ(Pref("Money"), money + 20);
+    EXPECT_EQ(Pref("Money"), money + 60);
     EXPECT_EQ(Pref("LevelCurrent"), 0);
 }
 

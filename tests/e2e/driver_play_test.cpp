@@ -173,9 +173,9 @@ TEST_F(E2ePlayTest, ComboImpactsPayFiftyTimesTheIncome) {
 
 TEST_F(E2ePlayTest, AnAffordableUpgradeIsPaidWithMoney) {
     ASSERT_NO_FATAL_FAILURE(GoToGym());
-    SetMoney("1000");
+    SetMoney("5000");
     Step();
-    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "60");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "1,7K");
     EXPECT_EQ(Inspect("Canvas/Hud/BtnHp/Icon/Coin")["active"], true);
     const double before = Money();
     Click("Canvas/Hud/BtnHp");
@@ -183,12 +183,12 @@ TEST_F(E2ePlayTest, AnAffordableUpgradeIsPaidWithMoney) {
     EXPECT_EQ(IntPref("Hp"), 22);
     // The click's two frames may also land one punch of the idle boxer (income 10).
     const double paid = before - Money();
-    EXPECT_TRUE(paid == 60.0 || paid == 50.0) << paid;
+    EXPECT_TRUE(paid == 1700.0 || paid == 1690.0) << paid;
     EXPECT_TRUE(HasEvent("upgrade_health"));
     EXPECT_EQ(Ask({{"cmd", "ad"}})["showing"], nullptr);
     Step();
     EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtLv"), "Lvl: 2");
-    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "70");
+    EXPECT_EQ(TextOf("Canvas/Hud/BtnHp/TxtPrice"), "2K");
 }
 
 TEST_F(E2ePlayTest, AnUnaffordableUpgradeIsGrantedForAWatchedAd) {
@@ -298,7 +298,7 @@ TEST_F(E2ePlayTest, KSavesAScreenshotInTheDataFolderAndEscapeClosesTheOpenPanel)
 TEST_F(E2ePlayTest, QuitAndANewStartBringBackWhatWasEarned) {
     ASSERT_NO_FATAL_FAILURE(GoToGym());
     for (int i = 0; i < 5; ++i) Click("Canvas/TapArea");
-    SetMoney("500");
+    SetMoney("4200");  // both upgrades (1 700 and 2 000) leave an amount the HUD shows whole
     Click("Canvas/Hud/BtnHp");
     Click("Canvas/Hud/BtnAtk");
     Advance(1.0);

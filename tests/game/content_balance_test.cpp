@@ -149,13 +149,14 @@ TEST_F(ContentBalance, TablesCoverEveryIndexTheGameReaches) {
     EXPECT_EQ(D().enemies[0].levelRequired, 3);
 }
 
-// The fight model of docs/content.md: the boxer lands 1.5 punches a second, the enemy 0.8
-// hits a second, health carries over the encounters of a level, healing items are drunk, and
+// The fight model of docs/content.md: the boxer lands 2.5 punches a second, 0.1 enemy hits a
+// second get past his shield (a wind-up in eight is missed, as the simulator's casual player
+// misses them), health carries over the encounters of a level, healing items are drunk, and
 // the boxer holds the strongest weapon he can merge from what he was handed.
 struct FightModel {
     const ContentDefs& d;
-    static constexpr double kPunchRate = 1.5;
-    static constexpr double kEnemyRate = 0.8;
+    static constexpr double kPunchRate = 2.5;
+    static constexpr double kEnemyRate = 0.1;
 
     std::pair<float, float> BestWeaponAndHealing(std::vector<int> bag) const {
         for (bool merged = true; merged;) {
