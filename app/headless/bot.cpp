@@ -661,8 +661,8 @@ void Bot::Fight() {
         return policy_.burstMin + static_cast<int>(Dice() * (policy_.burstMax - policy_.burstMin + 1));
     };
     bool shielded = false;
-    std::string seenAttack;    // the enemy's attack state being watched, empty between attacks
-    double shieldAt = -1;      // when the shield goes up for it (-1: this one is missed)
+    std::string seenAttack;  // the enemy's attack state being watched, empty between attacks
+    double shieldAt = -1;    // when the shield goes up for it (-1: this one is missed)
     int tapsLeft = burst();
     double nextPunch = Now();
     for (int look = 0;; ++look) {

@@ -24,21 +24,21 @@ struct BotPolicy {
     // between them, a wind-up is seen only after a reaction time, and now and then one is missed
     // altogether. A perfect reader would never be hit (the shield blocks every punch), so
     // health and attack would not matter; these make them matter as they do for a player.
-    double fightTapsPerSecond = 4;  // punch taps in a burst (a tap during a punch is ignored)
+    double fightTapsPerSecond = 4;           // punch taps in a burst (a tap during a punch is ignored)
     int burstMin = 3, burstMax = 6;          // punch taps in one burst
     double pauseMin = 0.5, pauseMax = 1.2;   // seconds of watching between bursts
     double reactMin = 0.2, reactMax = 0.45;  // seconds from the wind-up's start to the shield
     double missChance = 0.12;                // share of wind-ups not seen at all
-    bool buysUpgrades = true;       // buys the cheapest upgrade whose price is an amount it has
-    bool takesAdUpgrades = false;   // also takes an upgrade that reads "FREE" (a rewarded ad)
-    bool leavesAtMax = true;        // leaves the gym once all three upgrades read "MAX"
-    double gymSeconds = 0;          // without leavesAtMax: a fixed stay in the gym
-    double gymPatienceSeconds = 600;  // the longest stay in the gym, whatever the upgrades read
-    bool takesBoosters = true;        // presses the gym's booster offers and the weapon booster
-    bool alwaysX5 = false;            // presses x5 on a win or lose panel even without a loaded ad
-    bool x5WhenAdReady = true;        // presses x5 when a rewarded ad is ready
-    bool chestAdOffer = true;         // picks the chest's ad offer when it is the best of the three
-    int revivesPerLevel = 2;          // revives by ad in one attempt at a level
+    bool buysUpgrades = true;                // buys the cheapest upgrade whose price is an amount it has
+    bool takesAdUpgrades = false;            // also takes an upgrade that reads "FREE" (a rewarded ad)
+    bool leavesAtMax = true;                 // leaves the gym once all three upgrades read "MAX"
+    double gymSeconds = 0;                   // without leavesAtMax: a fixed stay in the gym
+    double gymPatienceSeconds = 600;         // the longest stay in the gym, whatever the upgrades read
+    bool takesBoosters = true;               // presses the gym's booster offers and the weapon booster
+    bool alwaysX5 = false;                   // presses x5 on a win or lose panel even without a loaded ad
+    bool x5WhenAdReady = true;               // presses x5 when a rewarded ad is ready
+    bool chestAdOffer = true;                // picks the chest's ad offer when it is the best of the three
+    int revivesPerLevel = 2;                 // revives by ad in one attempt at a level
 
     /// casual, grinder, no-upgrades.
     static const std::vector<BotPolicy>& Named();
