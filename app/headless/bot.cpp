@@ -696,7 +696,8 @@ void Bot::Fight() {
             nextPunch = Now() + DiceBetween(policy_.reactMin, policy_.reactMax);
         }
         if (!shielded && Now() >= nextPunch) {
-            Click(kPunchButton);
+            // The fight can end between two looks at the panels: a punch button gone means it did.
+            if (!Look({{"cmd", "click"}, {"path", kPunchButton}}).value("ok", false)) break;
             ++attempt_.punches;
             nextPunch = Now() + 1.0 / policy_.fightTapsPerSecond - kClickFrames * kDriverFrameSeconds;
             if (--tapsLeft <= 0) {
