@@ -83,11 +83,16 @@ TEST_F(E2eFightTest, AFreshInstallWinsLevelOneClaimsAndIsBackInTheGymWithTheRewa
     // the level is won.
     ASSERT_TRUE(WaitFor(
         [&] {
-            if (Active("Canvas/WinPanel")) return true;
+            if (Field("Enemy", "EnemyBoxing", "death").get<bool>()) return true;
             if (Active(kFightPunch)) Click(kFightPunch);
             return false;
         },
         30));
+    // A falling enemy is no longer an encounter: the boxer who starts to run inside it must
+    // not stop for it a second time.
+    EXPECT_FALSE(Field("Enemy", "BoxCollider", "enabled").get<bool>());
+    ASSERT_TRUE(WaitFor([&] { return Active("Canvas/WinPanel"); }, 5));
+    Ask({{"cmd", "step"}});  // the panel writes its texts when it first runs
     EXPECT_EQ(Field("Canvas/WinPanel/Card/TxtRewardAmount", "Text", "text"), "+300");
     EXPECT_EQ(Field("Canvas/WinPanel/Card/TxtLevel", "Text", "text"), "Level 1");
     const double money = Pref("Money"), gems = Pref("Gem");

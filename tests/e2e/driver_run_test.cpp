@@ -1,6 +1,7 @@
 // The run played through the automation driver by click, drag and time only: a fresh install
 // from the loading screen into the run, the first encounter and the board, a merge and the
-// arming by drag; and a chest round whose offer is picked by a click.
+// arming by drag; a chest round whose offer is picked by a click, and one that finds the board
+// full.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,18 +89,24 @@ TEST_F(E2eRunTest, AFreshInstallRunsIntoItsFirstEnemyMergesByDragAndArms) {
     EXPECT_TRUE(armed) << hand.dump();
 }
 
-TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
-    // The shipped levels open with an enemy; this content opens the first level with a chest.
+/// A copy of the shipped content whose first level opens with a chest after `items` on the board.
+std::filesystem::path ChestFirstContent(const std::filesystem::path& dir, const nlohmann::json& items,
+                                        const nlohmann::json& perRound) {
     const std::filesystem::path content = dir / "content";
     std::filesystem::copy(DefaultContentDir(), content, std::filesystem::copy_options::recursive);
-    json levels = json::parse(std::ifstream(content / "levels.json"));
-    json& first = levels["levels"][0];
+    nlohmann::json levels = nlohmann::json::parse(std::ifstream(content / "levels.json"));
+    nlohmann::json& first = levels["levels"][0];
     first["dataSpawn"] = {"chest", "enemy"};
-    first["materialPerRound"] = {1, 1};
-    first["dataItem"] = {3, 4};
+    first["materialPerRound"] = perRound;
+    first["dataItem"] = items;
     first["listReward"] = {{5, 6, 7}};
     std::ofstream(content / "levels.json") << levels.dump(1);
-    ASSERT_NO_FATAL_FAILURE(Start(content));
+    return content;
+}
+
+TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
+    // The shipped levels open with an enemy; this content opens the first level with a chest.
+    ASSERT_NO_FATAL_FAILURE(Start(ChestFirstContent(dir, {3, 4}, {1, 1})));
     Ask({{"cmd", "advance"}, {"seconds", 2.5}});
     ASSERT_EQ(Ask({{"cmd", "scene"}})["index"], 2);
 
@@ -117,6 +124,27 @@ TEST_F(E2eRunTest, AChestRoundOffersThreeItemsAndAClickPicksOne) {
     EXPECT_TRUE(Active("Canvas/Hud/MergeDisplay/WeaponSlot"));
     ASSERT_TRUE(WaitForState(kRunMerge)) << "on to the enemy";
     EXPECT_EQ(ItemName(2), "Jump Rope");
+}
+
+TEST_F(E2eRunTest, AChestFindingTheBoardFullWaitsForAMergeMadeUnderItsPanel) {
+    // Eight items fill the board; the two Hand Wraps in slots 0 and 1 merge.
+    ASSERT_NO_FATAL_FAILURE(Start(ChestFirstContent(dir, {3, 3, 4, 11, 5, 6, 7, 8, 4}, {8, 1})));
+    Ask({{"cmd", "advance"}, {"seconds", 2.5}});
+    ASSERT_TRUE(WaitForState(kRunMerge));
+    Ask({{"cmd", "advance"}, {"seconds", 1.2}});
+    ASSERT_TRUE(Active("Canvas/ChestReward"));
+    Ask({{"cmd", "click"}, {"path", "Canvas/ChestReward/Offer1"}});
+    EXPECT_TRUE(Active("Canvas/ChestReward")) << "a full board takes no pick";
+
+    // The panel dims the board but leaves it to the player: the merge makes room.
+    DragPaths(std::string(kRunMergeArea) + "Slot0/#0", std::string(kRunMergeArea) + "Slot1");
+    Ask({{"cmd", "advance"}, {"seconds", 0.1}});
+    EXPECT_EQ(ItemName(0), "");
+    EXPECT_NE(ItemName(1), "Hand Wraps") << "the two Hand Wraps merged";
+    Ask({{"cmd", "click"}, {"path", "Canvas/ChestReward/Offer1"}});
+    EXPECT_FALSE(Active("Canvas/ChestReward"));
+    EXPECT_EQ(ItemName(0), "Double Rope") << "the pick lands on the slot the merge emptied";
+    EXPECT_EQ(State(), kRunMove);
 }
 
 }  // namespace
