@@ -78,7 +78,7 @@ echo '{"cmd":"advance","seconds":0.6}'
 echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
 echo "{\"cmd\":\"step\",\"frames\":${PUNCH_FRAMES:-19}}"
 echo "{\"cmd\":\"screenshot\",\"file\":\"fight-punch.png\"}"
-for i in $(seq 1 12); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.5}'; done
+for i in $(seq 1 30); do echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'; echo '{"cmd":"advance","seconds":0.3}'; done
 echo '{"cmd":"advance","seconds":1.5}'
 echo '{"cmd":"find","path":"Canvas/WinPanel"}'
 echo "{\"cmd\":\"screenshot\",\"file\":\"fight-win.png\"}"
@@ -86,7 +86,7 @@ echo '{"cmd":"quit"}'
 } | $B --data-dir $F --seed 1 drive --fresh --render 2>/dev/null | grep -o '"file":"[^"]*"\|"name":"WinPanel"'
 {
 echo "$ARM"
-echo '{"cmd":"advance","seconds":16}'
+echo '{"cmd":"advance","seconds":10}'
 echo '{"cmd":"find","path":"Canvas/RevivePanel"}'
 echo "{\"cmd\":\"screenshot\",\"file\":\"fight-revive.png\"}"
 echo '{"cmd":"quit"}'
