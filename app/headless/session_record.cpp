@@ -1,6 +1,8 @@
 // Writing a recorded session: one flushed line per event of the session.
 #include "app/headless/session_record.h"
+
 #include "app/headless/replay.h"
+#include "app/headless/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -178,21 +180,7 @@ std::string SessionRecorder::SaveCopy(const std::filesystem::path& file) const {
     if (memoryFull_)
         return fmt::format("this session is longer than {} MiB; start the game with --record FILE to keep it all",
                            kMaxMemoryBytes >> 20);
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << memory_;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return "cannot write " + file.string();
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) return "cannot write " + file.string() + ": " + ec.message();
-    return {};
+    return WriteWholeFile(file, memory_);
 }
 
 }  // namespace rf

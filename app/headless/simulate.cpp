@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "app/headless/driver.h"
+#include "app/headless/whole_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/sdk/sdk_services.h"
@@ -34,25 +35,6 @@ double SimulatedPref(const json& prefs, const char* key) {
         return end == text.c_str() ? 0 : d;
     }
     return v.is_number() ? v.get<double>() : 0;
-}
-
-bool WriteSimulateFile(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            error = "cannot write " + file.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
 }
 
 std::string SimulateTableRow(const SimulateRow& r) {
@@ -306,12 +288,11 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
         err << fmt::format("ringforge: {} of the bot's requests failed, the last: {}\n", bot.FailedRequests(),
                            bot.LastError());
 
-    std::string error;
-    if (!WriteSimulateFile(res.csv, csv, error) ||
-        !WriteSimulateFile(
-            res.svg,
-            SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}", policy->name, options.seed)),
-            error)) {
+    std::string error = WriteWholeFile(res.csv, csv);
+    if (error.empty())
+        error = WriteWholeFile(res.svg, SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy, seed {}",
+                                                                          policy->name, options.seed)));
+    if (!error.empty()) {
         err << "ringforge: " << error << "\n";
         return 1;
     }
