@@ -42,6 +42,8 @@ constexpr const char* kWheelTime = "Canvas/LuckyWheel/Window/TxtTime";
 constexpr const char* kWheelClose = "Canvas/LuckyWheel/Window/BtnClose";
 // The gym is looked at (bar, prices, offers) once a second between taps.
 constexpr double kGymLookSeconds = 1.0;
+// Upgrades bought at one look at the gym (a level's cap allows two of each).
+constexpr int kMaxBuysPerLook = 8;
 // A wheel opened shows its free button's state after its one-second timer has ticked.
 constexpr double kWheelTickSeconds = 1.1;
 // A spin turns for 4 s; its prize is paid when it stops.
@@ -362,7 +364,7 @@ void Bot::TrainLook(const Prices& prices) {
 void Bot::BuyUpgrades(Prices prices) {
     // The cheapest affordable upgrade, again and again while one is affordable; "FREE" ones
     // only for a policy that watches ads for them.
-    for (int bought = 0; bought < 8; ++bought) {
+    for (int bought = 0; bought < kMaxBuysPerLook; ++bought) {
         if (bought > 0) prices = ReadPrices();
         int cheapest = -1;
         double cheapestPrice = 0;
@@ -560,7 +562,6 @@ std::vector<Bot::Slot> Bot::MergeBoard() {
     auto tried = [this](const std::string& a, const std::string& b) {
         return std::find(noMerge_.begin(), noMerge_.end(), std::make_pair(a, b)) != noMerge_.end();
     };
-    auto slotPath = SlotPath;
     std::vector<Slot> board = ReadBoard();
     // Greedy merges: two items of the same name, the later one dropped on the earlier one.
     for (int merges = 0; merges < kMaxMergesPerBoard; ++merges) {
@@ -570,7 +571,7 @@ std::vector<Bot::Slot> Bot::MergeBoard() {
             for (std::size_t b = a + 1; b < board.size() && !merged; ++b) {
                 if (board[b].item != board[a].item || tried(board[b].item, board[a].item)) continue;
                 const std::string name = board[a].item;
-                Drag(slotPath(b) + "/#0", slotPath(a), kDragFrames);
+                Drag(SlotPath(b) + "/#0", SlotPath(a), kDragFrames);
                 Frames(1);
                 board[a] = ReadSlot(a);
                 board[b] = ReadSlot(b);
@@ -584,7 +585,6 @@ std::vector<Bot::Slot> Bot::MergeBoard() {
 }
 
 void Bot::Board() {
-    auto slotPath = SlotPath;
     std::vector<Slot> board = MergeBoard();
     if (!Active(kWeaponSlot)) return;  // a chest round: the chest's panel comes next
 
@@ -601,7 +601,7 @@ void Bot::Board() {
     if (health >= 0 && health < kHealBelow) {
         for (std::size_t i = 0; i < board.size(); ++i) {
             if (board[i].item.empty() || board[i].weapon) continue;
-            Drag(slotPath(i) + "/#0", kWeaponSlot, kDragFrames);
+            Drag(SlotPath(i) + "/#0", kWeaponSlot, kDragFrames);
             Frames(1);
             board[i] = ReadSlot(i);
             break;
@@ -614,7 +614,7 @@ void Bot::Board() {
     // A quick flick sometimes does not land (the item is still on its way when the finger
     // lifts); a slower drag then does, as it would for a player trying again.
     for (const int frames : {kDragFrames, kSlowDragFrames}) {
-        Drag(slotPath(best) + "/#0", kWeaponSlot, frames);
+        Drag(SlotPath(best) + "/#0", kWeaponSlot, frames);
         Frames(1);
         if (Active(kFightArea)) return;
     }
