@@ -5,7 +5,8 @@ SwiftShader, at a phone's viewport (390 x 844 CSS pixels, pixel ratio 3, touch).
 It serves the built site on 127.0.0.1, then: waits for the loading scene and then the run;
 plays the first level to the win with touch events through the page's own input (the page's
 ringforge.query only tells where things are); plays it once more through
-window.ringforge.drive; reloads and finds the saved progress; stops the server and loads the
+window.ringforge.drive; reloads and finds the saved progress; runs the page's render bench
+(?bench) and finds sane figures and the stored progress untouched; stops the server and loads the
 page again from the service worker's copy; checks the page's messages without WebGL2 and when
 the game's files cannot be downloaded. Any error in the game's page console fails it.
 
