@@ -6,11 +6,12 @@ cap), optionally beside the desktop's `ringforge bench-render` of the same scree
 run. With two sites (an old and a new build) every screen is measured on each in turn, so both
 see the same machine load; the same for two desktop binaries.
 
-Usage: bench/web_render_bench.py SITE [NEW_SITE] [--desktop BIN [NEW_BIN]] [--frames N]
+Usage: bench/web_render_bench.py SITE [NEW_SITE] [--desktop BIN [NEW_BIN]] [--frames N] [--rounds N]
                                  [--screens a,b] [--ratios 3,page] [--shots DIR] [--json FILE]
   SITE, NEW_SITE  build/web/site folders (cmake --build --preset web)
   --desktop       the release preset's ringforge binaries (old, new): bench-render --screen each
   --frames        frames per measurement (default 300; the first fifth warm the caches)
+  --rounds        every screen measured this many times over (default 1), each round in turn
   --ratios        pixel ratios, "page" for the page's own choice (default 3,page)
   --shots         a screenshot of the page after each measurement goes there
   --json          every measurement's figures as JSON
@@ -79,6 +80,7 @@ def main():
     ap.add_argument('sites', nargs='+', metavar='SITE')
     ap.add_argument('--desktop', nargs='+', default=[], metavar='BIN')
     ap.add_argument('--frames', type=int, default=300)
+    ap.add_argument('--rounds', type=int, default=1)
     ap.add_argument('--screens', default=','.join(SCREENS))
     ap.add_argument('--ratios', default='3,page')
     ap.add_argument('--shots')
@@ -106,7 +108,7 @@ def main():
             pages.append(open_bench_page(site_dir, args.frames))
         print('{}; {} frames a measurement'.format(pages[0][2].b.execute_script(
             'return navigator.userAgent.match(/Chrome\\/[0-9.]+/)[0];'), args.frames), flush=True)
-        for screen in screens:
+        for screen in [s for _ in range(max(args.rounds, 1)) for s in screens]:
             for ratio in ratios:
                 for label, (_, browser, page) in zip(labels, pages):
                     f = page_bench(page, screen, args.frames, ratio)
