@@ -153,8 +153,7 @@ public:
 
     std::string Finish() {
         if (!screen_) return BenchRefusal("no bench is running: begin one first");
-        while (Frames() > 0) {
-        }
+        while (Frames() > 0) {}
         const double fillMs = Percentile(fills_, 0.5), emptyMs = Percentile(empties_, 0.5);
         const double median = Percentile(times_, 0.5), p99 = Percentile(times_, 0.99);
         const double screenPixels = static_cast<double>(width_) * height_;
