@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The browser build's figures (docs/performance.md, "The browser build"), in one run:
 download size compressed, page load to first frame, frame times in headless chromium at phone
-size against the desktop's offscreen renderer, and the wasm heap over a long play.
+size against the desktop's offscreen renderer, and the wasm heap over a long play. The frame
+times here are the display's intervals; bench/web_render_bench.py measures what drawing costs.
 
 Usage: bench/web_bench.py SITE_DIR [--desktop BUILD/ringforge] [--minutes N] [--loads N]
   SITE_DIR   build/web/site (cmake --build --preset web)

@@ -20,6 +20,7 @@
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
 #include "app/desktop/offscreen_renderer.h"
+#include "app/headless/bench_screens.h"
 #include "app/headless/driver.h"
 #include "app/headless/session_record.h"
 #include "app/render/ad_overlay.h"
@@ -327,42 +328,8 @@ int PlayDesktop(const CliContext& ctx) {
     return player.Run();
 }
 
-// bench-render's screens: driver requests that bring a fresh install to what is measured.
-struct BenchScreen {
-    const char* name;
-    std::vector<std::string> requests;
-};
-
-const std::vector<BenchScreen>& BenchScreens() {
-    static const std::vector<BenchScreen> screens = [] {
-        const std::string noTutorial = R"({"cmd":"setpref","key":"TutorialShow","type":"int","value":1})";
-        const std::string settle = R"({"cmd":"advance","seconds":4})";
-        auto click = [](const char* path) { return fmt::format(R"({{"cmd":"click","path":"{}"}})", path); };
-        auto advance = [](double s) { return fmt::format(R"({{"cmd":"advance","seconds":{}}})", s); };
-        const std::string slots = "Canvas/Hud/MergeDisplay/MergeArea/Slot";
-        return std::vector<BenchScreen>{
-            {"gym", {noTutorial, settle}},
-            {"run", {advance(3.4)}},
-            // The first level's fight: the weapons merged and held, the boxers trading punches.
-            {"fight",
-             {advance(7),
-              fmt::format(R"({{"cmd":"drag","from":{{"path":"{0}0/#0"}},"to":{{"path":"{0}1"}},"frames":12}})", slots),
-              fmt::format(
-                  R"({{"cmd":"drag","from":{{"path":"{}1/#0"}},"to":{{"path":"Canvas/Hud/MergeDisplay/WeaponSlot"}},"frames":12}})",
-                  slots),
-              advance(0.6)}},
-            {"shop", {noTutorial, settle, click("Canvas/Hud/BtnShop"), advance(0.6)}},
-            {"wheel", {noTutorial, settle, click("Canvas/Hud/BtnWheel"), advance(1.2)}},
-            {"collection", {noTutorial, settle, click("Canvas/Hud/BtnCollection"), advance(0.3)}},
-        };
-    }();
-    return screens;
-}
-
 int BenchRender(const CliContext& ctx, int frames, int scene, const std::string& screenName) {
-    const BenchScreen* screen = nullptr;
-    for (const BenchScreen& s : BenchScreens())
-        if (screenName == s.name) screen = &s;
+    const BenchScreen* screen = FindBenchScreen(screenName);
     if (!screenName.empty() && !screen) {
         *ctx.err << "ringforge: bench-render: no screen \"" << screenName << "\"\n";
         return kExitFailure;

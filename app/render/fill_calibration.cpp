@@ -24,6 +24,15 @@ void main() { outColor = uColor; }
 
 }  // namespace
 
+void WaitForGpu() {
+#ifdef __EMSCRIPTEN__
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+    glFinish();
+#endif
+}
+
 FillCalibration::FillCalibration() {
     program_.Build("fill calibration", kCalibrationVertex, kCalibrationFragment);
     glGenVertexArrays(1, &vao_);
@@ -45,7 +54,7 @@ double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, i
     glBindVertexArray(vao_);
     std::vector<double> perFill;
     perFill.reserve(static_cast<size_t>(rounds));
-    glFinish();
+    WaitForGpu();
     for (int r = 0; r < rounds; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < fillsPerRound; ++i) {
@@ -53,7 +62,7 @@ double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, i
             program_.Set("uColor", Vector4(shade, 0.5f, 1.0f - shade, 0.5f));
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-        glFinish();
+        WaitForGpu();
         const auto t1 = std::chrono::steady_clock::now();
         perFill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / fillsPerRound);
     }
@@ -67,14 +76,14 @@ double FillCalibration::MillisecondsPerEmptyFrame(int width, int height, int rou
     if (rounds <= 0) return 0;
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glFinish();
+    WaitForGpu();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(rounds));
     for (int r = 0; r < rounds; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
         glClearColor(0.4f, 0.7f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFinish();
+        WaitForGpu();
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }

@@ -8,6 +8,11 @@
 
 namespace rf {
 
+/// Returns once the GL has drawn everything asked of it so far: glFinish on the desktop. A
+/// browser's gl.finish only flushes (it returns before the GPU is done), so there the read of
+/// one pixel of the bound framebuffer, which must wait for the drawing, stands in for it.
+void WaitForGpu();
+
 class FillCalibration {
 public:
     FillCalibration();

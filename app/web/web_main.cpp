@@ -24,6 +24,8 @@
 #include "app/render/gl_api.h"
 #include "app/render/text_cache.h"
 #include "app/web/web_audio.h"
+#include "app/web/web_bench.h"
+#include "app/web/web_canvas.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -33,11 +35,7 @@
 namespace rf {
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
-constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/save";
-constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
 // A frame longer than this (a stall, a tab come back) counts as this long, as on the desktop.
 constexpr float kMaxFrameSeconds = 0.1f;
 // Driver screenshots have the game's screen shape at most this wide, as `ringforge drive`'s.
@@ -176,19 +174,8 @@ public:
 
 private:
     bool CreateContext() {
-        EmscriptenWebGLContextAttributes attrs;
-        emscripten_webgl_init_context_attributes(&attrs);
-        attrs.majorVersion = 2;
-        attrs.minorVersion = 0;
-        attrs.alpha = EM_FALSE;
-        attrs.depth = EM_TRUE;
-        attrs.stencil = EM_FALSE;
-        attrs.antialias = EM_FALSE;
-        attrs.preserveDrawingBuffer = EM_FALSE;
-        attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
-        context_ = emscripten_webgl_create_context(kCanvas, &attrs);
-        if (context_ <= 0) return false;
-        return emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
+        context_ = CreateCanvasContext();
+        return context_ > 0;
     }
 
     void MakeRenderer() {
@@ -411,6 +398,8 @@ EMSCRIPTEN_KEEPALIVE const char* rf_web_query(const char* line) {
 }  // extern "C"
 
 int main() {
+    // A page opened for the render bench (ringforge.benchRender) starts no game of its own.
+    if (rf::WebBenchRequested()) return rf::StartWebBench() ? 0 : 1;
     if (!rf::Game().Start()) return 1;
     emscripten_set_main_loop([] { rf::Game().Frame(); }, 0, EM_FALSE);
     return 0;

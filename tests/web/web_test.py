@@ -5,7 +5,8 @@ SwiftShader, at a phone's viewport (390 x 844 CSS pixels, pixel ratio 3, touch).
 It serves the built site on 127.0.0.1, then: waits for the loading scene and then the run;
 plays the first level to the win with touch events through the page's own input (the page's
 ringforge.query only tells where things are); plays it once more through
-window.ringforge.drive; reloads and finds the saved progress; stops the server and loads the
+window.ringforge.drive; reloads and finds the saved progress; runs the page's render bench
+(?bench) and finds sane figures and the stored progress untouched; stops the server and loads the
 page again from the service worker's copy; checks the page's messages without WebGL2 and when
 the game's files cannot be downloaded. Any error in the game's page console fails it.
 
@@ -385,6 +386,46 @@ def storage_faults(url):
         browser.quit()
 
 
+def bench_render(page, options):
+    return page.b.execute_async_script(
+        'const done = arguments[arguments.length - 1];'
+        'window.ringforge.benchRender(arguments[0]).then(done, (e) => done({ok: false, error: String(e.message)}));',
+        options)
+
+
+def render_bench(page, url):
+    """The page's render bench (?bench): its figures at the page's own pixel ratio and at the
+    phone's 3, a clear refusal of a screen it does not have, and the player's progress (the
+    origin's real storage, read through a frame of the page) neither read nor changed by it."""
+    page.load(url + '?bench')
+    stored = ('const f = document.createElement("iframe"); document.body.appendChild(f);'
+              'const s = f.contentWindow.localStorage, all = {};'
+              'for (let i = 0; i < s.length; ++i) all[s.key(i)] = s.getItem(s.key(i));'
+              'f.remove(); return all;')
+    before = page.b.execute_script(stored)
+    for ratio, size in ((None, [780, 1688]), (3, [1170, 2532])):
+        options = {'screen': 'shop', 'frames': 30}
+        if ratio:
+            options['ratio'] = ratio
+        f = bench_render(page, options)
+        if not f.get('ok') or [f['width'], f['height']] != size:
+            raise Failure('benchRender {} answered {}'.format(options, f))
+        # A fill of the whole canvas in under 0.1 ms (tens of gigapixels a second) would mean
+        # the wait for the GPU returned before it drew.
+        sane = (f['fillMs'] >= 0.1 and 0 < f['medianMs'] < 10000 and 0 < f['fills'] < 1000 and f['drawCalls'] >= 1
+                and 0 < f['uiQuadScreens'] < 20 and f['timedFrames'] > 0 and f['createdInSteadyState'] >= 0)
+        if not sane:
+            raise Failure('benchRender {} answered figures that cannot be: {}'.format(options, f))
+    refused = bench_render(page, {'screen': 'nowhere', 'frames': 5})
+    if refused.get('ok') is not False or 'no bench screen "nowhere"' not in refused.get('error', ''):
+        raise Failure('benchRender of an unknown screen answered {}'.format(refused))
+    after = page.b.execute_script(stored)
+    if not any(k.startswith('ringforge:prefs:') for k in before) or after != before:
+        changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+        raise Failure('the render bench changed the stored progress: {}'.format(changed or before))
+    page.load(url)
+
+
 def kept_progress(now, saved):
     """The level and gems as saved, and at least the money (the gym earns while it shows)."""
     return (now.get('LevelCurrent') == saved.get('LevelCurrent') and now.get('Gem') == saved.get('Gem') and
@@ -458,6 +499,9 @@ def main():
             raise Failure('after a reload the progress is {}, saved was {}'.format(reloaded, after_drive))
         print('reloaded: the saved progress is there (money {})'.format(reloaded['Money']))
         page.collect_console()
+
+        render_bench(page, site.url)
+        print('the render bench in the page answers sane figures at both pixel ratios and leaves the progress alone')
 
         # A write the game has made survives the browser being killed a moment later.
         page.drive({'cmd': 'setpref', 'key': 'WebKilledProbe', 'type': 'int', 'value': 7})

@@ -11,12 +11,23 @@
 //   ringforge.stats()        the page's figures: first frame time, wasm heap (its size and the
 //                            bytes allocated in it), pixel ratio used,
 //                            the last 600 frames' work (game step and drawing calls) in ms
+//   ringforge.benchRender({screen, frames, ratio})
+//                            on a page opened with ?bench (which starts no game): the render
+//                            cost of one bench screen on a fresh install, at that pixel ratio
+//                            (default: the page's own), as a promise of the figures
 'use strict';
 (function () {
   // Above this the phone's GPU shades more pixels than the eye can tell apart on a phone
   // screen: 2 keeps a 390-point-wide phone at 780 pixels across.
   const kPixelRatioCap = 2;
   const kFiles = { wasm: 'ringforge.wasm', data: 'ringforge.data', script: 'ringforge.js' };
+  // ?bench: the page only runs render benches (app/web/web_bench.cpp); its storage is kept in
+  // memory, so a bench never reads or changes the player's saved progress.
+  const benchPage = new URLSearchParams(window.location.search).has('bench');
+  const benchStorage = benchPage ? memoryStorage() : null;
+  if (benchStorage) Object.defineProperty(window, 'localStorage', { configurable: true, get: () => benchStorage });
+  let benchRatio = null;  // the bench's pixel ratio, when it sets one
+  let benchBusy = false;
 
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
@@ -32,8 +43,9 @@
   const ringforge = {
     ready: new Promise((resolve) => { resolveReady = resolve; }),
     offline: ('serviceWorker' in navigator) ? navigator.serviceWorker.ready.then(() => true) : Promise.resolve(false),
-    drive(line) { return call('rf_web_drive', line); },
-    query(line) { return call('rf_web_query', line); },
+    drive(line) { return call('rf_web_drive', String(line)); },
+    query(line) { return call('rf_web_query', String(line)); },
+    benchRender(options) { return benchRender(options || {}); },
     stats() {
       return {
         firstFrameMs,
@@ -47,9 +59,10 @@
     },
   };
   window.ringforge = ringforge;
-  function call(name, line) {
+  function call(name, ...args) {
     if (!running) throw new Error('Ringforge is not running yet: wait for ringforge.ready');
-    return window.Module.ccall(name, 'string', ['string'], [String(line)]);
+    const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
+    return window.Module.ccall(name, 'string', types, args.map((a) => (typeof a === 'number' ? a : String(a))));
   }
 
   function showMessage(text, canRetry) {
@@ -61,6 +74,7 @@
 
   // Called by the game (app/web/web_main.cpp).
   window.ringforgePage = {
+    bench: benchPage,
     firstFrame() {
       running = true;
       firstFrameMs = performance.now();
@@ -75,7 +89,7 @@
   };
 
   // ---- the canvas -------------------------------------------------------------------------
-  function pixelRatio() { return Math.min(window.devicePixelRatio || 1, kPixelRatioCap); }
+  function pixelRatio() { return benchRatio || Math.min(window.devicePixelRatio || 1, kPixelRatioCap); }
   function fitCanvas() {
     const ratio = pixelRatio();
     const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
@@ -268,7 +282,63 @@
     // True while some write has not reached the disk yet.
     unsaved() { return this.pending > 0; },
   };
-  window.ringforgeStore = store;
+  if (!benchPage) window.ringforgeStore = store;
+
+  // ---- the render bench (?bench) ----------------------------------------------------------
+  // A Storage of the page's memory only, as localStorage's methods are.
+  function memoryStorage() {
+    const items = new Map();
+    return {
+      get length() { return items.size; },
+      key(i) { return i >= 0 && i < items.size ? Array.from(items.keys())[i] : null; },
+      getItem(k) { return items.has(String(k)) ? items.get(String(k)) : null; },
+      setItem(k, v) { items.set(String(k), String(v)); },
+      removeItem(k) { items.delete(String(k)); },
+      clear() { items.clear(); },
+    };
+  }
+
+  function gpuName() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : (gl ? gl.getParameter(gl.RENDERER) : '');
+      const lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return name;
+    } catch (e) {
+      return '';
+    }
+  }
+
+  // One bench: a fresh install brought to `screen`, `frames` frames drawn on the canvas at
+  // `ratio` pixels a point, the page given its turn between stretches of frames.
+  async function benchRender(options) {
+    if (!benchPage) throw new Error('the render bench runs on a page opened with ?bench');
+    if (benchBusy) throw new Error('a render bench is running already');
+    const screen = String(options.screen === undefined ? 'gym' : options.screen);
+    const frames = options.frames === undefined ? 300 : Number(options.frames);
+    if (!Number.isInteger(frames) || frames < 1) throw new Error('frames must be a whole number above 0');
+    const ratio = options.ratio === undefined ? null : Number(options.ratio);
+    if (ratio !== null && !(ratio > 0 && ratio <= 4)) throw new Error('ratio must be above 0 and at most 4');
+    benchBusy = true;
+    try {
+      await ringforge.ready;
+      benchRatio = ratio;
+      fitCanvas();
+      benchStorage.clear();  // a fresh install every time
+      const begun = JSON.parse(call('rf_web_bench_begin', screen, frames));
+      if (!begun.ok) throw new Error(begun.error);
+      while (window.Module._rf_web_bench_frames() > 0) await new Promise((resolve) => setTimeout(resolve, 0));
+      const figures = JSON.parse(call('rf_web_bench_finish'));
+      if (!figures.ok) throw new Error(figures.error);
+      figures.pixelRatio = pixelRatio();
+      figures.gpu = gpuName();
+      return figures;
+    } finally {
+      benchBusy = false;
+    }
+  }
 
   // ---- start ------------------------------------------------------------------------------
   function hasWebGl2() {
@@ -316,7 +386,7 @@
       showMessage('Ringforge could not be downloaded (' + e.message + '). Check the connection and try again.', true);
       return;
     }
-    await store.open();
+    if (!benchPage) await store.open();
     window.Module = {
       canvas,
       wasmBinary: wasm,
@@ -336,7 +406,7 @@
   }
   retry.addEventListener('click', () => { if (!started) start(); });
 
-  if ('serviceWorker' in navigator) {
+  if ('serviceWorker' in navigator && !benchPage) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.log('offline play is not available: ' + e.message));
   }
   if (!hasWebGl2()) {
