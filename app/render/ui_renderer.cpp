@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 
 #include "app/render/icon_painter.h"
@@ -284,6 +286,7 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
                         padded.data() + (static_cast<size_t>(row + kIconPad) * kIconCell + kIconPad) * 4);
         glBindTexture(GL_TEXTURE_2D, iconAtlas_);
         glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kIconCell, kIconCell, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+        ++iconUploads_;
         iconMipmapsStale_ = true;  // made again once, before the frame draws
         const float x = static_cast<float>(cx + kIconPad), y = static_cast<float>(cy + kIconPad);
         const float size = static_cast<float>(img.size);
@@ -297,6 +300,7 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        iconUploads_ += 2;  // the image and its mipmaps
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -324,6 +328,36 @@ bool UiRenderer::CoversScreen() const {
     const Bounds screen{0.5f, 0.5f, static_cast<float>(width_) - 0.5f, static_cast<float>(height_) - 0.5f};
     return std::any_of(occluders_.begin(), occluders_.end(),
                        [&](const Occluder& o) { return o.inside.Contains(screen); });
+}
+
+std::pair<int, int> UiRenderer::OpenRows(int targetWidth, int targetHeight) const {
+    const int rows = std::max(targetHeight, 1);
+    // UI pixels per target pixel, and the outermost target pixel centres in UI pixels.
+    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(targetWidth, 1));
+    const float sy = static_cast<float>(height_) / static_cast<float>(rows);
+    const float left = 0.5f * sx, right = static_cast<float>(width_) - 0.5f * sx;
+    const auto across = [&](const Occluder& o) { return o.inside.x0 <= left && o.inside.x1 >= right; };
+    // Bands chained from the top edge down, and from the bottom edge up.
+    float top = 0.5f * sy, bottom = static_cast<float>(height_) - 0.5f * sy;
+    bool fromTop = false, fromBottom = false;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Occluder& o : occluders_) {
+            if (!across(o)) continue;
+            if (o.inside.y0 <= top && o.inside.y1 > top) {
+                top = o.inside.y1;
+                fromTop = grew = true;
+            }
+            if (o.inside.y1 >= bottom && o.inside.y0 < bottom) {
+                bottom = o.inside.y0;
+                fromBottom = grew = true;
+            }
+        }
+    }
+    // Target rows whose centres lie in a band: (row + 0.5) * sy <= top, or >= bottom.
+    const int first = fromTop ? std::clamp(static_cast<int>(std::floor(top / sy - 0.5f)) + 1, 0, rows) : 0;
+    const int last = fromBottom ? std::clamp(static_cast<int>(std::ceil(bottom / sy - 0.5f)), 0, rows) : rows;
+    return {first, last};
 }
 
 bool UiRenderer::SplitInside(const UiQuad& q) {
@@ -712,6 +746,7 @@ void UiRenderer::DrawUiParticles(UIParticle& up) {
 }
 
 void UiRenderer::End() {
+    if (std::getenv("RF_UI_DUMP")) std::fprintf(stderr, "FRAME\n");
     vertices_.clear();
     shadedPixels_ = 0;
     for (std::size_t i = 0; i < batchCount_; ++i) {
@@ -722,6 +757,12 @@ void UiRenderer::End() {
             const int order = b.orders[k];
             const bool hidden = std::any_of(occluders_.begin(), occluders_.end(),
                                             [&](const Occluder& o) { return o.order > order && o.inside.Contains(q); });
+            if (std::getenv("RF_UI_DUMP")) {
+                const Vertex& vv = b.vertices[k * 6];
+                std::fprintf(stderr, "Q %d prog %d tex %u [%.0f %.0f %.0f %.0f] area %.0f a %.3f shape %.0f %s\n", order,
+                             b.program, b.texture, q.x0, q.y0, q.x1, q.y1, b.areas[k], vv.a, vv.shape,
+                             hidden ? "HIDDEN" : "");
+            }
             if (hidden) continue;
             vertices_.insert(vertices_.end(), b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6),
                              b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6 + 6));
@@ -737,6 +778,7 @@ void UiRenderer::End() {
     if (iconMipmapsStale_) {
         glBindTexture(GL_TEXTURE_2D, iconAtlas_);
         glGenerateMipmap(GL_TEXTURE_2D);
+        ++iconUploads_;
         iconMipmapsStale_ = false;
     }
     glBindVertexArray(vao_);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -97,6 +98,11 @@ public:
     /// True when opaque UI drawn so far paints over every pixel of the screen (nothing drawn
     /// before it, the 3D pass included, can be seen).
     bool CoversScreen() const;
+    /// The rows of a `targetWidth` × `targetHeight` target showing this frame's UI (scaled to it)
+    /// that are not painted over by opaque bands across the whole width drawn so far (the banner,
+    /// a full-width panel), as [top, bottom) counted from the top; top >= bottom when no row is
+    /// left.
+    std::pair<int, int> OpenRows(int targetWidth, int targetHeight) const;
     /// Submits the frame's quads. Quads that a later opaque quad paints over entirely are left
     /// out: on a GPU bound by the pixels it shades, hidden pixels cost as much as seen ones.
     void End();
@@ -114,6 +120,9 @@ public:
     };
     IconRef IconTexture(const std::string& id);
     std::size_t IconCount() const { return icons_.size(); }
+    /// Texture uploads so far (glTexImage/glTexSubImage calls and mipmap rebuilds): glyph atlas
+    /// updates, text textures, icons and the icon atlas's mipmaps.
+    uint64_t TextureUploads() const { return texts_.CreatedCount() + iconUploads_; }
     uint64_t BufferAllocations() const { return bufferAllocations_; }
 
 private:
@@ -180,6 +189,7 @@ private:
     std::unordered_map<std::string, IconRef> icons_;
     GLuint iconAtlas_ = 0;
     bool iconMipmapsStale_ = false;
+    uint64_t iconUploads_ = 0;
     std::vector<GLuint> looseIcons_;  // icons that did not fit the atlas
     std::unordered_set<std::string> reportedIcons_;
 };
