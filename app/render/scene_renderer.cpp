@@ -722,7 +722,8 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glViewport(0, 0, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const int rowsTop = std::clamp(rowsTop_, 0, height), rowsBottom = rowsBottom_ < 0 ? height : std::min(rowsBottom_, height);
+    const int rowsTop = std::clamp(rowsTop_, 0, height),
+              rowsBottom = rowsBottom_ < 0 ? height : std::min(rowsBottom_, height);
     rowsTop_ = 0;
     rowsBottom_ = -1;
     if (!camera || !Ok() || hidden || rowsBottom <= rowsTop) return;

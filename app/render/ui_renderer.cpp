@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "app/render/icon_painter.h"
@@ -436,8 +435,37 @@ void UiRenderer::Quad(const UiQuad& q) {
         part = Vector4(std::max(part.x, f.x), std::max(part.y, f.y), std::min(part.z, f.z), std::min(part.w, f.w));
     }
     if (part.z - part.x <= 1e-4f || part.w - part.y <= 1e-4f) return;
-    const Vector2 pbl = q.box.At(part.x * w, part.y * h), ptl = q.box.At(part.x * w, part.w * h);
-    const Vector2 pbr = q.box.At(part.z * w, part.y * h), ptr = q.box.At(part.z * w, part.w * h);
+    // The corners drawn, as fractions of the box from its bottom left (y up): the part's rect,
+    // or for a disc's slice of at most a quarter turn a kite around the slice alone.
+    Vector2 fbl(part.x, part.y), ftl(part.x, part.w), ftr(part.z, part.w), fbr(part.z, part.y);
+    float area = w * h * (part.z - part.x) * (part.w - part.y);
+    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == 3 && q.fillAmount <= 0.25f && w > 8 && h > 8) {
+        const float hx = w * 0.5f, hy = h * 0.5f;
+        const Vector2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        const Vector2 s = starts[std::clamp(q.fillOrigin, 0, 3)];
+        const float sweep = std::max(q.fillAmount, 0.0f) * 6.28318530718f;
+        const float a0 = std::atan2(s.y, s.x), mid = q.fillClockwise ? a0 - sweep * 0.5f : a0 + sweep * 0.5f;
+        const float a1 = q.fillClockwise ? a0 - sweep : a0 + sweep;
+        // Moved back along the bisector so that both straight edges lie a pixel outside the
+        // slice's (a pixel on an edge is the shader's to keep or drop), and long enough to hold
+        // the disc's rim from there.
+        const float back = 1.0f / std::max(std::sin(std::max(sweep, 0.02f) * 0.5f), 1e-3f);
+        const Vector2 bis(std::cos(mid), std::sin(mid));
+        const Vector2 apex = -bis * back;
+        const float reach = std::max(hx, hy) + 1.0f + back;
+        const Vector2 p0 = apex + Vector2(std::cos(a0), std::sin(a0)) * reach;
+        const Vector2 p1 = apex + Vector2(std::cos(a1), std::sin(a1)) * reach;
+        const Vector2 pm = apex + bis * (reach / std::cos(sweep * 0.5f));
+        auto frac = [&](Vector2 l) { return Vector2((l.x + hx) / w, (l.y + hy) / h); };
+        fbl = frac(apex);
+        ftl = frac(p0);
+        ftr = frac(pm);
+        fbr = frac(p1);
+        const auto cross = [](Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; };
+        area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
+    }
+    const Vector2 pbl = q.box.At(fbl.x * w, fbl.y * h), ptl = q.box.At(ftl.x * w, ftl.y * h);
+    const Vector2 pbr = q.box.At(fbr.x * w, fbr.y * h), ptr = q.box.At(ftr.x * w, ftr.y * h);
     const Bounds bounds{std::min({pbl.x, ptl.x, pbr.x, ptr.x}), std::min({pbl.y, ptl.y, pbr.y, ptr.y}),
                         std::max({pbl.x, ptl.x, pbr.x, ptr.x}), std::max({pbl.y, ptl.y, pbr.y, ptr.y})};
 
@@ -468,7 +496,7 @@ void UiRenderer::Quad(const UiQuad& q) {
     }
     into->quads.push_back(bounds);
     into->orders.push_back(quadCount_);
-    into->areas.push_back(w * h * (part.z - part.x) * (part.w - part.y));
+    into->areas.push_back(area);
     // An opaque upright panel or button hides whatever it covers inside its rounded corners
     // (a rect inset by 0.3 of the radius lies inside them) and its anti-aliased edge (pixel
     // centres within half a pixel of a straight edge are only partly covered).
@@ -480,6 +508,15 @@ void UiRenderer::Quad(const UiQuad& q) {
         const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
         const Bounds inside{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
         if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
+    } else if (upright && whole && !partly && q.color.a >= 0.999f && q.shape == UiShape::Ellipse) {
+        // An opaque disc hides the rect inscribed in it, a pixel inside its anti-aliased edge.
+        const float m = std::min(w, h) * 0.5f;
+        if (m > 4) {
+            const float k = (1.0f - 1.0f / m) * 0.70710678f;
+            const float cx = (bounds.x0 + bounds.x1) * 0.5f, cy = (bounds.y0 + bounds.y1) * 0.5f;
+            occluders_.push_back(
+                {{cx - w * 0.5f * k, cy - h * 0.5f * k, cx + w * 0.5f * k, cy + h * 0.5f * k}, quadCount_});
+        }
     }
     ++quadCount_;
     into->all = {std::min(into->all.x0, bounds.x0), std::min(into->all.y0, bounds.y0),
@@ -498,12 +535,12 @@ void UiRenderer::Quad(const UiQuad& q) {
         const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * fy;
         v(p, -hx + fx * w, -hy + fy * h, u, vv);
     };
-    corner(pbl, part.x, part.y);
-    corner(ptl, part.x, part.w);
-    corner(ptr, part.z, part.w);
-    corner(pbl, part.x, part.y);
-    corner(ptr, part.z, part.w);
-    corner(pbr, part.z, part.y);
+    corner(pbl, fbl.x, fbl.y);
+    corner(ptl, ftl.x, ftl.y);
+    corner(ptr, ftr.x, ftr.y);
+    corner(pbl, fbl.x, fbl.y);
+    corner(ptr, ftr.x, ftr.y);
+    corner(pbr, fbr.x, fbr.y);
 }
 
 void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float holeX1, float holeY1) {
@@ -745,8 +782,66 @@ void UiRenderer::DrawUiParticles(UIParticle& up) {
     }
 }
 
+void UiRenderer::EmitVisible(const Batch& b, std::size_t k) {
+    // Below these areas (pixels) a cut costs more in vertices and setup than it saves.
+    constexpr float kLeastCut = 6000, kLeastHole = 2500;
+    const Vertex* v = &b.vertices[k * 6];  // bottom left, top left, top right, bottom left, top right, bottom right
+    const Bounds& q = b.quads[k];
+    const int order = b.orders[k];
+    const auto near = [](float a, float c) { return std::abs(a - c) < 1e-3f; };
+    const bool upright = near(v[0].x, v[1].x) && near(v[0].y, v[5].y) && near(v[2].x, v[5].x) && near(v[2].y, v[1].y) &&
+                         !near(v[0].x, v[5].x) && !near(v[0].y, v[1].y);
+    // The parts of the quad not under an opaque quad drawn later.
+    pieces_.clear();
+    pieces_.push_back(q);
+    if (upright && b.areas[k] >= kLeastCut) {
+        for (const Occluder& o : occluders_) {
+            if (o.order <= order || !o.inside.Overlaps(q)) continue;
+            for (std::size_t i = 0; i < pieces_.size() && pieces_.size() < 24;) {
+                const Bounds p = pieces_[i];
+                const Bounds h{std::max(p.x0, o.inside.x0), std::max(p.y0, o.inside.y0), std::min(p.x1, o.inside.x1),
+                               std::min(p.y1, o.inside.y1)};
+                if (h.x1 <= h.x0 || h.y1 <= h.y0 || (h.x1 - h.x0) * (h.y1 - h.y0) < kLeastHole) {
+                    ++i;
+                    continue;
+                }
+                pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i));
+                for (const Bounds& strip : {Bounds{p.x0, p.y0, p.x1, h.y0}, Bounds{p.x0, h.y1, p.x1, p.y1},
+                                            Bounds{p.x0, h.y0, h.x0, h.y1}, Bounds{h.x1, h.y0, p.x1, h.y1}})
+                    if (strip.x1 > strip.x0 && strip.y1 > strip.y0)
+                        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i++), strip);
+            }
+        }
+    }
+    if (pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 && pieces_[0].x1 == q.x1 &&
+        pieces_[0].y1 == q.y1) {
+        vertices_.insert(vertices_.end(), v, v + 6);
+        shadedPixels_ += b.areas[k];
+        return;
+    }
+    // Every attribute is affine over the quad: a piece's corners are worked out from its corners.
+    const float dx = v[5].x - v[0].x, dy = v[1].y - v[0].y;
+    auto at = [&](float x, float y) {
+        const float fx = (x - v[0].x) / dx, fy = (y - v[0].y) / dy;
+        std::array<float, sizeof(Vertex) / sizeof(float)> a{}, o{}, ux{}, uy{};
+        std::memcpy(o.data(), &v[0], sizeof(Vertex));
+        std::memcpy(ux.data(), &v[5], sizeof(Vertex));
+        std::memcpy(uy.data(), &v[1], sizeof(Vertex));
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = o[i] + (ux[i] - o[i]) * fx + (uy[i] - o[i]) * fy;
+        Vertex out;
+        std::memcpy(&out, a.data(), sizeof(Vertex));
+        out.x = x;  // exact, so neighbouring pieces meet without a seam
+        out.y = y;
+        return out;
+    };
+    for (const Bounds& p : pieces_) {
+        const Vertex bl = at(p.x0, p.y1), tl = at(p.x0, p.y0), tr = at(p.x1, p.y0), br = at(p.x1, p.y1);
+        for (const Vertex& c : {bl, tl, tr, bl, tr, br}) vertices_.push_back(c);
+        shadedPixels_ += (p.x1 - p.x0) * (p.y1 - p.y0);
+    }
+}
+
 void UiRenderer::End() {
-    if (std::getenv("RF_UI_DUMP")) std::fprintf(stderr, "FRAME\n");
     vertices_.clear();
     shadedPixels_ = 0;
     for (std::size_t i = 0; i < batchCount_; ++i) {
@@ -757,16 +852,8 @@ void UiRenderer::End() {
             const int order = b.orders[k];
             const bool hidden = std::any_of(occluders_.begin(), occluders_.end(),
                                             [&](const Occluder& o) { return o.order > order && o.inside.Contains(q); });
-            if (std::getenv("RF_UI_DUMP")) {
-                const Vertex& vv = b.vertices[k * 6];
-                std::fprintf(stderr, "Q %d prog %d tex %u [%.0f %.0f %.0f %.0f] area %.0f a %.3f shape %.0f %s\n", order,
-                             b.program, b.texture, q.x0, q.y0, q.x1, q.y1, b.areas[k], vv.a, vv.shape,
-                             hidden ? "HIDDEN" : "");
-            }
             if (hidden) continue;
-            vertices_.insert(vertices_.end(), b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6),
-                             b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6 + 6));
-            shadedPixels_ += b.areas[k];
+            EmitVisible(b, k);
         }
         b.count = static_cast<int>(vertices_.size()) - b.first;
     }

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/render/gl_api.h"
@@ -163,6 +163,9 @@ private:
     // How many batches back a quad may look for one of its kind.
     static constexpr int kBatchLookBack = 48;
 
+    // Appends quad `k` of `b` to the frame's vertices, less what opaque quads drawn after it
+    // paint over (an upright quad is cut around them).
+    void EmitVisible(const Batch& b, std::size_t k);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);
@@ -180,6 +183,7 @@ private:
     std::vector<Batch> batches_;  // kept between frames so their storage is reused
     std::size_t batchCount_ = 0;
     std::vector<Occluder> occluders_;
+    std::vector<Bounds> pieces_;  // EmitVisible's parts of one quad
     int quadCount_ = 0;
     int drawCalls_ = 0;
     double shadedPixels_ = 0;

@@ -229,10 +229,18 @@ TEST_F(DesktopRenderTest, SteadyFramesCreateNoNewGpuObjects) {
     const uint64_t created = renderer_->Frame().CreatedResources();
     for (int i = 0; i < 5; ++i) Draw();
     EXPECT_EQ(renderer_->Frame().CreatedResources(), created);
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
     t->text = "1,6K";  // a changed text is made once, then reused
     Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 1) << "the new glyph, into the atlas";
     Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
     EXPECT_EQ(renderer_->Frame().CreatedResources(), created + 1);
+    icon->icon = "gem";  // a new icon: its cell of the atlas, then the atlas's mipmaps once
+    Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 2);
+    Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
 }
 
 TEST_F(DesktopRenderTest, PieSlicesFillTheirOwnSectorFromEachOriginAndWay) {
