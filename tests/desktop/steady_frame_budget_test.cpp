@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,22 @@ std::string Drag(const std::string& from, const std::string& to) {
     return fmt::format(R"({{"cmd":"drag","from":{{"path":"{}"}},"to":{{"path":"{}"}},"frames":12}})", from, to);
 }
 
+// Names the case in test listings.
+void PrintTo(const ScreenBudget& b, std::ostream* os) { *os << b.name; }
+
 std::vector<ScreenBudget> Budgets() {
     const std::string noTutorial = R"({"cmd":"setpref","key":"TutorialShow","type":"int","value":1})";
     const std::string board = "Canvas/Hud/MergeDisplay/";
     return {
-        {"gym", {noTutorial, Advance(4)}, 20, 8},
-        {"run", {Advance(3.4)}, 40, 8},
+        {"gym", {noTutorial, Advance(4)}, 19, 4},
+        {"run", {Advance(3.4)}, 39, 6},
         {"fight",
          {Advance(7), Drag(board + "MergeArea/Slot0/#0", board + "MergeArea/Slot1"),
           Drag(board + "MergeArea/Slot1/#0", board + "WeaponSlot"), Advance(0.6)},
-         32,
-         8},
-        {"wheel", {noTutorial, Advance(4), Click("Canvas/Hud/BtnWheel"), Advance(1.2)}, 56, 8},
-        {"collection", {noTutorial, Advance(4), Click("Canvas/Hud/BtnCollection"), Advance(0.3)}, 31, 8},
+         28,
+         2},
+        {"wheel", {noTutorial, Advance(4), Click("Canvas/Hud/BtnWheel"), Advance(1.2)}, 44, 3},
+        {"collection", {noTutorial, Advance(4), Click("Canvas/Hud/BtnCollection"), Advance(0.3)}, 8, 6},
     };
 }
 
@@ -105,7 +109,9 @@ TEST_P(DesktopSteadyFrameBudgetTest, DrawCallsAndTextureUploadsStayWithinTheBudg
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DesktopSteadyFrameBudgetTest, ::testing::ValuesIn(Budgets()),
-                         [](const ::testing::TestParamInfo<ScreenBudget>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenBudget>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace rf
