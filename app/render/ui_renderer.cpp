@@ -782,41 +782,65 @@ void UiRenderer::DrawUiParticles(UIParticle& up) {
     }
 }
 
-void UiRenderer::EmitVisible(const Batch& b, std::size_t k) {
-    // Below these areas (pixels) a cut costs more in vertices and setup than it saves.
-    constexpr float kLeastCut = 6000, kLeastHole = 2500;
-    const Vertex* v = &b.vertices[k * 6];  // bottom left, top left, top right, bottom left, top right, bottom right
-    const Bounds& q = b.quads[k];
-    const int order = b.orders[k];
-    const auto near = [](float a, float c) { return std::abs(a - c) < 1e-3f; };
-    const bool upright = near(v[0].x, v[1].x) && near(v[0].y, v[5].y) && near(v[2].x, v[5].x) && near(v[2].y, v[1].y) &&
-                         !near(v[0].x, v[5].x) && !near(v[0].y, v[1].y);
-    // The parts of the quad not under an opaque quad drawn later.
-    pieces_.clear();
-    pieces_.push_back(q);
-    if (upright && b.areas[k] >= kLeastCut) {
+namespace {
+// Below these areas (pixels) a cut costs more in vertices and setup than it saves.
+constexpr float kLeastCut = 6000, kLeastHole = 2500;
+// Below this area two see-through layers are not worth drawing as one.
+constexpr float kLeastMerge = 20000;
+
+bool Near(float a, float c) { return std::abs(a - c) < 1e-3f; }
+
+// `p` less `hole`, as up to four strips (above, below, left, right of it), appended to `out`.
+template <typename B>
+void Subtract(const B& p, const B& hole, std::vector<B>& out) {
+    const B h{std::max(p.x0, hole.x0), std::max(p.y0, hole.y0), std::min(p.x1, hole.x1), std::min(p.y1, hole.y1)};
+    if (h.x1 <= h.x0 || h.y1 <= h.y0) {
+        out.push_back(p);
+        return;
+    }
+    for (const B& strip : {B{p.x0, p.y0, p.x1, h.y0}, B{p.x0, h.y1, p.x1, p.y1}, B{p.x0, h.y0, h.x0, h.y1},
+                           B{h.x1, h.y0, p.x1, h.y1}})
+        if (strip.x1 > strip.x0 && strip.y1 > strip.y0) out.push_back(strip);
+}
+}  // namespace
+
+bool UiRenderer::Upright(const Vertex* v) {
+    // Corners in the order Quad writes them: bottom left, top left, top right, -, -, bottom right;
+    // x growing to the right and y up the box, as laid out unturned and unmirrored.
+    return Near(v[0].x, v[1].x) && Near(v[0].y, v[5].y) && Near(v[2].x, v[5].x) && Near(v[2].y, v[1].y) &&
+           v[5].x > v[0].x + 1e-3f && v[1].y < v[0].y - 1e-3f;
+}
+
+void UiRenderer::EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour) {
+    pieces_.assign(1, q);
+    // What a later see-through layer draws for this one (see MergeLayers) is left out first.
+    if (!recolour)
+        for (const Merge& m : merges_) {
+            if (m.below != order) continue;
+            cut_.clear();
+            for (const Bounds& p : pieces_) Subtract(p, m.region, cut_);
+            pieces_.swap(cut_);
+        }
+    // Then the parts under an opaque quad drawn later.
+    if (Upright(v) && area >= kLeastCut) {
         for (const Occluder& o : occluders_) {
             if (o.order <= order || !o.inside.Overlaps(q)) continue;
-            for (std::size_t i = 0; i < pieces_.size() && pieces_.size() < 24;) {
-                const Bounds p = pieces_[i];
-                const Bounds h{std::max(p.x0, o.inside.x0), std::max(p.y0, o.inside.y0), std::min(p.x1, o.inside.x1),
-                               std::min(p.y1, o.inside.y1)};
-                if (h.x1 <= h.x0 || h.y1 <= h.y0 || (h.x1 - h.x0) * (h.y1 - h.y0) < kLeastHole) {
-                    ++i;
-                    continue;
-                }
-                pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i));
-                for (const Bounds& strip : {Bounds{p.x0, p.y0, p.x1, h.y0}, Bounds{p.x0, h.y1, p.x1, p.y1},
-                                            Bounds{p.x0, h.y0, h.x0, h.y1}, Bounds{h.x1, h.y0, p.x1, h.y1}})
-                    if (strip.x1 > strip.x0 && strip.y1 > strip.y0)
-                        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i++), strip);
+            cut_.clear();
+            for (const Bounds& p : pieces_) {
+                const float w = std::min(p.x1, o.inside.x1) - std::max(p.x0, o.inside.x0);
+                const float h = std::min(p.y1, o.inside.y1) - std::max(p.y0, o.inside.y0);
+                if (w <= 0 || h <= 0 || w * h < kLeastHole || pieces_.size() + cut_.size() > 24)
+                    cut_.push_back(p);
+                else
+                    Subtract(p, o.inside, cut_);
             }
+            pieces_.swap(cut_);
         }
     }
-    if (pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 && pieces_[0].x1 == q.x1 &&
-        pieces_[0].y1 == q.y1) {
+    if (!recolour && pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 &&
+        pieces_[0].x1 == q.x1 && pieces_[0].y1 == q.y1) {
         vertices_.insert(vertices_.end(), v, v + 6);
-        shadedPixels_ += b.areas[k];
+        shadedPixels_ += area;
         return;
     }
     // Every attribute is affine over the quad: a piece's corners are worked out from its corners.
@@ -832,6 +856,12 @@ void UiRenderer::EmitVisible(const Batch& b, std::size_t k) {
         std::memcpy(&out, a.data(), sizeof(Vertex));
         out.x = x;  // exact, so neighbouring pieces meet without a seam
         out.y = y;
+        if (recolour) {
+            out.r = recolour->r;
+            out.g = recolour->g;
+            out.b = recolour->b;
+            out.a = recolour->a;
+        }
         return out;
     };
     for (const Bounds& p : pieces_) {
@@ -841,19 +871,111 @@ void UiRenderer::EmitVisible(const Batch& b, std::size_t k) {
     }
 }
 
+void UiRenderer::MergeLayers() {
+    merges_.clear();
+    const std::size_t n = static_cast<std::size_t>(quadCount_);
+    where_.assign(n, {-1, -1});
+    for (std::size_t i = 0; i < batchCount_; ++i)
+        for (std::size_t k = 0; k < batches_[i].orders.size(); ++k)
+            where_[static_cast<std::size_t>(batches_[i].orders[k])] = {static_cast<int>(i), static_cast<int>(k)};
+    const auto vertsOf = [&](int order) {
+        const auto [bi, k] = where_[static_cast<std::size_t>(order)];
+        return &batches_[static_cast<std::size_t>(bi)].vertices[static_cast<std::size_t>(k) * 6];
+    };
+    const auto boundsOf = [&](int order) {
+        const auto [bi, k] = where_[static_cast<std::size_t>(order)];
+        return batches_[static_cast<std::size_t>(bi)].quads[static_cast<std::size_t>(k)];
+    };
+    // The part of a see-through quad where it is one plain colour: a flat quad all over, a
+    // shadow where its blur has ended; none for other shapes or a quad partly filled.
+    const auto plainPart = [&](int order, Bounds& region) {
+        const Vertex* v = vertsOf(order);
+        if (!Upright(v) || v[0].a >= 0.999f || (v[0].fm > 0.5f && v[0].fa < 1.0f)) return false;
+        const int shape = static_cast<int>(v[0].shape + 0.5f);
+        region = boundsOf(order);
+        if (shape == static_cast<int>(UiShape::Flat)) return true;
+        if (shape != static_cast<int>(UiShape::Shadow)) return false;
+        // Where RoundBox(p, half - blur, max(r, blur)) <= -blur, as the shader works it out: the
+        // box less twice the blur, its corners rounded by what the radius has beyond the blur
+        // (a rect inset by 0.3 of a radius lies inside them), half a pixel to spare.
+        const float blur = std::max(v[0].u, 1.0f), r = std::min(v[0].radius, std::min(v[0].hx, v[0].hy));
+        const float inset = 2 * blur + 0.3f * std::max(std::max(r, blur) - blur, 0.0f) + 0.5f;
+        const float cx = v[0].x - v[0].lx, cy = v[0].y + v[0].ly;  // the box's centre on screen
+        const float kx = v[0].hx - inset, ky = v[0].hy - inset;
+        const Bounds plain{cx - kx, cy - ky, cx + kx, cy + ky};
+        region = {std::max(region.x0, plain.x0), std::max(region.y0, plain.y0), std::min(region.x1, plain.x1),
+                  std::min(region.y1, plain.y1)};
+        return region.x1 > region.x0 && region.y1 > region.y0;
+    };
+    const auto areaOf = [](const Bounds& b) { return std::max(0.0f, b.x1 - b.x0) * std::max(0.0f, b.y1 - b.y0); };
+    for (int top = 0; top < quadCount_; ++top) {
+        if (where_[static_cast<std::size_t>(top)].first < 0 || hidden_[static_cast<std::size_t>(top)]) continue;
+        Bounds region;
+        const Vertex* tv = vertsOf(top);
+        if (static_cast<int>(tv[0].shape + 0.5f) != static_cast<int>(UiShape::Flat) || !plainPart(top, region) ||
+            areaOf(region) < kLeastMerge)
+            continue;
+        // Down from the top layer: each see-through plain layer under all of the region joins
+        // it; the first other quad drawn there ends the stack.
+        stack_.clear();
+        for (int below = top - 1; below >= 0; --below) {
+            if (where_[static_cast<std::size_t>(below)].first < 0 || hidden_[static_cast<std::size_t>(below)]) continue;
+            if (!boundsOf(below).Overlaps(region)) continue;
+            const bool claimed = std::any_of(merges_.begin(), merges_.end(), [&](const Merge& m) {
+                return (m.below == below || m.top == below) && m.region.Overlaps(region);
+            });
+            Bounds plain;
+            if (claimed || !plainPart(below, plain)) break;
+            const Bounds both{std::max(region.x0, plain.x0), std::max(region.y0, plain.y0),
+                              std::min(region.x1, plain.x1), std::min(region.y1, plain.y1)};
+            if (areaOf(both) < kLeastMerge) break;
+            // Whatever lies between this layer and the stack above overlapped the larger region
+            // and ended the walk, so nothing else is drawn in the smaller one.
+            region = both;
+            stack_.push_back(below);
+        }
+        if (stack_.empty()) continue;
+        // The stack as one colour: each layer over what is under it, the result over the rest.
+        Vector4 premultiplied(0);
+        float alpha = 0;
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+            const Vertex& l = *vertsOf(*it);
+            premultiplied = Vector4(l.r, l.g, l.b, 0) * l.a + premultiplied * (1 - l.a);
+            alpha = l.a + alpha * (1 - l.a);
+        }
+        premultiplied = Vector4(tv[0].r, tv[0].g, tv[0].b, 0) * tv[0].a + premultiplied * (1 - tv[0].a);
+        alpha = tv[0].a + alpha * (1 - tv[0].a);
+        const Color colour(premultiplied.x / alpha, premultiplied.y / alpha, premultiplied.z / alpha, alpha);
+        merges_.push_back({top, top, region, colour});
+        for (int below : stack_) merges_.push_back({top, below, region, colour});
+    }
+}
+
 void UiRenderer::End() {
     vertices_.clear();
     shadedPixels_ = 0;
+    hidden_.assign(static_cast<std::size_t>(quadCount_), false);
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        const Batch& b = batches_[i];
+        for (std::size_t k = 0; k < b.quads.size(); ++k) {
+            const int order = b.orders[k];
+            hidden_[static_cast<std::size_t>(order)] =
+                std::any_of(occluders_.begin(), occluders_.end(),
+                            [&](const Occluder& o) { return o.order > order && o.inside.Contains(b.quads[k]); });
+        }
+    }
+    MergeLayers();
     for (std::size_t i = 0; i < batchCount_; ++i) {
         Batch& b = batches_[i];
         b.first = static_cast<int>(vertices_.size());
         for (std::size_t k = 0; k < b.quads.size(); ++k) {
-            const Bounds& q = b.quads[k];
             const int order = b.orders[k];
-            const bool hidden = std::any_of(occluders_.begin(), occluders_.end(),
-                                            [&](const Occluder& o) { return o.order > order && o.inside.Contains(q); });
-            if (hidden) continue;
-            EmitVisible(b, k);
+            if (hidden_[static_cast<std::size_t>(order)]) continue;
+            const Vertex* v = &b.vertices[k * 6];
+            EmitVisible(v, b.quads[k], order, b.areas[k]);
+            // The layers merged into this one, drawn as one colour where they all lie.
+            for (const Merge& m : merges_)
+                if (m.top == order && m.below == order) EmitVisible(v, m.region, order, (m.region.x1 - m.region.x0) * (m.region.y1 - m.region.y0), &m.colour);
         }
         b.count = static_cast<int>(vertices_.size()) - b.first;
     }

@@ -163,9 +163,24 @@ private:
     // How many batches back a quad may look for one of its kind.
     static constexpr int kBatchLookBack = 48;
 
-    // Appends quad `k` of `b` to the frame's vertices, less what opaque quads drawn after it
-    // paint over (an upright quad is cut around them).
-    void EmitVisible(const Batch& b, std::size_t k);
+    /// See-through layers drawn as one: where plain see-through quads lie one on another with
+    /// nothing else drawn between them there, the top one draws their blend (`colour`) over
+    /// `region` and the ones below leave it out.
+    struct Merge {
+        int top;    // the top layer's place in the drawing order
+        int below;  // a layer leaving the region out (the top one, for its own colour there)
+        Bounds region;
+        Color colour;
+    };
+    // Finds this frame's merges (after hidden_ is known).
+    void MergeLayers();
+    // True for a quad's six vertices laid out as an unturned, unmirrored rect.
+    static bool Upright(const Vertex* v);
+    // Appends a quad (its six vertices, bounds, place in the drawing order and area) to the
+    // frame's vertices, less the regions merged into a later layer and what opaque quads drawn
+    // after it paint over (an upright quad is cut around them). With `recolour`, the quad's part
+    // `q` in that colour instead (a merge's region).
+    void EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour = nullptr);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);
@@ -184,6 +199,11 @@ private:
     std::size_t batchCount_ = 0;
     std::vector<Occluder> occluders_;
     std::vector<Bounds> pieces_;  // EmitVisible's parts of one quad
+    std::vector<Bounds> cut_;
+    std::vector<Merge> merges_;
+    std::vector<bool> hidden_;                  // by place in the drawing order
+    std::vector<std::pair<int, int>> where_;    // by place in the drawing order: batch and quad in it
+    std::vector<int> stack_;
     int quadCount_ = 0;
     int drawCalls_ = 0;
     double shadedPixels_ = 0;
