@@ -798,8 +798,8 @@ void Subtract(const B& p, const B& hole, std::vector<B>& out) {
         out.push_back(p);
         return;
     }
-    for (const B& strip : {B{p.x0, p.y0, p.x1, h.y0}, B{p.x0, h.y1, p.x1, p.y1}, B{p.x0, h.y0, h.x0, h.y1},
-                           B{h.x1, h.y0, p.x1, h.y1}})
+    for (const B& strip :
+         {B{p.x0, p.y0, p.x1, h.y0}, B{p.x0, h.y1, p.x1, p.y1}, B{p.x0, h.y0, h.x0, h.y1}, B{h.x1, h.y0, p.x1, h.y1}})
         if (strip.x1 > strip.x0 && strip.y1 > strip.y0) out.push_back(strip);
 }
 }  // namespace
@@ -837,8 +837,8 @@ void UiRenderer::EmitVisible(const Vertex* v, const Bounds& q, int order, float 
             pieces_.swap(cut_);
         }
     }
-    if (!recolour && pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 &&
-        pieces_[0].x1 == q.x1 && pieces_[0].y1 == q.y1) {
+    if (!recolour && pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 && pieces_[0].x1 == q.x1 &&
+        pieces_[0].y1 == q.y1) {
         vertices_.insert(vertices_.end(), v, v + 6);
         shadedPixels_ += area;
         return;
@@ -975,7 +975,9 @@ void UiRenderer::End() {
             EmitVisible(v, b.quads[k], order, b.areas[k]);
             // The layers merged into this one, drawn as one colour where they all lie.
             for (const Merge& m : merges_)
-                if (m.top == order && m.below == order) EmitVisible(v, m.region, order, (m.region.x1 - m.region.x0) * (m.region.y1 - m.region.y0), &m.colour);
+                if (m.top == order && m.below == order)
+                    EmitVisible(v, m.region, order, (m.region.x1 - m.region.x0) * (m.region.y1 - m.region.y0),
+                                &m.colour);
         }
         b.count = static_cast<int>(vertices_.size()) - b.first;
     }

@@ -201,8 +201,8 @@ private:
     std::vector<Bounds> pieces_;  // EmitVisible's parts of one quad
     std::vector<Bounds> cut_;
     std::vector<Merge> merges_;
-    std::vector<bool> hidden_;                  // by place in the drawing order
-    std::vector<std::pair<int, int>> where_;    // by place in the drawing order: batch and quad in it
+    std::vector<bool> hidden_;                // by place in the drawing order
+    std::vector<std::pair<int, int>> where_;  // by place in the drawing order: batch and quad in it
     std::vector<int> stack_;
     int quadCount_ = 0;
     int drawCalls_ = 0;
