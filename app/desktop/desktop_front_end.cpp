@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
+#include <numeric>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -384,7 +385,7 @@ int BenchRender(const CliContext& ctx, int frames, int scene, const std::string&
     }
     // The first frames fill the caches; the steady state starts after.
     const int warmup = std::min(frames / 5, 120);
-    std::vector<double> times, drawCalls, pixels, uiPixels;
+    std::vector<double> times, drawCalls, uploads, pixels, uiPixels;
     times.reserve(static_cast<size_t>(frames));
     // The calibration rounds run between the frames, so both see the same machine load; the
     // frame just after a round is not timed, so none of the round's work is counted in a frame.
@@ -407,6 +408,7 @@ int BenchRender(const CliContext& ctx, int frames, int scene, const std::string&
         GLuint samples = 0;
         glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
         drawCalls.push_back(renderer->Frame().DrawCallsLastFrame());
+        uploads.push_back(renderer->Frame().TextureUploadsLastFrame());
         pixels.push_back(static_cast<double>(samples));
         uiPixels.push_back(renderer->Frame().Ui().ShadedPixelsLastFrame());
         if (!afterCalibration) times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -447,6 +449,8 @@ int BenchRender(const CliContext& ctx, int frames, int scene, const std::string&
     const double shaded = pct(pixels, 0.5), ui = pct(uiPixels, 0.5);
     *ctx.out << fmt::format("draw calls per frame: median {:.0f}, max {:.0f}\n", pct(drawCalls, 0.5),
                             pct(drawCalls, 1.0));
+    *ctx.out << fmt::format("texture uploads per frame: median {:.0f}, max {:.0f}, all {:.0f}\n", pct(uploads, 0.5),
+                            pct(uploads, 1.0), std::accumulate(uploads.begin(), uploads.end(), 0.0));
     *ctx.out << fmt::format("shaded pixels per frame: median {:.0f} ({:.2f} screens; UI quads {:.2f} screens)\n",
                             shaded, shaded / screenPixels, ui / screenPixels);
     *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());

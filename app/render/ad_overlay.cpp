@@ -49,7 +49,8 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
         const float bh = layout.bannerHeight;
         const bool top = b.position == AdPosition::Top;
         const ScreenBox box = ScreenBox::Axis(0, top ? 0 : h - bh, w, bh);
-        ui.Quad({box, UiShape::RoundRect, Color::Hex(0x26213A, 0.94f)});
+        // Opaque, as a real banner is: the 3D pass leaves out the rows it covers.
+        ui.Quad({box, UiShape::RoundRect, Color::Hex(0x26213A)});
         ui.Icon("ad", box.Sub(24 * u, 25 * u, 100 * u, 100 * u), Color::White());
         ui.Label("Simulated banner ad", box.Sub(150 * u, 0, w - 180 * u, bh), 44 * u, true, Color::White(), 3);
     }

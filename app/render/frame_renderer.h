@@ -48,6 +48,9 @@ public:
 
     /// Draw calls of the last frame, both passes.
     int DrawCallsLastFrame() const { return scene_.DrawCallsLastFrame() + ui_.DrawCallsLastFrame(); }
+    /// Texture uploads (image and sub-image calls, mipmap rebuilds) made by the last frame: none
+    /// in a steady state but for a text or value seen for the first time.
+    int TextureUploadsLastFrame() const { return textureUploads_; }
 
     SceneRenderer& Scene() { return scene_; }
     UiRenderer& Ui() { return ui_; }
@@ -67,6 +70,7 @@ private:
     unsigned depth_ = 0;
     int targetW_ = 0;
     int targetH_ = 0;
+    int textureUploads_ = 0;
 };
 
 }  // namespace rf

@@ -722,7 +722,15 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glViewport(0, 0, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !Ok() || hidden) return;
+    const int rowsTop = std::clamp(rowsTop_, 0, height),
+              rowsBottom = rowsBottom_ < 0 ? height : std::min(rowsBottom_, height);
+    rowsTop_ = 0;
+    rowsBottom_ = -1;
+    if (!camera || !Ok() || hidden || rowsBottom <= rowsTop) return;
+    if (rowsTop > 0 || rowsBottom < height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height - rowsBottom, width, rowsBottom - rowsTop);
+    }
 
     Engine& engine = Engine::Current();
     for (const auto& root : engine.ActiveScene().Roots()) Collect(*root, false, false);
@@ -824,6 +832,7 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
     ReleaseUnused();
 }
 

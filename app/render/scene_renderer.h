@@ -41,6 +41,12 @@ public:
     /// Clears to the camera's background and draws the scene into the bound framebuffer;
     /// `hidden` (the UI covers it all) only clears.
     void Draw(int width, int height, bool hidden = false);
+    /// Keeps the next Draw's meshes to the target's rows [top, bottom) counted from the top
+    /// (opaque UI bands hide the rest); the whole target is still cleared.
+    void LimitNextDrawToRows(int top, int bottom) {
+        rowsTop_ = top;
+        rowsBottom_ = bottom;
+    }
 
     /// Where poster titles come from (the UI's text cache); without one posters show no title.
     void SetTextCache(TextCache* texts) { texts_ = texts; }
@@ -131,6 +137,8 @@ private:
     uint64_t frame_ = 0;
     uint64_t uploads_ = 0;
     int drawCalls_ = 0;
+    int rowsTop_ = 0;
+    int rowsBottom_ = -1;  // none: every row
 
     // Gathered each frame (kept as members so their storage is reused).
     std::vector<const MeshRenderer*> meshList_;

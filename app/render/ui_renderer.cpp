@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "app/render/icon_painter.h"
@@ -284,6 +285,7 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
                         padded.data() + (static_cast<size_t>(row + kIconPad) * kIconCell + kIconPad) * 4);
         glBindTexture(GL_TEXTURE_2D, iconAtlas_);
         glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kIconCell, kIconCell, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+        ++iconUploads_;
         iconMipmapsStale_ = true;  // made again once, before the frame draws
         const float x = static_cast<float>(cx + kIconPad), y = static_cast<float>(cy + kIconPad);
         const float size = static_cast<float>(img.size);
@@ -297,6 +299,7 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        iconUploads_ += 2;  // the image and its mipmaps
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -324,6 +327,36 @@ bool UiRenderer::CoversScreen() const {
     const Bounds screen{0.5f, 0.5f, static_cast<float>(width_) - 0.5f, static_cast<float>(height_) - 0.5f};
     return std::any_of(occluders_.begin(), occluders_.end(),
                        [&](const Occluder& o) { return o.inside.Contains(screen); });
+}
+
+std::pair<int, int> UiRenderer::OpenRows(int targetWidth, int targetHeight) const {
+    const int rows = std::max(targetHeight, 1);
+    // UI pixels per target pixel, and the outermost target pixel centres in UI pixels.
+    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(targetWidth, 1));
+    const float sy = static_cast<float>(height_) / static_cast<float>(rows);
+    const float left = 0.5f * sx, right = static_cast<float>(width_) - 0.5f * sx;
+    const auto across = [&](const Occluder& o) { return o.inside.x0 <= left && o.inside.x1 >= right; };
+    // Bands chained from the top edge down, and from the bottom edge up.
+    float top = 0.5f * sy, bottom = static_cast<float>(height_) - 0.5f * sy;
+    bool fromTop = false, fromBottom = false;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Occluder& o : occluders_) {
+            if (!across(o)) continue;
+            if (o.inside.y0 <= top && o.inside.y1 > top) {
+                top = o.inside.y1;
+                fromTop = grew = true;
+            }
+            if (o.inside.y1 >= bottom && o.inside.y0 < bottom) {
+                bottom = o.inside.y0;
+                fromBottom = grew = true;
+            }
+        }
+    }
+    // Target rows whose centres lie in a band: (row + 0.5) * sy <= top, or >= bottom.
+    const int first = fromTop ? std::clamp(static_cast<int>(std::floor(top / sy - 0.5f)) + 1, 0, rows) : 0;
+    const int last = fromBottom ? std::clamp(static_cast<int>(std::ceil(bottom / sy - 0.5f)), 0, rows) : rows;
+    return {first, last};
 }
 
 bool UiRenderer::SplitInside(const UiQuad& q) {
@@ -402,8 +435,37 @@ void UiRenderer::Quad(const UiQuad& q) {
         part = Vector4(std::max(part.x, f.x), std::max(part.y, f.y), std::min(part.z, f.z), std::min(part.w, f.w));
     }
     if (part.z - part.x <= 1e-4f || part.w - part.y <= 1e-4f) return;
-    const Vector2 pbl = q.box.At(part.x * w, part.y * h), ptl = q.box.At(part.x * w, part.w * h);
-    const Vector2 pbr = q.box.At(part.z * w, part.y * h), ptr = q.box.At(part.z * w, part.w * h);
+    // The corners drawn, as fractions of the box from its bottom left (y up): the part's rect,
+    // or for a disc's slice of at most a quarter turn a kite around the slice alone.
+    Vector2 fbl(part.x, part.y), ftl(part.x, part.w), ftr(part.z, part.w), fbr(part.z, part.y);
+    float area = w * h * (part.z - part.x) * (part.w - part.y);
+    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == 3 && q.fillAmount <= 0.25f && w > 8 && h > 8) {
+        const float hx = w * 0.5f, hy = h * 0.5f;
+        const Vector2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        const Vector2 s = starts[std::clamp(q.fillOrigin, 0, 3)];
+        const float sweep = std::max(q.fillAmount, 0.0f) * 6.28318530718f;
+        const float a0 = std::atan2(s.y, s.x), mid = q.fillClockwise ? a0 - sweep * 0.5f : a0 + sweep * 0.5f;
+        const float a1 = q.fillClockwise ? a0 - sweep : a0 + sweep;
+        // Moved back along the bisector so that both straight edges lie a pixel outside the
+        // slice's (a pixel on an edge is the shader's to keep or drop), and long enough to hold
+        // the disc's rim from there.
+        const float back = 1.0f / std::max(std::sin(std::max(sweep, 0.02f) * 0.5f), 1e-3f);
+        const Vector2 bis(std::cos(mid), std::sin(mid));
+        const Vector2 apex = -bis * back;
+        const float reach = std::max(hx, hy) + 1.0f + back;
+        const Vector2 p0 = apex + Vector2(std::cos(a0), std::sin(a0)) * reach;
+        const Vector2 p1 = apex + Vector2(std::cos(a1), std::sin(a1)) * reach;
+        const Vector2 pm = apex + bis * (reach / std::cos(sweep * 0.5f));
+        auto frac = [&](Vector2 l) { return Vector2((l.x + hx) / w, (l.y + hy) / h); };
+        fbl = frac(apex);
+        ftl = frac(p0);
+        ftr = frac(pm);
+        fbr = frac(p1);
+        const auto cross = [](Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; };
+        area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
+    }
+    const Vector2 pbl = q.box.At(fbl.x * w, fbl.y * h), ptl = q.box.At(ftl.x * w, ftl.y * h);
+    const Vector2 pbr = q.box.At(fbr.x * w, fbr.y * h), ptr = q.box.At(ftr.x * w, ftr.y * h);
     const Bounds bounds{std::min({pbl.x, ptl.x, pbr.x, ptr.x}), std::min({pbl.y, ptl.y, pbr.y, ptr.y}),
                         std::max({pbl.x, ptl.x, pbr.x, ptr.x}), std::max({pbl.y, ptl.y, pbr.y, ptr.y})};
 
@@ -434,7 +496,7 @@ void UiRenderer::Quad(const UiQuad& q) {
     }
     into->quads.push_back(bounds);
     into->orders.push_back(quadCount_);
-    into->areas.push_back(w * h * (part.z - part.x) * (part.w - part.y));
+    into->areas.push_back(area);
     // An opaque upright panel or button hides whatever it covers inside its rounded corners
     // (a rect inset by 0.3 of the radius lies inside them) and its anti-aliased edge (pixel
     // centres within half a pixel of a straight edge are only partly covered).
@@ -446,6 +508,15 @@ void UiRenderer::Quad(const UiQuad& q) {
         const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
         const Bounds inside{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
         if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
+    } else if (upright && whole && !partly && q.color.a >= 0.999f && q.shape == UiShape::Ellipse) {
+        // An opaque disc hides the rect inscribed in it, a pixel inside its anti-aliased edge.
+        const float m = std::min(w, h) * 0.5f;
+        if (m > 4) {
+            const float k = (1.0f - 1.0f / m) * 0.70710678f;
+            const float cx = (bounds.x0 + bounds.x1) * 0.5f, cy = (bounds.y0 + bounds.y1) * 0.5f;
+            occluders_.push_back(
+                {{cx - w * 0.5f * k, cy - h * 0.5f * k, cx + w * 0.5f * k, cy + h * 0.5f * k}, quadCount_});
+        }
     }
     ++quadCount_;
     into->all = {std::min(into->all.x0, bounds.x0), std::min(into->all.y0, bounds.y0),
@@ -464,12 +535,12 @@ void UiRenderer::Quad(const UiQuad& q) {
         const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * fy;
         v(p, -hx + fx * w, -hy + fy * h, u, vv);
     };
-    corner(pbl, part.x, part.y);
-    corner(ptl, part.x, part.w);
-    corner(ptr, part.z, part.w);
-    corner(pbl, part.x, part.y);
-    corner(ptr, part.z, part.w);
-    corner(pbr, part.z, part.y);
+    corner(pbl, fbl.x, fbl.y);
+    corner(ptl, ftl.x, ftl.y);
+    corner(ptr, ftr.x, ftr.y);
+    corner(pbl, fbl.x, fbl.y);
+    corner(ptr, ftr.x, ftr.y);
+    corner(pbr, fbr.x, fbr.y);
 }
 
 void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float holeX1, float holeY1) {
@@ -711,21 +782,202 @@ void UiRenderer::DrawUiParticles(UIParticle& up) {
     }
 }
 
+namespace {
+// Below these areas (pixels) a cut costs more in vertices and setup than it saves.
+constexpr float kLeastCut = 6000, kLeastHole = 2500;
+// Below this area two see-through layers are not worth drawing as one.
+constexpr float kLeastMerge = 20000;
+
+bool Near(float a, float c) { return std::abs(a - c) < 1e-3f; }
+
+// `p` less `hole`, as up to four strips (above, below, left, right of it), appended to `out`.
+template <typename B>
+void Subtract(const B& p, const B& hole, std::vector<B>& out) {
+    const B h{std::max(p.x0, hole.x0), std::max(p.y0, hole.y0), std::min(p.x1, hole.x1), std::min(p.y1, hole.y1)};
+    if (h.x1 <= h.x0 || h.y1 <= h.y0) {
+        out.push_back(p);
+        return;
+    }
+    for (const B& strip :
+         {B{p.x0, p.y0, p.x1, h.y0}, B{p.x0, h.y1, p.x1, p.y1}, B{p.x0, h.y0, h.x0, h.y1}, B{h.x1, h.y0, p.x1, h.y1}})
+        if (strip.x1 > strip.x0 && strip.y1 > strip.y0) out.push_back(strip);
+}
+}  // namespace
+
+bool UiRenderer::Upright(const Vertex* v) {
+    // Corners in the order Quad writes them: bottom left, top left, top right, -, -, bottom right;
+    // x growing to the right and y up the box, as laid out unturned and unmirrored.
+    return Near(v[0].x, v[1].x) && Near(v[0].y, v[5].y) && Near(v[2].x, v[5].x) && Near(v[2].y, v[1].y) &&
+           v[5].x > v[0].x + 1e-3f && v[1].y < v[0].y - 1e-3f;
+}
+
+void UiRenderer::EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour) {
+    pieces_.assign(1, q);
+    // What a later see-through layer draws for this one (see MergeLayers) is left out first.
+    if (!recolour)
+        for (const Merge& m : merges_) {
+            if (m.below != order) continue;
+            cut_.clear();
+            for (const Bounds& p : pieces_) Subtract(p, m.region, cut_);
+            pieces_.swap(cut_);
+        }
+    // Then the parts under an opaque quad drawn later.
+    if (Upright(v) && area >= kLeastCut) {
+        for (const Occluder& o : occluders_) {
+            if (o.order <= order || !o.inside.Overlaps(q)) continue;
+            cut_.clear();
+            for (const Bounds& p : pieces_) {
+                const float w = std::min(p.x1, o.inside.x1) - std::max(p.x0, o.inside.x0);
+                const float h = std::min(p.y1, o.inside.y1) - std::max(p.y0, o.inside.y0);
+                if (w <= 0 || h <= 0 || w * h < kLeastHole || pieces_.size() + cut_.size() > 24)
+                    cut_.push_back(p);
+                else
+                    Subtract(p, o.inside, cut_);
+            }
+            pieces_.swap(cut_);
+        }
+    }
+    if (!recolour && pieces_.size() == 1 && pieces_[0].x0 == q.x0 && pieces_[0].y0 == q.y0 && pieces_[0].x1 == q.x1 &&
+        pieces_[0].y1 == q.y1) {
+        vertices_.insert(vertices_.end(), v, v + 6);
+        shadedPixels_ += area;
+        return;
+    }
+    // Every attribute is affine over the quad: a piece's corners are worked out from its corners.
+    const float dx = v[5].x - v[0].x, dy = v[1].y - v[0].y;
+    auto at = [&](float x, float y) {
+        const float fx = (x - v[0].x) / dx, fy = (y - v[0].y) / dy;
+        std::array<float, sizeof(Vertex) / sizeof(float)> a{}, o{}, ux{}, uy{};
+        std::memcpy(o.data(), &v[0], sizeof(Vertex));
+        std::memcpy(ux.data(), &v[5], sizeof(Vertex));
+        std::memcpy(uy.data(), &v[1], sizeof(Vertex));
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = o[i] + (ux[i] - o[i]) * fx + (uy[i] - o[i]) * fy;
+        Vertex out;
+        std::memcpy(&out, a.data(), sizeof(Vertex));
+        out.x = x;  // exact, so neighbouring pieces meet without a seam
+        out.y = y;
+        if (recolour) {
+            out.r = recolour->r;
+            out.g = recolour->g;
+            out.b = recolour->b;
+            out.a = recolour->a;
+        }
+        return out;
+    };
+    for (const Bounds& p : pieces_) {
+        const Vertex bl = at(p.x0, p.y1), tl = at(p.x0, p.y0), tr = at(p.x1, p.y0), br = at(p.x1, p.y1);
+        for (const Vertex& c : {bl, tl, tr, bl, tr, br}) vertices_.push_back(c);
+        shadedPixels_ += (p.x1 - p.x0) * (p.y1 - p.y0);
+    }
+}
+
+void UiRenderer::MergeLayers() {
+    merges_.clear();
+    const std::size_t n = static_cast<std::size_t>(quadCount_);
+    where_.assign(n, {-1, -1});
+    for (std::size_t i = 0; i < batchCount_; ++i)
+        for (std::size_t k = 0; k < batches_[i].orders.size(); ++k)
+            where_[static_cast<std::size_t>(batches_[i].orders[k])] = {static_cast<int>(i), static_cast<int>(k)};
+    const auto vertsOf = [&](int order) {
+        const auto [bi, k] = where_[static_cast<std::size_t>(order)];
+        return &batches_[static_cast<std::size_t>(bi)].vertices[static_cast<std::size_t>(k) * 6];
+    };
+    const auto boundsOf = [&](int order) {
+        const auto [bi, k] = where_[static_cast<std::size_t>(order)];
+        return batches_[static_cast<std::size_t>(bi)].quads[static_cast<std::size_t>(k)];
+    };
+    // The part of a see-through quad where it is one plain colour: a flat quad all over, a
+    // shadow where its blur has ended; none for other shapes or a quad partly filled.
+    const auto plainPart = [&](int order, Bounds& region) {
+        const Vertex* v = vertsOf(order);
+        if (!Upright(v) || v[0].a >= 0.999f || (v[0].fm > 0.5f && v[0].fa < 1.0f)) return false;
+        const int shape = static_cast<int>(v[0].shape + 0.5f);
+        region = boundsOf(order);
+        if (shape == static_cast<int>(UiShape::Flat)) return true;
+        if (shape != static_cast<int>(UiShape::Shadow)) return false;
+        // Where RoundBox(p, half - blur, max(r, blur)) <= -blur, as the shader works it out: the
+        // box less twice the blur, its corners rounded by what the radius has beyond the blur
+        // (a rect inset by 0.3 of a radius lies inside them), half a pixel to spare.
+        const float blur = std::max(v[0].u, 1.0f), r = std::min(v[0].radius, std::min(v[0].hx, v[0].hy));
+        const float inset = 2 * blur + 0.3f * std::max(std::max(r, blur) - blur, 0.0f) + 0.5f;
+        const float cx = v[0].x - v[0].lx, cy = v[0].y + v[0].ly;  // the box's centre on screen
+        const float kx = v[0].hx - inset, ky = v[0].hy - inset;
+        const Bounds plain{cx - kx, cy - ky, cx + kx, cy + ky};
+        region = {std::max(region.x0, plain.x0), std::max(region.y0, plain.y0), std::min(region.x1, plain.x1),
+                  std::min(region.y1, plain.y1)};
+        return region.x1 > region.x0 && region.y1 > region.y0;
+    };
+    const auto areaOf = [](const Bounds& b) { return std::max(0.0f, b.x1 - b.x0) * std::max(0.0f, b.y1 - b.y0); };
+    for (int top = 0; top < quadCount_; ++top) {
+        if (where_[static_cast<std::size_t>(top)].first < 0 || hidden_[static_cast<std::size_t>(top)]) continue;
+        Bounds region;
+        const Vertex* tv = vertsOf(top);
+        if (static_cast<int>(tv[0].shape + 0.5f) != static_cast<int>(UiShape::Flat) || !plainPart(top, region) ||
+            areaOf(region) < kLeastMerge)
+            continue;
+        // Down from the top layer: each see-through plain layer under all of the region joins
+        // it; the first other quad drawn there ends the stack.
+        stack_.clear();
+        for (int below = top - 1; below >= 0; --below) {
+            if (where_[static_cast<std::size_t>(below)].first < 0 || hidden_[static_cast<std::size_t>(below)]) continue;
+            if (!boundsOf(below).Overlaps(region)) continue;
+            const bool claimed = std::any_of(merges_.begin(), merges_.end(), [&](const Merge& m) {
+                return (m.below == below || m.top == below) && m.region.Overlaps(region);
+            });
+            Bounds plain;
+            if (claimed || !plainPart(below, plain)) break;
+            const Bounds both{std::max(region.x0, plain.x0), std::max(region.y0, plain.y0),
+                              std::min(region.x1, plain.x1), std::min(region.y1, plain.y1)};
+            if (areaOf(both) < kLeastMerge) break;
+            // Whatever lies between this layer and the stack above overlapped the larger region
+            // and ended the walk, so nothing else is drawn in the smaller one.
+            region = both;
+            stack_.push_back(below);
+        }
+        if (stack_.empty()) continue;
+        // The stack as one colour: each layer over what is under it, the result over the rest.
+        Vector4 premultiplied(0);
+        float alpha = 0;
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+            const Vertex& l = *vertsOf(*it);
+            premultiplied = Vector4(l.r, l.g, l.b, 0) * l.a + premultiplied * (1 - l.a);
+            alpha = l.a + alpha * (1 - l.a);
+        }
+        premultiplied = Vector4(tv[0].r, tv[0].g, tv[0].b, 0) * tv[0].a + premultiplied * (1 - tv[0].a);
+        alpha = tv[0].a + alpha * (1 - tv[0].a);
+        const Color colour(premultiplied.x / alpha, premultiplied.y / alpha, premultiplied.z / alpha, alpha);
+        merges_.push_back({top, top, region, colour});
+        for (int below : stack_) merges_.push_back({top, below, region, colour});
+    }
+}
+
 void UiRenderer::End() {
     vertices_.clear();
     shadedPixels_ = 0;
+    hidden_.assign(static_cast<std::size_t>(quadCount_), false);
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        const Batch& b = batches_[i];
+        for (std::size_t k = 0; k < b.quads.size(); ++k) {
+            const int order = b.orders[k];
+            hidden_[static_cast<std::size_t>(order)] =
+                std::any_of(occluders_.begin(), occluders_.end(),
+                            [&](const Occluder& o) { return o.order > order && o.inside.Contains(b.quads[k]); });
+        }
+    }
+    MergeLayers();
     for (std::size_t i = 0; i < batchCount_; ++i) {
         Batch& b = batches_[i];
         b.first = static_cast<int>(vertices_.size());
         for (std::size_t k = 0; k < b.quads.size(); ++k) {
-            const Bounds& q = b.quads[k];
             const int order = b.orders[k];
-            const bool hidden = std::any_of(occluders_.begin(), occluders_.end(),
-                                            [&](const Occluder& o) { return o.order > order && o.inside.Contains(q); });
-            if (hidden) continue;
-            vertices_.insert(vertices_.end(), b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6),
-                             b.vertices.begin() + static_cast<std::ptrdiff_t>(k * 6 + 6));
-            shadedPixels_ += b.areas[k];
+            if (hidden_[static_cast<std::size_t>(order)]) continue;
+            const Vertex* v = &b.vertices[k * 6];
+            EmitVisible(v, b.quads[k], order, b.areas[k]);
+            // The layers merged into this one, drawn as one colour where they all lie.
+            for (const Merge& m : merges_)
+                if (m.top == order && m.below == order)
+                    EmitVisible(v, m.region, order, (m.region.x1 - m.region.x0) * (m.region.y1 - m.region.y0),
+                                &m.colour);
         }
         b.count = static_cast<int>(vertices_.size()) - b.first;
     }
@@ -737,6 +989,7 @@ void UiRenderer::End() {
     if (iconMipmapsStale_) {
         glBindTexture(GL_TEXTURE_2D, iconAtlas_);
         glGenerateMipmap(GL_TEXTURE_2D);
+        ++iconUploads_;
         iconMipmapsStale_ = false;
     }
     glBindVertexArray(vao_);

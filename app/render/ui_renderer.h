@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/render/gl_api.h"
@@ -97,6 +98,11 @@ public:
     /// True when opaque UI drawn so far paints over every pixel of the screen (nothing drawn
     /// before it, the 3D pass included, can be seen).
     bool CoversScreen() const;
+    /// The rows of a `targetWidth` × `targetHeight` target showing this frame's UI (scaled to it)
+    /// that are not painted over by opaque bands across the whole width drawn so far (the banner,
+    /// a full-width panel), as [top, bottom) counted from the top; top >= bottom when no row is
+    /// left.
+    std::pair<int, int> OpenRows(int targetWidth, int targetHeight) const;
     /// Submits the frame's quads. Quads that a later opaque quad paints over entirely are left
     /// out: on a GPU bound by the pixels it shades, hidden pixels cost as much as seen ones.
     void End();
@@ -114,6 +120,9 @@ public:
     };
     IconRef IconTexture(const std::string& id);
     std::size_t IconCount() const { return icons_.size(); }
+    /// Texture uploads so far (glTexImage/glTexSubImage calls and mipmap rebuilds): glyph atlas
+    /// updates, text textures, icons and the icon atlas's mipmaps.
+    uint64_t TextureUploads() const { return texts_.CreatedCount() + iconUploads_; }
     uint64_t BufferAllocations() const { return bufferAllocations_; }
 
 private:
@@ -154,6 +163,24 @@ private:
     // How many batches back a quad may look for one of its kind.
     static constexpr int kBatchLookBack = 48;
 
+    /// See-through layers drawn as one: where plain see-through quads lie one on another with
+    /// nothing else drawn between them there, the top one draws their blend (`colour`) over
+    /// `region` and the ones below leave it out.
+    struct Merge {
+        int top;    // the top layer's place in the drawing order
+        int below;  // a layer leaving the region out (the top one, for its own colour there)
+        Bounds region;
+        Color colour;
+    };
+    // Finds this frame's merges (after hidden_ is known).
+    void MergeLayers();
+    // True for a quad's six vertices laid out as an unturned, unmirrored rect.
+    static bool Upright(const Vertex* v);
+    // Appends a quad (its six vertices, bounds, place in the drawing order and area) to the
+    // frame's vertices, less the regions merged into a later layer and what opaque quads drawn
+    // after it paint over (an upright quad is cut around them). With `recolour`, the quad's part
+    // `q` in that colour instead (a merge's region).
+    void EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour = nullptr);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);
@@ -171,6 +198,12 @@ private:
     std::vector<Batch> batches_;  // kept between frames so their storage is reused
     std::size_t batchCount_ = 0;
     std::vector<Occluder> occluders_;
+    std::vector<Bounds> pieces_;  // EmitVisible's parts of one quad
+    std::vector<Bounds> cut_;
+    std::vector<Merge> merges_;
+    std::vector<bool> hidden_;                // by place in the drawing order
+    std::vector<std::pair<int, int>> where_;  // by place in the drawing order: batch and quad in it
+    std::vector<int> stack_;
     int quadCount_ = 0;
     int drawCalls_ = 0;
     double shadedPixels_ = 0;
@@ -180,6 +213,7 @@ private:
     std::unordered_map<std::string, IconRef> icons_;
     GLuint iconAtlas_ = 0;
     bool iconMipmapsStale_ = false;
+    uint64_t iconUploads_ = 0;
     std::vector<GLuint> looseIcons_;  // icons that did not fit the atlas
     std::unordered_set<std::string> reportedIcons_;
 };

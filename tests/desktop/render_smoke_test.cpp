@@ -229,10 +229,18 @@ TEST_F(DesktopRenderTest, SteadyFramesCreateNoNewGpuObjects) {
     const uint64_t created = renderer_->Frame().CreatedResources();
     for (int i = 0; i < 5; ++i) Draw();
     EXPECT_EQ(renderer_->Frame().CreatedResources(), created);
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
     t->text = "1,6K";  // a changed text is made once, then reused
     Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 1) << "the new glyph, into the atlas";
     Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
     EXPECT_EQ(renderer_->Frame().CreatedResources(), created + 1);
+    icon->icon = "gem";  // a new icon: its cell of the atlas, then the atlas's mipmaps once
+    Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 2);
+    Draw();
+    EXPECT_EQ(renderer_->Frame().TextureUploadsLastFrame(), 0);
 }
 
 TEST_F(DesktopRenderTest, PieSlicesFillTheirOwnSectorFromEachOriginAndWay) {
@@ -242,9 +250,10 @@ TEST_F(DesktopRenderTest, PieSlicesFillTheirOwnSectorFromEachOriginAndWay) {
     pie->sprite = "circle";
     pie->color = Color(1, 1, 0);
     pie->fillMethod = FillMethod::Radial360;
-    const float cx = 270, cy = 480, r = 140;
-    // Angles in degrees, counter-clockwise from the right, as seen on screen.
-    auto yellowAt = [&](float degrees) {
+    const float cx = 270, cy = 480;
+    // Angles in degrees, counter-clockwise from the right, as seen on screen; inside the disc and
+    // just inside its rim (a slice is drawn on no more than the area around it).
+    auto yellowAt = [&](float degrees, float r = 140) {
         const float a = glm::radians(degrees);
         const SmokePixel p = At(static_cast<int>(cx + r * std::cos(a)), static_cast<int>(cy - r * std::sin(a)));
         return p.r > 200 && p.g > 200 && p.b < 80;
@@ -265,7 +274,10 @@ TEST_F(DesktopRenderTest, PieSlicesFillTheirOwnSectorFromEachOriginAndWay) {
         pie->fillClockwise = c.clockwise;
         pie->SetFillAmount(c.amount);
         Draw();
-        for (float a : c.inside) EXPECT_TRUE(yellowAt(a)) << c.origin << " " << c.clockwise << " " << a;
+        for (float a : c.inside) {
+            EXPECT_TRUE(yellowAt(a)) << c.origin << " " << c.clockwise << " " << a;
+            EXPECT_TRUE(yellowAt(a, 196)) << c.origin << " " << c.clockwise << " " << a << " at the rim";
+        }
         for (float a : c.outside) EXPECT_FALSE(yellowAt(a)) << c.origin << " " << c.clockwise << " " << a;
     }
 }
@@ -357,6 +369,77 @@ TEST_F(DesktopRenderTest, UiDrawsOncePerKindAndLeavesOutWhatAnOpaquePanelCovers)
         const SmokePixel p = At(x, y);
         EXPECT_LT(p.r, 10) << x << "," << y;
         EXPECT_NEAR(p.g, 153, 3) << x << "," << y;
+    }
+}
+
+// What opaque UI covers is not shaded, and see-through layers one on another draw as one blend,
+// while the frame looks as it did: a wall filling the view, a see-through dim over all of it, a
+// see-through panel with its shadow, an opaque disc on the panel and a band across the bottom.
+TEST_F(DesktopRenderTest, HiddenPixelsAreLeftOutAndStackedLayersBlendAsBefore) {
+    Box("Wall", {0, 0, 0}, Color(0.9f, 0.3f, 0.2f), {20, 20, 1});
+    Draw();
+    const std::vector<uint8_t> wall = pixels_;
+    RectTransform* canvas = Canvas();
+    auto* dim = Element("Dim", canvas, {0, 0}, {1080, 1920})->gameObject()->AddComponent<Image>();
+    dim->color = Color(0.3f, 0.1f, 0.5f, 0.5f);
+    auto* panel = Element("Panel", canvas, {140, 300}, {800, 900})->gameObject()->AddComponent<Image>();
+    panel->sprite = "panel";
+    panel->color = Color(0.2f, 0.3f, 0.8f, 0.8f);
+    panel->cornerRadius = 40;
+    auto* disc = Element("Disc", canvas, {340, 500}, {400, 400})->gameObject()->AddComponent<Image>();
+    disc->sprite = "circle";
+    disc->color = Color(1, 0.9f, 0.2f);
+    auto* band = Element("Band", canvas, {0, 1520}, {1080, 400})->gameObject()->AddComponent<Image>();
+    band->color = Color(0.2f, 0.8f, 0.3f, 0.5f);
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    auto samples = [&] {
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        Draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint n = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
+        return static_cast<double>(n);
+    };
+    const double seeThroughBand = samples();
+    const double seeThroughUi = renderer_->Frame().Ui().ShadedPixelsLastFrame();
+    band->color.a = 1;
+    const double opaqueBand = samples();
+    glDeleteQueries(1, &query);
+    // The wall's 540 x 200 pixels under the opaque band are not drawn (the dim's there are left out
+    // either way: under the see-through band the two draw as one blend).
+    EXPECT_GT(seeThroughBand - opaqueBand, 540 * 200 - 1000);
+    // The dim, the shadow and the panel were 1 + 2 x 0.35 screens; blended as one over most of the
+    // panel, the disc's middle left out of it, they are well under 1.4.
+    EXPECT_LT(seeThroughUi, kW * kH * 1.4);
+
+    // Each layer over the one below, as drawn one by one.
+    auto over = [](Vector3 under, Color c) { return Vector3(c.r, c.g, c.b) * c.a + under * (1 - c.a); };
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+        return Vector3(p[0], p[1], p[2]) / 255.0f;
+    };
+    const Color shadow(0.1f, 0.05f, 0.2f, 0.28f * 0.8f);
+    struct Case {
+        const char* what;
+        int x, y;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"the dim alone", 30, 100, over(at(wall, 30, 100), dim->color)},
+        {"dim, shadow and panel", 150, 520, over(over(over(at(wall, 150, 520), dim->color), shadow), panel->color)},
+        {"dim, shadow and panel, by the disc", 270, 230,
+         over(over(over(at(wall, 270, 230), dim->color), shadow), panel->color)},
+        {"the disc", 270, 350, Vector3(1, 0.9f, 0.2f)},
+        {"the band", 270, 900, Vector3(0.2f, 0.8f, 0.3f)},
+        {"just above the band", 30, 758, over(at(wall, 30, 758), dim->color)},
+    };
+    for (const Case& c : cases) {
+        const SmokePixel p = At(c.x, c.y);
+        EXPECT_NEAR(p.r, c.expected.x * 255, 2) << c.what;
+        EXPECT_NEAR(p.g, c.expected.y * 255, 2) << c.what;
+        EXPECT_NEAR(p.b, c.expected.z * 255, 2) << c.what;
     }
 }
 
