@@ -94,7 +94,9 @@ TEST_F(TextAtlasTest, LinesBreakAtSpacesWithinTheWidthAndAtLineBreaks) {
         ASSERT_NE(l, nullptr) << c.text;
         EXPECT_EQ(l->height, c.lines * line) << c.text << " at " << c.wrap;
         const int single = texts.MeasureWidth("Unbreakablewordthatiswide", px, false);
-        if (c.wrap > 0) EXPECT_LE(l->width, std::max(c.wrap, single)) << c.text;
+        if (c.wrap > 0) {
+            EXPECT_LE(l->width, std::max(c.wrap, single)) << c.text;
+        }
         for (const GlyphQuad& g : l->glyphs) {
             EXPECT_GE(g.x, -2) << c.text;  // a glyph may overhang its pen position a little
             EXPECT_LE(g.x + g.w, static_cast<float>(l->width) + 2) << c.text;
