@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "engine/gfx/mesh.h"
 
@@ -16,6 +17,7 @@ namespace {
 struct Corner {
     Vector2 at;
     Vector4 color;
+    float lift = 0;  // above the plane, along its normal
 };
 using Polygon = std::vector<Corner>;
 
@@ -32,7 +34,7 @@ Polygon ClipHalfPlane(const Polygon& poly, Vector2 n, float limit) {
         if (da <= 0) out.push_back(a);
         if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
             const float t = da / (da - db);
-            out.push_back({a.at + (b.at - a.at) * t, Lerp(a.color, b.color, t)});
+            out.push_back({a.at + (b.at - a.at) * t, Lerp(a.color, b.color, t), a.lift + (b.lift - a.lift) * t});
         }
     }
     return out;
@@ -109,7 +111,7 @@ struct FacePlane {
 void AddPolygon(FlatMesh& out, const Polygon& poly, const FacePlane& plane, float lift) {
     if (poly.size() < 3) return;
     const auto first = static_cast<uint32_t>(out.vertices.size());
-    for (const Corner& c : poly) out.Add({plane.At(c.at, lift), plane.normal, c.color});
+    for (const Corner& c : poly) out.Add({plane.At(c.at, c.lift + lift), plane.normal, c.color});
     for (uint32_t i = 1; i + 1 < poly.size(); ++i) FacingTriangle(out, first, first + i, first + i + 1, plane.normal);
 }
 
@@ -162,103 +164,78 @@ float Hash(float x, float y) {
     return fract((p0 + p1) * p2);
 }
 
-// Seams, metres from a row's edge or a plank's end: fully dark within the first figure,
-// fading into the plank by the second.
-constexpr float kRowSeamDark = 0.0058f, kRowSeamFade = 0.028f;
-constexpr float kEndSeamDark = 0.0036f, kEndSeamFade = 0.018f;
+// Seams: half their width, metres, between rows and where one plank ends and the next
+// begins. They are hard-edged bands, a pixel or two wide at the camera's distance: a soft
+// edge would be more triangles for the rasteriser to set up, for almost no pixels.
+constexpr float kRowSeam = 0.017f;
+constexpr float kEndSeam = 0.011f;
+// The seam between two rows lies this far above the planks, over both rows' edges: it hides
+// the joint where their vertices do not line up (the plank ends of neighbouring rows differ).
+constexpr float kRowSeamLift = 0.003f;
 
 Vector4 SeamColor(Vector4 plank, Vector4 base) {
     const Vector4 dark(Vector3(base) * 0.5f, base.a);
     return Lerp(plank, dark, 0.8f);
 }
 
-// One point across a row where its colour changes: the plank's own colour there and the
-// colour of the row's edge seam at the same x.
+// The colours across one row from x0 to x1: a point wherever the colour changes (two at the
+// same x where it changes at once).
 struct RowPoint {
     float x;
-    Vector4 body, edge;
+    Vector4 color;
 };
 
 std::vector<RowPoint> RowProfile(int row, float x0, float x1, Vector4 base) {
     const float r = static_cast<float>(row);
     const float offset = Hash(r, 3.0f) * kPlankLength;
-    auto plank = [&](int seg) {
-        Vector4 c(Vector3(base) * PlankShade(r, static_cast<float>(seg)), base.a);
-        return c;
-    };
-    int seg = static_cast<int>(std::floor((x0 + kEndSeamFade + offset) / kPlankLength));
+    auto plank = [&](int seg) { return Vector4(Vector3(base) * PlankShade(r, static_cast<float>(seg)), base.a); };
+    int seg = static_cast<int>(std::floor((x0 + kEndSeam + offset) / kPlankLength));
     std::vector<RowPoint> pts;
-    pts.push_back({x0, plank(seg), SeamColor(plank(seg), base)});
+    pts.push_back({x0, plank(seg)});
     for (int k = seg + 1;; ++k) {
         const float end = static_cast<float>(k) * kPlankLength - offset;
-        if (end >= x1 - kEndSeamFade) break;
+        if (end >= x1 - kEndSeam) break;
         const Vector4 before = plank(k - 1), after = plank(k);
-        const Vector4 darkBefore = SeamColor(before, base), darkAfter = SeamColor(after, base);
-        pts.push_back({end - kEndSeamFade, before, darkBefore});
-        pts.push_back({end - kEndSeamDark, darkBefore, darkBefore});
-        pts.push_back({end + kEndSeamDark, darkAfter, darkAfter});
-        pts.push_back({end + kEndSeamFade, after, darkAfter});
+        pts.push_back({end - kEndSeam, before});
+        pts.push_back({end - kEndSeam, SeamColor(before, base)});
+        pts.push_back({end + kEndSeam, SeamColor(after, base)});
+        pts.push_back({end + kEndSeam, after});
         seg = k;
     }
-    pts.push_back({x1, plank(seg), SeamColor(plank(seg), base)});
+    pts.push_back({x1, plank(seg)});
     return pts;
 }
 
-// A line of vertices across the floor at one z: which row's profile it follows, and whether it
-// lies in the dark middle of a seam.
-struct PlankLine {
-    float z;
-    int row;
-    bool edge;
-};
-
-// Fills the rectangle [x0, x1] x [z0, z1] of the plane with planks, each line of vertices
-// joined to the next without a vertex of one lying inside an edge of the other's triangles.
+// Fills the rectangle [lo.x, hi.x] x [lo.y, hi.y] (world x, z) of the plane with planks: each
+// row a strip of quads (planks and the seams at their ends), each joint between rows covered
+// by one dark quad.
 void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, FlatMesh& out) {
-    std::vector<PlankLine> lines;
-    int row = static_cast<int>(std::floor((lo.y + kRowSeamFade) / kPlankWidth));
-    lines.push_back({lo.y, row, false});
-    for (int k = row + 1;; ++k) {
-        const float b = static_cast<float>(k) * kPlankWidth;
-        if (b >= hi.y - kRowSeamFade) break;
-        lines.push_back({b - kRowSeamFade, k - 1, false});
-        lines.push_back({b - kRowSeamDark, k - 1, true});
-        lines.push_back({b + kRowSeamDark, k, true});
-        lines.push_back({b + kRowSeamFade, k, false});
-        row = k;
-    }
-    lines.push_back({hi.y, row, false});
-
-    struct Placed {
-        float x;
-        uint32_t index;
+    const int first = static_cast<int>(std::floor(lo.y / kPlankWidth));
+    const int last = static_cast<int>(std::ceil(hi.y / kPlankWidth)) - 1;
+    auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        FacingTriangle(out, a, b, c, plane.normal);
+        FacingTriangle(out, a, c, d, plane.normal);
     };
-    std::vector<Placed> previous, current;
-    std::vector<RowPoint> profile;
-    int profileRow = 0;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const PlankLine& line = lines[l];
-        if (l == 0 || line.row != profileRow) {
-            profile = RowProfile(line.row, lo.x, hi.x, base);
-            profileRow = line.row;
-        }
-        current.clear();
-        for (const RowPoint& p : profile)
-            current.push_back({p.x, out.Add({plane.At({p.x, line.z}), plane.normal, line.edge ? p.edge : p.body})});
-        if (l > 0) {
-            // Zip the two lines together, always stepping along the one whose next vertex is nearer.
-            std::size_t i = 0, j = 0;
-            while (i + 1 < previous.size() || j + 1 < current.size()) {
-                if (j + 1 >= current.size() || (i + 1 < previous.size() && previous[i + 1].x <= current[j + 1].x)) {
-                    FacingTriangle(out, previous[i].index, previous[i + 1].index, current[j].index, plane.normal);
-                    ++i;
-                } else {
-                    FacingTriangle(out, previous[i].index, current[j + 1].index, current[j].index, plane.normal);
-                    ++j;
-                }
-            }
-        }
-        std::swap(previous, current);
+    for (int row = first; row <= last; ++row) {
+        const float z0 = std::max(lo.y, static_cast<float>(row) * kPlankWidth);
+        const float z1 = std::min(hi.y, static_cast<float>(row + 1) * kPlankWidth);
+        if (z1 - z0 < 1e-5f) continue;
+        const auto start = static_cast<uint32_t>(out.vertices.size());
+        const std::vector<RowPoint> profile = RowProfile(row, lo.x, hi.x, base);
+        for (const float z : {z0, z1})
+            for (const RowPoint& p : profile) out.Add({plane.At({p.x, z}), plane.normal, p.color});
+        const auto n = static_cast<uint32_t>(profile.size());
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            if (profile[i + 1].x > profile[i].x) quad(start + i, start + i + 1, start + n + i + 1, start + n + i);
+        // The seam along the row's far edge, unless the surface ends there.
+        const float b = static_cast<float>(row + 1) * kPlankWidth;
+        if (b + kRowSeam >= hi.y) continue;
+        const Vector4 dark = SeamColor(Vector4(Vector3(base), base.a), base);
+        const auto s = static_cast<uint32_t>(out.vertices.size());
+        const float s0 = std::max(lo.y, b - kRowSeam), s1 = b + kRowSeam;
+        for (const Vector2 p : {Vector2(lo.x, s0), Vector2(hi.x, s0), Vector2(hi.x, s1), Vector2(lo.x, s1)})
+            out.Add({plane.At(p, kRowSeamLift), plane.normal, dark});
+        quad(s, s + 1, s + 2, s + 3);
     }
 }
 
@@ -288,7 +265,7 @@ void KeepInside(const FlatMesh& grid, const std::vector<Vector2>& hull, const Fa
         Polygon poly;
         for (uint32_t i : tri) {
             const FlatVertex& v = grid.vertices[i];
-            poly.push_back({{v.position.x, v.position.z}, v.color});
+            poly.push_back({{v.position.x, v.position.z}, v.color, glm::dot(v.position - plane.origin, plane.normal)});
         }
         poly = ClipToConvex(std::move(poly), hull);
         if (poly.size() < 3) continue;
