@@ -423,9 +423,26 @@ void SceneRenderer::DrawPictureRange(const IndexRange& range) {
     ++drawCalls_;
 }
 
+void SceneRenderer::SetFrameUniforms(GlProgram& p) {
+    p.Set("uViewProj", viewProj_);
+    p.Set("uLightDir", glm::normalize(lightDir_));
+    // The half vector is normalize(l + v) with l fixed per frame: l is passed pre-normalised.
+    p.Set("uHalfLight", -glm::normalize(lightDir_));
+    p.Set("uLightColor", lightColor_);
+    p.Set("uAmbient", ambient_);
+    p.Set("uEye", eye_);
+    p.Set("uFog", fogColor_);
+    p.Set("uFogRange", fogRange_);
+    p.Set("uViewDir", viewDir_);
+}
+
 void SceneRenderer::DrawTitles() {
     if (titleTextures_.empty()) return;
+    // Set up here, where it is put in use: the frame switches programs no more than it draws.
     UseProgram(labelProgram_);
+    SetFrameUniforms(labelProgram_);
+    labelProgram_.Set("uLabel", 0);
+    SetIdentityModel(labelProgram_);
     // Titles lie on posters, which are lit without highlights.
     glVertexAttrib4f(4, 0, 0, 0, 0);
     glVertexAttrib1f(5, 0);
@@ -761,25 +778,12 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    for (GlProgram* program : {&labelProgram_, &meshProgram_}) {
-        GlProgram& p = *program;
-        UseProgram(p);
-        p.Set("uViewProj", viewProj);
-        p.Set("uLightDir", glm::normalize(lightDir_));
-        // The half vector is normalize(l + v) with l fixed per frame: l is passed pre-normalised.
-        p.Set("uHalfLight", -glm::normalize(lightDir_));
-        p.Set("uLightColor", lightColor_);
-        p.Set("uAmbient", ambient_);
-        p.Set("uEye", eye_);
-        p.Set("uFog", fogColor_);
-        const float fogStart = camera->farClipPlane * 0.25f, fogEnd = camera->farClipPlane * 0.9f;
-        p.Set("uFogRange", Vector2(fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f)));
-        p.Set("uViewDir", forward);
-        if (program == &labelProgram_) {
-            p.Set("uLabel", 0);
-            SetIdentityModel(p);
-        }
-    }
+    viewProj_ = viewProj;
+    viewDir_ = forward;
+    const float fogStart = camera->farClipPlane * 0.25f, fogEnd = camera->farClipPlane * 0.9f;
+    fogRange_ = Vector2(fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f));
+    UseProgram(meshProgram_);
+    SetFrameUniforms(meshProgram_);
     // Opaque meshes nearest first, so the depth test rejects hidden fragments of the walls and
     // the floor before their shading is paid for (the software renderer shades every pixel).
     opaque_.clear();

@@ -129,6 +129,8 @@ private:
     void DrawPictureRange(const IndexRange& range);
     void DrawTitles();
     void UseProgram(GlProgram& program);
+    // The frame's camera, light and fog on a mesh program in use.
+    void SetFrameUniforms(GlProgram& program);
     void SetIdentityModel(GlProgram& program);
     void DrawSkinned(const SkinnedMeshRenderer& r);
     // Sets the material as the mesh program's constant vertex attributes.
@@ -195,6 +197,9 @@ private:
     Vector3 ambient_{0.45f, 0.45f, 0.5f};
     Vector3 eye_{0, 0, 0};
     Vector3 fogColor_{0.6f, 0.8f, 1.0f};
+    Vector2 fogRange_{0, 0};
+    Vector3 viewDir_{0, 0, 1};
+    Matrix4 viewProj_{1.0f};
 };
 
 }  // namespace rf
