@@ -167,7 +167,7 @@ TEST_F(DesktopGymRenderTest, PostersShowTheirTitlesInTheirBands) {
         const Vector3 local(lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy, lo.z);
         return Camera::Main()->WorldToScreenPoint(Vector3(w * Vector4(local, 1)));
     };
-    const Vector3 a = screen(0.2f, 0.03f), b = screen(0.8f, 0.13f);
+    const Vector3 a = screen(0.2f, 0.04f), b = screen(0.8f, 0.12f);
     int pale = 0, dark = 0;
     for (int y = static_cast<int>(std::min(a.y, b.y)); y <= static_cast<int>(std::max(a.y, b.y)); ++y)
         for (int x = static_cast<int>(std::min(a.x, b.x)); x <= static_cast<int>(std::max(a.x, b.x)); ++x) {
@@ -175,7 +175,7 @@ TEST_F(DesktopGymRenderTest, PostersShowTheirTitlesInTheirBands) {
             if (p.r + p.g + p.b > 480) ++pale;
             if (p.r + p.g + p.b < 150) ++dark;
         }
-    EXPECT_GT(pale, 15) << "no title";
+    EXPECT_GT(pale, 80) << "no title";  // the band's edges alone give a few dozen
     EXPECT_GT(dark, pale) << "no band";
 }
 

@@ -78,9 +78,11 @@ std::vector<PlankCase> PlankCases() {
     const Matrix4 moved = glm::translate(Matrix4(1.0f), Vector3(-6.0f, 0, 1.0f));
     return {
         {"floor along the axes", BuildPlane(28, 30), moved, {14, 15}, 0},
-        {"floor turned about y", BuildPlane(10, 7),
+        {"floor turned about y",
+         BuildPlane(10, 7),
          glm::rotate(glm::translate(Matrix4(1.0f), Vector3(2, 0.5f, -3)), glm::radians(30.0f), Vector3(0, 1, 0)),
-         {5, 3.5f}, 0},
+         {5, 3.5f},
+         0},
         {"box: its top planked, its sides plain", BuildBox({4, 0.2f, 6}), moved, {2, 3}, 0.1f},
     };
 }
