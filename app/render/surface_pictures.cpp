@@ -164,14 +164,18 @@ float Hash(float x, float y) {
     return fract((p0 + p1) * p2);
 }
 
-// Seams: half their width, metres, between rows and where one plank ends and the next
-// begins. They are hard-edged bands, a pixel or two wide at the camera's distance: a soft
-// edge would be more triangles for the rasteriser to set up, for almost no pixels.
-constexpr float kRowSeam = 0.017f;
-constexpr float kEndSeam = 0.011f;
-// The seam between two rows lies this far above the planks, over both rows' edges: it hides
-// the joint where their vertices do not line up (the plank ends of neighbouring rows differ).
+// Seams, half their width in metres. Where one plank ends and the next begins: a hard-edged
+// dark band, part of the row's strip. Between rows: a band laid over both rows' edges, dark in
+// its middle and fading to the planks' mean shade at its sides; a hard band that narrow would
+// vanish between pixels at the far end of the room, and a fade to each plank's own shade
+// would need the vertices of both rows (thousands of thin triangles to set up).
+constexpr float kEndSeam = 0.008f;
+constexpr float kRowSeamDark = 0.006f;
+constexpr float kRowSeam = 0.028f;
+// The band between rows lies this far above the planks, over both rows' edges: it hides the
+// joint where their vertices do not line up (the plank ends of neighbouring rows differ).
 constexpr float kRowSeamLift = 0.003f;
+constexpr float kMeanShade = 0.98f;
 
 Vector4 SeamColor(Vector4 plank, Vector4 base) {
     const Vector4 dark(Vector3(base) * 0.5f, base.a);
@@ -230,12 +234,18 @@ void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, Fla
         // The seam along the row's far edge, unless the surface ends there.
         const float b = static_cast<float>(row + 1) * kPlankWidth;
         if (b + kRowSeam >= hi.y) continue;
-        const Vector4 dark = SeamColor(Vector4(Vector3(base), base.a), base);
+        const Vector4 mean(Vector3(base) * kMeanShade, base.a);
+        const Vector4 dark = SeamColor(mean, base);
         const auto s = static_cast<uint32_t>(out.vertices.size());
-        const float s0 = std::max(lo.y, b - kRowSeam), s1 = b + kRowSeam;
-        for (const Vector2 p : {Vector2(lo.x, s0), Vector2(hi.x, s0), Vector2(hi.x, s1), Vector2(lo.x, s1)})
-            out.Add({plane.At(p, kRowSeamLift), plane.normal, dark});
-        quad(s, s + 1, s + 2, s + 3);
+        const std::array<std::pair<float, Vector4>, 4> across{{{std::max(lo.y, b - kRowSeam), mean},
+                                                               {b - kRowSeamDark, dark},
+                                                               {b + kRowSeamDark, dark},
+                                                               {b + kRowSeam, mean}}};
+        for (const auto& [z, c] : across) {
+            out.Add({plane.At({lo.x, z}, kRowSeamLift), plane.normal, c});
+            out.Add({plane.At({hi.x, z}, kRowSeamLift), plane.normal, c});
+        }
+        for (uint32_t i = 0; i < 3; ++i) quad(s + 2 * i, s + 2 * i + 1, s + 2 * i + 3, s + 2 * i + 2);
     }
 }
 

@@ -103,7 +103,7 @@ TEST(SurfacePicturesTest, APlankedTopIsCoveredOnceEverywhereWithDarkJointsBetwee
             // Base planks alone: lifted joints are counted apart below.
             const Hit hit = Cover(m, world, {0, 1, 0});
             const float frac = world.z / kPlankWidth - std::floor(world.z / kPlankWidth);
-            const bool onJoint = std::min(frac, 1 - frac) * kPlankWidth < 0.02f;
+            const bool onJoint = std::min(frac, 1 - frac) * kPlankWidth < 0.03f;
             if (hit.count == 0) ++gaps;
             if (hit.count > (onJoint ? 2 : 1)) ++doubled;
             EXPECT_LE(hit.color.r, kWood.r * 1.09f);
