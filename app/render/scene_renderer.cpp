@@ -185,6 +185,14 @@ void GrowBounds(const Mesh& mesh, const Matrix4& m, Vector3& lo, Vector3& hi) {
     }
 }
 
+// A new vertex array and its vertex buffer, both bound.
+void MakeVertexArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
 // Walls, floors and the road span metres with a vertex at each corner: lit per vertex they
 // keep their diffuse light and fog but no highlight or rim.
 float Highlights(const Mesh& mesh, const Matrix4& model) {
@@ -207,18 +215,12 @@ SceneRenderer::SceneRenderer() {
     particleProgram_.Build("particles", kParticleVertex, kParticleFragment);
 
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadVbo_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    MakeVertexArray(quadVao_, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
-    glGenVertexArrays(1, &particleVao_);
-    glGenBuffers(1, &particleVbo_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    MakeVertexArray(particleVao_, particleVbo_);
     const GLsizei stride = sizeof(ParticleVertex);
     FloatAttribute(0, 3, stride, offsetof(ParticleVertex, x));
     FloatAttribute(1, 2, stride, offsetof(ParticleVertex, cx));
@@ -228,11 +230,8 @@ SceneRenderer::SceneRenderer() {
     auto attr = [&](GLuint index, GLint size, std::size_t offset) { FloatAttribute(index, size, mstride, offset); };
     for (auto [vao, vbo, ibo] :
          {std::tuple{&mergedVao_, &mergedVbo_, &mergedIbo_}, std::tuple{&pictureVao_, &pictureVbo_, &pictureIbo_}}) {
-        glGenVertexArrays(1, vao);
-        glGenBuffers(1, vbo);
+        MakeVertexArray(*vao, *vbo);
         glGenBuffers(1, ibo);
-        glBindVertexArray(*vao);
-        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
         attr(0, 3, offsetof(MergedVertex, x));
         attr(1, 3, offsetof(MergedVertex, nx));
@@ -240,10 +239,7 @@ SceneRenderer::SceneRenderer() {
         attr(4, 4, offsetof(MergedVertex, er));
         attr(5, 1, offsetof(MergedVertex, highlights));
     }
-    glGenVertexArrays(1, &labelVao_);
-    glGenBuffers(1, &labelVbo_);
-    glBindVertexArray(labelVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, labelVbo_);
+    MakeVertexArray(labelVao_, labelVbo_);
     const GLsizei lstride = sizeof(LabelVertex);
     FloatAttribute(0, 3, lstride, offsetof(LabelVertex, x));
     FloatAttribute(1, 3, lstride, offsetof(LabelVertex, nx));
