@@ -3,6 +3,7 @@
 #include "app/render/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -23,15 +24,17 @@
 namespace rf {
 namespace {
 
-// Faces are flat (each face has its own vertices), so the light is worked out once per
-// vertex: diffuse and ambient, the specular highlight, the rim, and for a face without a
-// picture its whole colour with the tone shoulder. The pixels keep only what changes across a
-// face (the planks and poster pictures, and the fog's cut-off); on a software renderer or a
-// phone's GPU that is what a frame costs. The fighters' faces are small, so their highlights
-// look as they did per pixel. Compiled with MERGED and PATTERN defined (see the fragment).
-// Put before both mesh shaders: a soft shoulder instead of a hard clip, so bright lights on
-// pale colours keep some shape.
+// Every mesh is lit per vertex and fogged per vertex, and its pixels only take the colour
+// handed to them: on a software renderer or a phone's GPU the pixels are what a frame costs,
+// and a flat face's light is the same at every pixel of it anyway (a directional light; the
+// fog follows the depth along the view, which is linear over a face). Pictures on surfaces
+// (the planked floor, the posters) are geometry with a colour per vertex. The fighters'
+// faces are small, so their highlight and rim look as they would per pixel. One program draws
+// plain meshes, skinned bodies and the merged meshes (the material comes from vertex
+// attributes: per vertex when merged, the attribute's constant value for a single mesh); the
+// same text compiled with LABEL defined draws poster titles from their texture.
 const char* kShoulder = R"(
+// A soft shoulder instead of a hard clip, so bright lights on pale colours keep some shape.
 vec3 Shoulder(vec3 c) {
     vec3 over = max(c - vec3(0.82), vec3(0.0));
     return min(c, vec3(0.82)) + over / (vec3(1.0) + over / 0.18);
@@ -42,6 +45,13 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aBone;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmissiveGloss;
+layout(location = 5) in float aHighlights;  // 0 for the room's big faces: a highlight between far corners would smear
+#if LABEL
+layout(location = 6) in vec2 aUv;
+out vec2 vUv;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -50,44 +60,15 @@ uniform mat4 uBones[64];
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEmissive;
-uniform float uGloss;
-uniform float uHighlights;  // 0 for the room's big faces: a highlight between far corners would smear
-#if MERGED
-// Many meshes in one draw: already in world space, each vertex carrying its mesh's material.
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aEmissiveGloss;
-layout(location = 5) in float aHighlights;
-out vec4 vColor;
-#endif
 uniform vec3 uHalfLight;
 uniform vec3 uEye;
 uniform vec3 uViewDir;
-out vec3 vWorld;
-out vec3 vLocal;
-out vec3 vLight;   // multiplies the albedo
-out vec3 vAdd;     // added on top: highlight, rim, glow
-#if PATTERN == 0
-uniform vec4 uColor;
-out vec3 vShaded;  // the finished colour before fog
-#endif
-out float vDepth;  // along the view: linear over a face, so exact per vertex however big the face
-flat out float vFacesRoom;  // the face looks towards the room (-z): where a poster shows its picture
+uniform vec3 uFog;
+uniform vec2 uFogRange;  // start, 1 / length
+out vec4 vColor;
 void main() {
-    vLocal = aPos;
     vec4 w;
     vec3 n;
-#if MERGED
-    w = vec4(aPos, 1.0);
-    n = aNormal;
-    vec3 emissive = aEmissiveGloss.xyz;
-    float gloss = aEmissiveGloss.w;
-    float highlights = aHighlights;
-    vColor = aColor;
-#else
-    vec3 emissive = uEmissive;
-    float gloss = uGloss;
-    float highlights = uHighlights;
     if (uSkinned != 0) {
         mat4 m = uBones[clamp(int(aBone + 0.5), 0, 63)];
         w = m * vec4(aPos, 1.0);
@@ -96,11 +77,11 @@ void main() {
         w = uModel * vec4(aPos, 1.0);
         n = uNormalMatrix * aNormal;
     }
-#endif
     n = normalize(n);
+    float gloss = aEmissiveGloss.w;
     float diffuse = max(dot(n, normalize(-uLightDir)), 0.0);
     // Sky above, floor bounce below: faces pointing up get a little more ambient light.
-    vLight = uAmbient * mix(0.7, 1.08, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    vec3 light = uAmbient * mix(0.7, 1.08, n.y * 0.5 + 0.5) + uLightColor * diffuse;
     vec3 toEye = uEye - w.xyz;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
@@ -109,134 +90,30 @@ void main() {
     float spec = gloss * exp2((8.0 + 56.0 * gloss) * log2(nh)) * 0.6;
     // A faint rim keeps silhouettes readable against the walls.
     float facing = 1.0 - max(dot(n, v), 0.0);
-    vAdd = (uLightColor * spec + vec3(facing * facing * facing * 0.12)) * highlights + emissive;
-    vDepth = dot(w.xyz - uEye, uViewDir);
-#if PATTERN == 0
-#if MERGED
-    vShaded = Shoulder(aColor.rgb * vLight + vAdd);
-#else
-    vShaded = Shoulder(uColor.rgb * vLight + vAdd);
+    vec3 add = (uLightColor * spec + vec3(facing * facing * facing * 0.12)) * aHighlights + aEmissiveGloss.xyz;
+    float depth = dot(w.xyz - uEye, uViewDir);
+    float fog = clamp((depth - uFogRange.x) * uFogRange.y, 0.0, 1.0) * 0.6;
+    vColor = vec4(mix(Shoulder(aColor.rgb * light + add), uFog, fog), aColor.a);
+#if LABEL
+    vUv = aUv;
 #endif
-#endif
-    vFacesRoom = n.z < -0.5 ? 1.0 : 0.0;
-    vWorld = w.xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled once per picture kind, after a line defining PATTERN (0 none, 1 planks, 2 poster).
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vLocal;
-in vec3 vLight;
-in vec3 vAdd;
-in float vDepth;
-flat in float vFacesRoom;
-#if PATTERN == 0
-in vec3 vShaded;
-#endif
-uniform vec4 uColor;
-#if MERGED
 in vec4 vColor;
-#define BASE_COLOR vColor
-#else
-#define BASE_COLOR uColor
-#endif
-// Pictures laid over a material by its texture name: 0 none, 1 wooden planks (world space),
-// 2..4 a poster's motif on the face towards the room, with its title from uLabel.
-uniform int uPattern;
-uniform vec2 uHalf;
-uniform vec2 uMid;
+#if LABEL
+in vec2 vUv;
 uniform sampler2D uLabel;
-uniform vec2 uLabelSize;
-uniform vec3 uFog;
-uniform vec2 uFogRange;  // start, 1 / length
+#endif
 out vec4 fragColor;
-
-#if PATTERN == 1
-// A hash from arithmetic alone: a sine per call costs a software renderer dozens of operations.
-float Hash(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
-}
-
-// Planks of a shade each, with darker seams between them (linear ramps: as soft at this scale
-// as a smoothstep, for less work per pixel).
-vec3 Planks(vec3 base) {
-    const float width = 0.8, len = 3.6;
-    float row = floor(vWorld.z / width);
-    float along = vWorld.x + Hash(vec2(row, 3.0)) * len;
-    float seg = floor(along / len);
-    vec3 c = base * (0.88 + 0.2 * Hash(vec2(row, seg)));
-    float sz = abs(fract(vWorld.z / width) - 0.5) * 2.0;
-    float sx = abs(fract(along / len) - 0.5) * 2.0;
-    float seam = max(clamp((sz - 0.93) * 18.0, 0.0, 1.0), clamp((sx - 0.99) * 125.0, 0.0, 1.0));
-    return mix(c, base * 0.5, seam * 0.8);
-}
-#endif
-
-#if PATTERN == 2
-vec3 Poster(vec3 base) {
-    vec2 p = (vLocal.xy - uMid) / max(uHalf, vec2(1e-3));  // -1..1 over the face
-    vec3 ink = vec3(0.13, 0.12, 0.18);
-    vec3 paper = mix(base, vec3(1.0), 0.15);
-    vec3 c = paper;
-    // The motif fills the poster above the title band along the bottom.
-    vec2 q = (p * uHalf - vec2(0.0, 0.12 * uHalf.y)) / (0.55 * uHalf.y);
-    if (uPattern == 2) {  // a star
-        float a = atan(q.y, q.x), r = length(q);
-        float star = 0.42 + 0.3 * cos(a * 5.0 + 1.5708);
-        c = mix(c, vec3(1.0, 0.97, 0.85), step(r, star + 0.1));
-        c = mix(c, ink, step(r, star + 0.05));
-        c = mix(c, vec3(1.0, 0.75, 0.1), step(r, star - 0.04));
-    } else if (uPattern == 3) {  // two gloves
-        float l = length((q - vec2(-0.42, 0.0)) * vec2(1.0, 0.85));
-        float r = length((q - vec2(0.42, 0.06)) * vec2(1.0, 0.85));
-        c = mix(c, ink, step(min(l, r), 0.42));
-        c = mix(c, vec3(0.9, 0.16, 0.16), step(l, 0.36));
-        c = mix(c, vec3(0.12, 0.4, 0.9), step(r, 0.36));
-    } else {  // a lightning bolt over stripes
-        c = mix(c, base * 0.82, step(0.5, fract((p.x + p.y) * 3.0)));
-        float bolt = abs(q.x + q.y * 0.35 - 0.18 * sign(q.y) * smoothstep(0.0, 0.15, abs(q.y)));
-        c = mix(c, ink, step(bolt, 0.2) * step(abs(q.y), 0.8));
-        c = mix(c, vec3(1.0, 0.92, 0.3), step(bolt, 0.13) * step(abs(q.y), 0.74));
-    }
-    // The title band, with the poster's name in it.
-    const float bandLo = -0.95, bandHi = -0.72;
-    if (p.y > bandLo && p.y < bandHi) {
-        c = ink;
-        vec2 t = vec2(p.x * 0.5 + 0.5, (p.y - bandLo) / (bandHi - bandLo));  // 0..1 over the band
-        float bandAspect = uHalf.x / (uHalf.y * (bandHi - bandLo) * 0.5);
-        float textAspect = uLabelSize.x / max(uLabelSize.y, 1.0);
-        vec2 scale = vec2(1.0);
-        if (textAspect > bandAspect) scale.y = bandAspect / textAspect;
-        else scale.x = textAspect / bandAspect;
-        vec2 uv = (t - 0.5) / (scale * 0.86) + 0.5;
-        if (uLabelSize.x > 0.0 && all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0))))
-            c = mix(c, vec3(1.0, 0.95, 0.8), texture(uLabel, vec2(uv.x, 1.0 - uv.y)).a);
-    }
-    // A dark frame around it.
-    float edge = max(abs(p.x) * uHalf.x - uHalf.x + 0.09, abs(p.y) * uHalf.y - uHalf.y + 0.09);
-    return mix(c, ink, step(0.0, edge));
-}
-#endif
-
 void main() {
-#if PATTERN == 0
-    vec3 c = vShaded;
+#if LABEL
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uLabel, vUv).a);
 #else
-    vec3 albedo = BASE_COLOR.rgb;
-#if PATTERN == 1
-    albedo = Planks(albedo);
-#elif PATTERN == 2
-    // Posters show their picture on the face towards the room (-z), plain sides elsewhere.
-    if (vFacesRoom > 0.5) albedo = Poster(albedo);
+    fragColor = vColor;
 #endif
-    vec3 c = Shoulder(albedo * vLight + vAdd);
-#endif
-    float fog = clamp((vDepth - uFogRange.x) * uFogRange.y, 0.0, 1.0) * 0.6;
-    fragColor = vec4(mix(c, uFog, fog), BASE_COLOR.a);
 }
 )";
 
@@ -290,10 +167,12 @@ void main() {
 }
 )";
 
-// Metres: a mesh longer than this is lit without highlights (see DrawMesh).
+// Metres: a mesh longer than this is lit without highlights (see Highlights).
 constexpr float kBigFace = 2.5f;
 
 Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+float Gloss(const Material& m) { return 1.0f - std::clamp(m.roughness, 0.0f, 1.0f); }
 
 // World-space bounds of a mesh drawn with `m`.
 void GrowBounds(const Mesh& mesh, const Matrix4& m, Vector3& lo, Vector3& hi) {
@@ -306,53 +185,69 @@ void GrowBounds(const Mesh& mesh, const Matrix4& m, Vector3& lo, Vector3& hi) {
     }
 }
 
+// A new vertex array and its vertex buffer, both bound.
+void MakeVertexArray(GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
+// Walls, floors and the road span metres with a vertex at each corner: lit per vertex they
+// keep their diffuse light and fog but no highlight or rim.
+float Highlights(const Mesh& mesh, const Matrix4& model) {
+    Vector3 lo(1e9f), hi(-1e9f);
+    GrowBounds(mesh, model, lo, hi);
+    const Vector3 size = hi - lo;
+    return std::max({size.x, size.y, size.z}) > kBigFace ? 0.0f : 1.0f;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    const char* names[4] = {"mesh", "planks mesh", "poster mesh", "merged meshes"};
-    for (int i = 0; i < 4; ++i) {
-        const int merged = i == 3 ? 1 : 0;
-        const std::string defines = fmt::format("#define MERGED {}\n#define PATTERN {}\n", merged, merged ? 0 : i);
+    for (const int label : {0, 1}) {
+        const std::string defines = fmt::format("#define LABEL {}\n", label);
         const std::string vertex = defines + kShoulder + kMeshVertex;
-        const std::string fragment = defines + kShoulder + kMeshFragment;
-        meshPrograms_[i].Build(names[i], vertex.c_str(), fragment.c_str());
+        const std::string fragment = defines + kMeshFragment;
+        (label ? labelProgram_ : meshProgram_).Build(label ? "poster title" : "mesh", vertex.c_str(), fragment.c_str());
     }
     blobProgram_.Build("blob shadow", kBlobVertex, kBlobFragment);
     particleProgram_.Build("particles", kParticleVertex, kParticleFragment);
 
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadVbo_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    MakeVertexArray(quadVao_, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
-    glGenVertexArrays(1, &particleVao_);
-    glGenBuffers(1, &particleVbo_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    MakeVertexArray(particleVao_, particleVbo_);
     const GLsizei stride = sizeof(ParticleVertex);
     FloatAttribute(0, 3, stride, offsetof(ParticleVertex, x));
     FloatAttribute(1, 2, stride, offsetof(ParticleVertex, cx));
     FloatAttribute(2, 4, stride, offsetof(ParticleVertex, r));
-    glGenVertexArrays(1, &mergedVao_);
-    glGenBuffers(1, &mergedVbo_);
-    glGenBuffers(1, &mergedIbo_);
-    glBindVertexArray(mergedVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    // The merged meshes (rewritten every frame) and the pictured ones (kept) share a layout.
     const GLsizei mstride = sizeof(MergedVertex);
     auto attr = [&](GLuint index, GLint size, std::size_t offset) { FloatAttribute(index, size, mstride, offset); };
-    attr(0, 3, offsetof(MergedVertex, x));
-    attr(1, 3, offsetof(MergedVertex, nx));
-    glDisableVertexAttribArray(2);
-    glVertexAttrib1f(2, 0.0f);
-    attr(3, 4, offsetof(MergedVertex, r));
-    attr(4, 4, offsetof(MergedVertex, er));
-    attr(5, 1, offsetof(MergedVertex, highlights));
+    for (auto [vao, vbo, ibo] :
+         {std::tuple{&mergedVao_, &mergedVbo_, &mergedIbo_}, std::tuple{&pictureVao_, &pictureVbo_, &pictureIbo_}}) {
+        MakeVertexArray(*vao, *vbo);
+        glGenBuffers(1, ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
+        attr(0, 3, offsetof(MergedVertex, x));
+        attr(1, 3, offsetof(MergedVertex, nx));
+        attr(3, 4, offsetof(MergedVertex, r));
+        attr(4, 4, offsetof(MergedVertex, er));
+        attr(5, 1, offsetof(MergedVertex, highlights));
+    }
+    MakeVertexArray(labelVao_, labelVbo_);
+    const GLsizei lstride = sizeof(LabelVertex);
+    FloatAttribute(0, 3, lstride, offsetof(LabelVertex, x));
+    FloatAttribute(1, 3, lstride, offsetof(LabelVertex, nx));
+    FloatAttribute(3, 4, lstride, offsetof(LabelVertex, r));
+    FloatAttribute(6, 2, lstride, offsetof(LabelVertex, u));
     glBindVertexArray(0);
+    // Attributes without an array (the bone outside skinned meshes) read their constant value.
+    glVertexAttrib1f(2, 0.0f);
     boneMatrices_.resize(kMaxBones);
 }
 
@@ -369,6 +264,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &mergedVbo_);
     glDeleteBuffers(1, &mergedIbo_);
     glDeleteVertexArrays(1, &mergedVao_);
+    glDeleteBuffers(1, &pictureVbo_);
+    glDeleteBuffers(1, &pictureIbo_);
+    glDeleteVertexArrays(1, &pictureVao_);
+    glDeleteBuffers(1, &labelVbo_);
+    glDeleteVertexArrays(1, &labelVao_);
 }
 
 void SceneRenderer::AppendMerged(const MeshRenderer& r) {
@@ -378,11 +278,8 @@ void SceneRenderer::AppendMerged(const MeshRenderer& r) {
     const Matrix4 model = r.transform()->LocalToWorldMatrix();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     const Material& m = r.GetMaterial();
-    Vector3 lo(1e9f), hi(-1e9f);
-    GrowBounds(mesh, model, lo, hi);
-    const Vector3 size = hi - lo;
-    const float highlights = std::max({size.x, size.y, size.z}) > kBigFace ? 0.0f : 1.0f;
-    const float gloss = 1.0f - std::clamp(m.roughness, 0.0f, 1.0f);
+    const float highlights = Highlights(mesh, model);
+    const float gloss = Gloss(m);
     const auto base = static_cast<uint32_t>(mergedVerts_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Vector3 p = Vector3(model * Vector4(mesh.positions[i], 1));
@@ -398,17 +295,162 @@ void SceneRenderer::AppendMerged(const MeshRenderer& r) {
     }
 }
 
+void SceneRenderer::UseProgram(GlProgram& program) {
+    if (inUse_ == &program) return;
+    program.Use();
+    inUse_ = &program;
+    ++programSwitches_;
+}
+
+void SceneRenderer::SetIdentityModel(GlProgram& program) {
+    // Merged and pictured geometry and the titles are in world space already.
+    program.Set("uSkinned", 0);
+    program.Set("uModel", Matrix4(1.0f));
+    const glm::mat3 identity(1.0f);
+    glUniformMatrix3fv(program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(identity));
+}
+
 void SceneRenderer::DrawMerged() {
     if (mergedIndices_.empty()) return;
     glBindVertexArray(mergedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
     if (StreamToBuffer(GL_ARRAY_BUFFER, mergedVerts_, mergedVertexCapacity_, 4096)) ++bufferAllocations_;
     if (StreamToBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_, mergedIndexCapacity_, 8192)) ++bufferAllocations_;
-    GlProgram& p = meshPrograms_[3];
-    p.Use();
-    mesh_ = &p;
+    UseProgram(meshProgram_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mergedIndices_.size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+}
+
+void SceneRenderer::AppendFlat(const FlatMesh& flat, const MeshRenderer& r, std::vector<MergedVertex>& verts,
+                               std::vector<uint32_t>& indices) {
+    const Material& m = r.GetMaterial();
+    const float highlights = Highlights(*r.mesh, r.transform()->LocalToWorldMatrix());
+    const float gloss = Gloss(m);
+    const auto base = static_cast<uint32_t>(verts.size());
+    for (const FlatVertex& v : flat.vertices)
+        verts.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.color.r,
+                         v.color.g, v.color.b, v.color.a, m.emissiveColor.r, m.emissiveColor.g, m.emissiveColor.b,
+                         gloss, highlights});
+    for (uint32_t i : flat.indices) indices.push_back(base + i);
+}
+
+void SceneRenderer::UpdatePictures() {
+    pictureKeysNow_.clear();
+    for (const MeshRenderer* r : pictured_) {
+        const Material& m = r->GetMaterial();
+        PictureKey key;
+        key.renderer = r;
+        key.mesh = r->mesh;
+        key.model = r->transform()->LocalToWorldMatrix();
+        key.color = Vector4(m.color.r, m.color.g, m.color.b, m.color.a);
+        key.emissiveGloss = Vector4(Rgb(m.emissiveColor), Gloss(m));
+        key.texture = m.texture;
+        const Picture& pic = PictureOf(m.texture);
+        // Asked for every frame, so the title's texture stays while the poster shows.
+        const TextTexture* label = texts_ && !pic.title.empty() ? texts_->Get(pic.title, 48, true) : nullptr;
+        if (label) {
+            key.label = label->texture;
+            key.labelWidth = label->width;
+            key.labelHeight = label->height;
+        }
+        pictureKeysNow_.push_back(std::move(key));
+    }
+    if (pictureKeysNow_ == pictureKeys_) return;
+    std::swap(pictureKeys_, pictureKeysNow_);
+    ++pictureBuilds_;
+
+    // Posters first, then the planked surfaces: each part is one draw.
+    std::vector<MergedVertex> verts;
+    std::vector<uint32_t> indices;
+    std::vector<LabelVertex> labels;
+    titleTextures_.clear();
+    FlatMesh flat;
+    for (const bool posters : {true, false}) {
+        IndexRange& range = posters ? posterRange_ : floorRange_;
+        range.first = indices.size();
+        for (const PictureKey& key : pictureKeys_) {
+            const Picture& pic = PictureOf(key.texture);
+            if ((pic.kind == Picture::Kind::Poster) != posters) continue;
+            flat.Clear();
+            if (!posters) {
+                BuildPlankedMesh(*key.mesh, key.model, key.color, flat);
+            } else {
+                TitleQuad title;
+                const float aspect = key.labelHeight > 0
+                                         ? static_cast<float>(key.labelWidth) / static_cast<float>(key.labelHeight)
+                                         : 0.0f;
+                if (BuildPosterMesh(*key.mesh, key.model, key.color, pic.motif, aspect, flat, title)) {
+                    const Vector4 ink = Vector4(1.0f, 0.95f, 0.8f, key.color.a);
+                    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                    // Wound to face the way the poster does, like every other triangle.
+                    const Vector3* q = title.corners;
+                    const bool ccw = glm::dot(glm::cross(q[1] - q[0], q[2] - q[0]), title.normal) > 0;
+                    const std::array<int, 6> order = ccw ? std::array{0, 1, 2, 0, 2, 3} : std::array{0, 2, 1, 0, 3, 2};
+                    for (const int c : order) {
+                        const Vector3 p = title.corners[c], n = title.normal;
+                        labels.push_back(
+                            {p.x, p.y, p.z, n.x, n.y, n.z, ink.r, ink.g, ink.b, ink.a, uv[c][0], uv[c][1]});
+                    }
+                    titleTextures_.push_back(key.label);
+                }
+            }
+            AppendFlat(flat, *key.renderer, verts, indices);
+        }
+        range.count = indices.size() - range.first;
+    }
+    glBindVertexArray(pictureVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MergedVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, labelVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labels.size() * sizeof(LabelVertex)), labels.data(),
+                 GL_STATIC_DRAW);
+    bufferAllocations_ += 3;
+}
+
+void SceneRenderer::DrawPictureRange(const IndexRange& range) {
+    if (range.count == 0) return;
+    UseProgram(meshProgram_);
+    glBindVertexArray(pictureVao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(range.first * sizeof(uint32_t)));
+    ++drawCalls_;
+}
+
+void SceneRenderer::SetFrameUniforms(GlProgram& p) {
+    p.Set("uViewProj", viewProj_);
+    p.Set("uLightDir", glm::normalize(lightDir_));
+    // The half vector is normalize(l + v) with l fixed per frame: l is passed pre-normalised.
+    p.Set("uHalfLight", -glm::normalize(lightDir_));
+    p.Set("uLightColor", lightColor_);
+    p.Set("uAmbient", ambient_);
+    p.Set("uEye", eye_);
+    p.Set("uFog", fogColor_);
+    p.Set("uFogRange", fogRange_);
+    p.Set("uViewDir", viewDir_);
+}
+
+void SceneRenderer::DrawTitles() {
+    if (titleTextures_.empty()) return;
+    // Set up here, where it is put in use: the frame switches programs no more than it draws.
+    UseProgram(labelProgram_);
+    SetFrameUniforms(labelProgram_);
+    labelProgram_.Set("uLabel", 0);
+    SetIdentityModel(labelProgram_);
+    // Titles lie on posters, which are lit without highlights.
+    glVertexAttrib4f(4, 0, 0, 0, 0);
+    glVertexAttrib1f(5, 0);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(labelVao_);
+    glActiveTexture(GL_TEXTURE0);
+    for (std::size_t i = 0; i < titleTextures_.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, titleTextures_[i]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -524,65 +566,47 @@ const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& textur
     std::string lower = texture;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower.find("plank") != std::string::npos || lower.find("wood") != std::string::npos) {
-        pic.pattern = 1;
+        pic.kind = Picture::Kind::Planks;
     } else if (lower.rfind("poster", 0) == 0) {
         // "poster_fight_night" reads "FIGHT NIGHT"; its motif follows from the words.
+        pic.kind = Picture::Kind::Poster;
         std::string words = lower.size() > 7 ? lower.substr(7) : std::string();
         for (char& c : words) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         pic.title = words;
+        constexpr PosterMotif kMotifs[3] = {PosterMotif::Star, PosterMotif::Gloves, PosterMotif::Bolt};
         if (lower.find("champion") != std::string::npos)
-            pic.pattern = 2;
+            pic.motif = PosterMotif::Star;
         else if (lower.find("fight") != std::string::npos)
-            pic.pattern = 3;
+            pic.motif = PosterMotif::Gloves;
         else if (lower.find("train") != std::string::npos)
-            pic.pattern = 4;
+            pic.motif = PosterMotif::Bolt;
         else
-            pic.pattern = 2 + static_cast<int>(std::hash<std::string>{}(lower) % 3);
+            pic.motif = kMotifs[std::hash<std::string>{}(lower) % 3];
     }
     return pictures_.emplace(texture, std::move(pic)).first->second;
 }
 
-bool SceneRenderer::Plain(const Material& m) { return m.texture.empty() || PictureOf(m.texture).pattern == 0; }
+bool SceneRenderer::Plain(const Material& m) {
+    return m.texture.empty() || PictureOf(m.texture).kind == Picture::Kind::None;
+}
 
-void SceneRenderer::SetMaterial(const Material& m, const Mesh& mesh) {
-    const Picture* pic = m.texture.empty() ? nullptr : &PictureOf(m.texture);
-    const int pattern = pic ? pic->pattern : 0;
-    GlProgram* program = &meshPrograms_[std::min(pattern, 2)];
-    if (program != mesh_) {
-        mesh_ = program;
-        mesh_->Use();
-    }
-    mesh_->Set("uColor", Vector4(m.color.r, m.color.g, m.color.b, m.color.a));
-    mesh_->Set("uEmissive", Rgb(m.emissiveColor));
-    const float gloss = 1.0f - std::clamp(m.roughness, 0.0f, 1.0f);
-    mesh_->Set("uGloss", gloss);
-    mesh_->Set("uPattern", pattern);
-    if (pattern < 2) return;
-    const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
-    mesh_->Set("uHalf", Vector2((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f));
-    mesh_->Set("uMid", Vector2((hi.x + lo.x) * 0.5f, (hi.y + lo.y) * 0.5f));
-    const TextTexture* label = texts_ && !pic->title.empty() ? texts_->Get(pic->title, 48, true) : nullptr;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, label ? label->texture : 0);
-    mesh_->Set("uLabelSize",
-               label ? Vector2(static_cast<float>(label->width), static_cast<float>(label->height)) : Vector2(0, 0));
+void SceneRenderer::SetMaterial(const Material& m, float highlights) {
+    // A mesh drawn on its own (a skinned body, a see-through mesh) shows its plain colour.
+    glVertexAttrib4f(3, m.color.r, m.color.g, m.color.b, m.color.a);
+    glVertexAttrib4f(4, m.emissiveColor.r, m.emissiveColor.g, m.emissiveColor.b, Gloss(m));
+    glVertexAttrib1f(5, highlights);
 }
 
 void SceneRenderer::DrawMesh(const MeshRenderer& r) {
     GpuMesh* g = Upload(r.mesh);
     if (!g) return;
     const Matrix4 model = r.transform()->LocalToWorldMatrix();
-    SetMaterial(r.GetMaterial(), *r.mesh);
-    // Walls, floors and the road span metres with a vertex at each corner: lit per vertex they
-    // keep their diffuse light and fog but no highlight or rim.
-    Vector3 lo(1e9f), hi(-1e9f);
-    GrowBounds(*r.mesh, model, lo, hi);
-    const Vector3 size = hi - lo;
-    mesh_->Set("uHighlights", std::max({size.x, size.y, size.z}) > kBigFace ? 0.0f : 1.0f);
-    mesh_->Set("uSkinned", 0);
-    mesh_->Set("uModel", model);
+    UseProgram(meshProgram_);
+    SetMaterial(r.GetMaterial(), Highlights(*r.mesh, model));
+    meshProgram_.Set("uSkinned", 0);
+    meshProgram_.Set("uModel", model);
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(mesh_->Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    glUniformMatrix3fv(meshProgram_.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -595,10 +619,10 @@ void SceneRenderer::DrawSkinned(const SkinnedMeshRenderer& r) {
     boneMatrices_[0] = r.SkinMatrix(-1);
     const int bones = std::min<int>(static_cast<int>(r.bones.size()), kMaxBones - 1);
     for (int i = 0; i < bones; ++i) boneMatrices_[static_cast<size_t>(i) + 1] = r.SkinMatrix(i);
-    SetMaterial(r.GetMaterial(), *r.sharedMesh);
-    mesh_->Set("uHighlights", 1.0f);
-    mesh_->Set("uSkinned", 1);
-    glUniformMatrix4fv(mesh_->Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
+    UseProgram(meshProgram_);
+    SetMaterial(r.GetMaterial(), 1.0f);
+    meshProgram_.Set("uSkinned", 1);
+    glUniformMatrix4fv(meshProgram_.Location("uBones"), bones + 1, GL_FALSE, glm::value_ptr(boneMatrices_[0]));
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
@@ -648,7 +672,7 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
         blobs_.push_back({centre + Vector3(0, 0.015f, 0), radius, strength});
     }
     if (blobs_.empty()) return;
-    blobProgram_.Use();
+    UseProgram(blobProgram_);
     blobProgram_.Set("uViewProj", viewProj);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -694,7 +718,7 @@ void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) 
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     if (StreamToBuffer(GL_ARRAY_BUFFER, particleVerts_, particleCapacity_, 6 * 512)) ++bufferAllocations_;
-    particleProgram_.Use();
+    UseProgram(particleProgram_);
     particleProgram_.Set("uViewProj", viewProj);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -706,6 +730,8 @@ void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) 
 void SceneRenderer::Draw(int width, int height, bool hidden) {
     ++frame_;
     drawCalls_ = 0;
+    programSwitches_ = 0;
+    inUse_ = nullptr;
     meshList_.clear();
     skinnedList_.clear();
     particleList_.clear();
@@ -756,22 +782,12 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    for (GlProgram& p : meshPrograms_) {
-        p.Use();
-        p.Set("uViewProj", viewProj);
-        p.Set("uLightDir", glm::normalize(lightDir_));
-        // The half vector is normalize(l + v) with l fixed per frame: l is passed pre-normalised.
-        p.Set("uHalfLight", -glm::normalize(lightDir_));
-        p.Set("uLightColor", lightColor_);
-        p.Set("uAmbient", ambient_);
-        p.Set("uEye", eye_);
-        p.Set("uFog", fogColor_);
-        const float fogStart = camera->farClipPlane * 0.25f, fogEnd = camera->farClipPlane * 0.9f;
-        p.Set("uFogRange", Vector2(fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f)));
-        p.Set("uViewDir", forward);
-        p.Set("uLabel", 0);
-    }
-    mesh_ = &meshPrograms_[3];  // the last one in use
+    viewProj_ = viewProj;
+    viewDir_ = forward;
+    const float fogStart = camera->farClipPlane * 0.25f, fogEnd = camera->farClipPlane * 0.9f;
+    fogRange_ = Vector2(fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f));
+    UseProgram(meshProgram_);
+    SetFrameUniforms(meshProgram_);
     // Opaque meshes nearest first, so the depth test rejects hidden fragments of the walls and
     // the floor before their shading is paid for (the software renderer shades every pixel).
     opaque_.clear();
@@ -798,28 +814,38 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
-    // The fighters first (nearest, and each its own draw for its bones), then every plain
-    // mesh in one draw, nearest first within it, then the pictured ones (the planked floor,
-    // the posters) behind them.
+    // The fighters first (nearest, and each its own draw for its bones); then the posters,
+    // which hang in front of the walls; then every plain mesh in one draw, nearest first
+    // within it; then the planked surfaces, which lie under everything else. All with the
+    // one mesh program.
     for (const Transparent& o : opaque_)
         if (o.skinned) DrawSkinned(*o.skinned);
     mergedVerts_.clear();
     mergedIndices_.clear();
-    for (const Transparent& o : opaque_)
-        if (o.mesh && o.mesh->mesh && Plain(o.mesh->GetMaterial())) AppendMerged(*o.mesh);
+    pictured_.clear();
+    for (const Transparent& o : opaque_) {
+        if (!o.mesh || !o.mesh->mesh) continue;
+        if (Plain(o.mesh->GetMaterial()))
+            AppendMerged(*o.mesh);
+        else
+            pictured_.push_back(o.mesh);
+    }
+    UpdatePictures();
+    UseProgram(meshProgram_);
+    SetIdentityModel(meshProgram_);
+    DrawPictureRange(posterRange_);
     DrawMerged();
-    for (const Transparent& o : opaque_)
-        if (o.mesh && !(o.mesh->mesh && Plain(o.mesh->GetMaterial()))) DrawMesh(*o.mesh);
+    DrawPictureRange(floorRange_);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawTitles();
     DrawBlobs(viewProj);
 
     if (!transparent_.empty()) {
         std::sort(transparent_.begin(), transparent_.end(),
                   [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
         glEnable(GL_CULL_FACE);
-        mesh_->Use();
         for (const Transparent& t : transparent_) {
             if (t.mesh)
                 DrawMesh(*t.mesh);

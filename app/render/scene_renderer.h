@@ -1,8 +1,9 @@
 // SceneRenderer: the 3D pass. Draws what the main camera sees: flat-shaded meshes with their
 // materials at their objects' world transforms (so animators that move child transforms are
 // seen), skinned meshes on their bones, soft blob shadows under the fighters and particles as
-// camera-facing quads, lit by the scene's directional and ambient lights. GPU buffers are
-// made once per mesh and dropped when the mesh is gone.
+// camera-facing quads, lit by the scene's directional and ambient lights. A material's
+// texture name can ask for a picture (wooden planks, a poster), laid over the mesh as
+// coloured geometry. GPU buffers are made once per mesh and dropped when the mesh is gone.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/render/gl_api.h"
 #include "app/render/gl_program.h"
+#include "app/render/surface_pictures.h"
 #include "engine/core/types.h"
 
 namespace rf {
@@ -34,10 +36,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool Ok() const {
-        return meshPrograms_[0].Ok() && meshPrograms_[1].Ok() && meshPrograms_[2].Ok() && meshPrograms_[3].Ok() &&
-               blobProgram_.Ok();
-    }
+    bool Ok() const { return meshProgram_.Ok() && labelProgram_.Ok() && blobProgram_.Ok(); }
     /// Clears to the camera's background and draws the scene into the bound framebuffer;
     /// `hidden` (the UI covers it all) only clears.
     void Draw(int width, int height, bool hidden = false);
@@ -56,6 +55,10 @@ public:
     /// Buffers made or grown for the meshes drawn together: constant in a steady state.
     uint64_t BufferAllocations() const { return bufferAllocations_; }
     int DrawCallsLastFrame() const { return drawCalls_; }
+    /// Times a program was put in use during the last frame.
+    int ProgramSwitchesLastFrame() const { return programSwitches_; }
+    /// Times the pictured surfaces' geometry was built: constant while they stay in place.
+    uint64_t PictureBuilds() const { return pictureBuilds_; }
 
 private:
     struct GpuMesh {
@@ -71,9 +74,10 @@ private:
         float radius;
         float strength;  // 1 on the ground, fainter for things hanging above it
     };
-    /// What a material's texture name asks for: a pattern in the mesh shader and a title.
+    /// What a material's texture name asks for: a picture laid over the mesh, and a title.
     struct Picture {
-        int pattern = 0;
+        enum class Kind { None, Planks, Poster } kind = Kind::None;
+        PosterMotif motif = PosterMotif::Star;
         std::string title;
     };
     struct ParticleVertex {
@@ -88,10 +92,32 @@ private:
         float er, eg, eb, gloss;
         float highlights;
     };
+    struct LabelVertex {
+        float x, y, z;
+        float nx, ny, nz;
+        float r, g, b, a;
+        float u, v;
+    };
     struct Transparent {
         float depth;
         const MeshRenderer* mesh;
         const SkinnedMeshRenderer* skinned;
+    };
+    /// What a pictured surface's geometry was built from: it is built again when any changes.
+    struct PictureKey {
+        const MeshRenderer* renderer = nullptr;
+        std::shared_ptr<const Mesh> mesh;
+        Matrix4 model{1.0f};
+        Vector4 color{0};
+        Vector4 emissiveGloss{0};
+        std::string texture;
+        GLuint label = 0;
+        int labelWidth = 0, labelHeight = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    /// A part of the pictured geometry drawn in one call: its index range.
+    struct IndexRange {
+        std::size_t first = 0, count = 0;
     };
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -102,20 +128,30 @@ private:
     bool Plain(const Material& m);
     void AppendMerged(const MeshRenderer& r);
     void DrawMerged();
+    // The pictured opaque meshes: their geometry is built once and kept in its own buffers.
+    void UpdatePictures();
+    void AppendFlat(const FlatMesh& flat, const MeshRenderer& r, std::vector<MergedVertex>& verts,
+                    std::vector<uint32_t>& indices);
+    void DrawPictureRange(const IndexRange& range);
+    void DrawTitles();
+    void UseProgram(GlProgram& program);
+    // The frame's camera, light and fog on a mesh program in use.
+    void SetFrameUniforms(GlProgram& program);
+    void SetIdentityModel(GlProgram& program);
     void DrawSkinned(const SkinnedMeshRenderer& r);
-    // Picks the mesh program for the material's picture, then sets the material on it.
-    void SetMaterial(const Material& m, const Mesh& mesh);
+    // Sets the material as the mesh program's constant vertex attributes.
+    void SetMaterial(const Material& m, float highlights);
     const Picture& PictureOf(const std::string& texture);
     float GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& casterMeshes) const;
     void DrawBlobs(const Matrix4& viewProj);
     void DrawParticles(const Matrix4& view, const Matrix4& viewProj);
     void ReleaseUnused();
 
-    // One mesh program per kind of picture (none, planks, poster): the software renderer runs
-    // both sides of a branch, so a plain wall must not pay for the poster's maths. The fourth
-    // draws the merged plain meshes.
-    GlProgram meshPrograms_[4];
-    GlProgram* mesh_ = &meshPrograms_[0];
+    // Every mesh, merged or not, pictured or plain, skinned or not, is drawn by one program;
+    // the label program is the same with a texture's coverage for poster titles.
+    GlProgram meshProgram_;
+    GlProgram labelProgram_;
+    const GlProgram* inUse_ = nullptr;
     GlProgram blobProgram_;
     GlProgram particleProgram_;
     GLuint quadVao_ = 0;
@@ -128,6 +164,18 @@ private:
     GLuint mergedIbo_ = 0;
     std::size_t mergedVertexCapacity_ = 0;
     std::size_t mergedIndexCapacity_ = 0;
+    GLuint pictureVao_ = 0;
+    GLuint pictureVbo_ = 0;
+    GLuint pictureIbo_ = 0;
+    GLuint labelVao_ = 0;
+    GLuint labelVbo_ = 0;
+    IndexRange posterRange_, floorRange_;
+    std::vector<GLuint> titleTextures_;  // one per title quad in the label buffer
+    std::vector<PictureKey> pictureKeys_;
+    std::vector<PictureKey> pictureKeysNow_;
+    std::vector<const MeshRenderer*> pictured_;
+    uint64_t pictureBuilds_ = 0;
+    int programSwitches_ = 0;
     uint64_t bufferAllocations_ = 0;
     std::vector<MergedVertex> mergedVerts_;
     std::vector<uint32_t> mergedIndices_;
@@ -157,6 +205,9 @@ private:
     Vector3 ambient_{0.45f, 0.45f, 0.5f};
     Vector3 eye_{0, 0, 0};
     Vector3 fogColor_{0.6f, 0.8f, 1.0f};
+    Vector2 fogRange_{0, 0};
+    Vector3 viewDir_{0, 0, 1};
+    Matrix4 viewProj_{1.0f};
 };
 
 }  // namespace rf

@@ -192,8 +192,10 @@ std::unique_ptr<SceneObject> BuildPunchingBag(int model) {
 std::unique_ptr<SceneObject> BuildGymRoom() {
     auto room = SceneObject::CreateDetached("GymRoom");
     const Vector3 centre{-6, 0, 6};
-    Part(*room, "Floor", MeshLibrary::Plane(40, 40),
-         Mat("Floor", Color::Hex(0xC8A27A), 0.9f, Color::Black(), "wood_planks"), centre);
+    // The floor spans the room between its walls (and behind the camera), not under them: what
+    // lay beyond them was never seen and still cost the renderer its planks.
+    Part(*room, "Floor", MeshLibrary::Plane(28, 30),
+         Mat("Floor", Color::Hex(0xC8A27A), 0.9f, Color::Black(), "wood_planks"), {centre.x, 0, 1});
     Part(*room, "Mat", MeshLibrary::Box({9, 0.08f, 7}), Mat("RingMat", Color::Hex(0x3D5AFE)),
          {kBoxerX + 1.3f, 0.04f, kBoxerZ});
     const Material wall = Mat("Wall", Color::Hex(0xECE4D4));

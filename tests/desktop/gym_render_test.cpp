@@ -154,6 +154,31 @@ TEST_F(DesktopGymRenderTest, HudTextsAreDrawnInsideTheirElements) {
         EXPECT_GT(TextPixels(path), 20) << path;
 }
 
+TEST_F(DesktopGymRenderTest, PostersShowTheirTitlesInTheirBands) {
+    Draw();
+    // The middle poster, in full view: its title band runs along the bottom of its face
+    // towards the room, the title in pale letters on the dark band.
+    SceneObject& poster = Find("GymRoom/Poster2");
+    const Matrix4 w = poster.transform()->LocalToWorldMatrix();
+    const MeshRenderer* r = poster.GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->mesh);
+    const Vector3 lo = r->mesh->BoundsMin(), hi = r->mesh->BoundsMax();
+    auto screen = [&](float fx, float fy) {
+        const Vector3 local(lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy, lo.z);
+        return Camera::Main()->WorldToScreenPoint(Vector3(w * Vector4(local, 1)));
+    };
+    const Vector3 a = screen(0.2f, 0.04f), b = screen(0.8f, 0.12f);
+    int pale = 0, dark = 0;
+    for (int y = static_cast<int>(std::min(a.y, b.y)); y <= static_cast<int>(std::max(a.y, b.y)); ++y)
+        for (int x = static_cast<int>(std::min(a.x, b.x)); x <= static_cast<int>(std::max(a.x, b.x)); ++x) {
+            const Pixel p = At(x, y);
+            if (p.r + p.g + p.b > 480) ++pale;
+            if (p.r + p.g + p.b < 150) ++dark;
+        }
+    EXPECT_GT(pale, 80) << "no title";  // the band's edges alone give a few dozen
+    EXPECT_GT(dark, pale) << "no band";
+}
+
 TEST_F(DesktopGymRenderTest, RunningGymFramesMakeNoMeshesOrBuffersAndTextsOnlyForNewValues) {
     for (int i = 0; i < 3; ++i) Draw();
     FrameRenderer& f = renderer_->Frame();
@@ -165,12 +190,19 @@ TEST_F(DesktopGymRenderTest, RunningGymFramesMakeNoMeshesOrBuffersAndTextsOnlyFo
     // of draw calls (the plain meshes together, each fighter, the pictured meshes, the blobs
     // and particles; the UI once per program and texture: about 20 in all).
     constexpr int kDrawBudget = 26;
-    int most = 0;
+    // The 3D pass's programs: meshes (plain, merged, pictured, skinned), poster titles, blob
+    // shadows, particles.
+    constexpr int kScenePrograms = 4;
+    const uint64_t pictures = f.Scene().PictureBuilds();
+    int most = 0, programs = 0;
     for (int i = 0; i < 40; ++i) {
         session_->Step(1.0f / 60);
         Draw();
         most = std::max(most, f.DrawCallsLastFrame());
+        programs = std::max(programs, f.Scene().ProgramSwitchesLastFrame());
     }
+    EXPECT_EQ(f.Scene().PictureBuilds(), pictures);
+    EXPECT_LE(programs, kScenePrograms);
     EXPECT_EQ(f.Scene().MeshUploads(), meshes);
     EXPECT_EQ(f.Scene().BufferAllocations(), sceneBuffers);
     EXPECT_EQ(f.Ui().IconCount(), icons);
