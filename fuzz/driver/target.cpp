@@ -1,10 +1,16 @@
-// Feeds one long-lived automation driver: any input must be answered, never crash it. Frame
-// counts are capped by the driver, so inputs cannot make it run for long.
+// Feeds one long-lived automation driver: any input must be answered, never crash it.
 // - Input starting with '!': operations mode. Its bytes pick a scene, then, in turn, one
 //   described operation of one component in that scene (and the persistent objects) and the
 //   arguments to call it with (numbers of every size, bools, texts), each call followed by a
 //   frame: every operation reachable by name must take any argument without crashing.
-// - Any other input: request lines, as a driver client sends them.
+//   Building a scene costs far more than the calls, so the picked scene is loaded afresh only
+//   when it is not the active one or the first byte has its high bit set; otherwise the calls
+//   go to the scene as the inputs before left it.
+// - Any other input: request lines, as a driver client sends them. Time asked for within the
+//   driver's limits (frames to step or drag, seconds to advance) is cut to a few frames per
+//   line: the driver's own limits allow minutes of play per line, which finds nothing new but
+//   would make each such input take seconds. Values outside the limits go through unchanged,
+//   so the driver's refusals are still reached.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +22,7 @@
 
 #include "app/headless/driver.h"
 #include "engine/core/component.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -65,7 +72,10 @@ void CollectComponents(const std::vector<std::unique_ptr<rf::SceneObject>>& list
 
 void CallOperations(rf::Driver& driver, Bytes& in) {
     rf::Engine& engine = driver.Session().GetEngine();
-    driver.Handle(R"({"cmd":"load","index":)" + std::to_string(in.Byte() % 3) + "}");
+    const uint8_t pick = in.Byte();
+    const int index = pick % 3;
+    if ((pick & 0x80) != 0 || engine.ActiveScene().BuildIndex() != index)
+        driver.Handle(R"({"cmd":"load","index":)" + std::to_string(index) + "}");
     for (int call = 0; call < 16 && !in.Empty(); ++call) {
         std::vector<rf::Component*> components;
         CollectComponents(engine.ActiveScene().Roots(), components);
@@ -82,6 +92,36 @@ void CallOperations(rf::Driver& driver, Bytes& in) {
         (void)c->CallOp(op.name, args);
         driver.Handle(R"({"cmd":"step","frames":2})");
     }
+}
+
+/// The most time one request line of a fuzz input may ask for, by the argument that asks.
+double MostPerLine(const std::string& key) {
+    if (key == "frames") return 8;
+    if (key == "seconds") return 0.25;
+    return -1;  // not a time
+}
+
+/// The line as the driver gets it: unchanged, unless it asks for more time than a fuzz input
+/// may take while staying within the driver's limit (read from the driver's request table).
+std::string WithShortTime(const std::string& line) {
+    nlohmann::json req;
+    rf::JsonTextError error;
+    if (!rf::ParseJsonText(line, req, error) || !req.is_object()) return line;
+    auto cmd = req.find("cmd");
+    if (cmd == req.end() || !cmd->is_string()) return line;
+    const rf::DriverRequest* request = rf::Driver::FindRequest(cmd->get<std::string>());
+    if (!request) return line;
+    bool cut = false;
+    for (const rf::RequestArg& arg : request->args) {
+        const double most = MostPerLine(arg.key);
+        auto it = req.find(arg.key);
+        if (most < 0 || it == req.end() || !it->is_number()) continue;
+        if (const double v = it->get<double>(); v > most && v <= arg.hi) {
+            *it = most;
+            cut = true;
+        }
+    }
+    return cut ? req.dump() : line;
 }
 
 }  // namespace
@@ -104,9 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Long runs of time make fuzzing slow without finding anything new.
-        if (line.find("quit") == std::string::npos) driver->Handle(line);
+        const std::string line = text.substr(start, end - start);
+        if (line.find("quit") == std::string::npos) driver->Handle(WithShortTime(line));
         start = end + 1;
     }
     return 0;
