@@ -3,9 +3,10 @@
 //   described operation of one component in that scene (and the persistent objects) and the
 //   arguments to call it with (numbers of every size, bools, texts), each call followed by a
 //   frame: every operation reachable by name must take any argument without crashing.
-//   Building a scene costs far more than the calls, so the picked scene is loaded afresh only
-//   when it is not the active one or the first byte has its high bit set; otherwise the calls
-//   go to the scene as the inputs before left it.
+//   Building a scene costs far more than the calls, so the calls go to the active scene as
+//   the inputs before left it, unless the first byte is 0xf0 or more: then scene (byte % 3)
+//   is loaded afresh first. A fault found without that byte may need the inputs before it;
+//   with it (the seeds have it), an input plays the same from any state.
 // - Any other input: request lines, as a driver client sends them. Time asked for within the
 //   driver's limits (frames to step or drag, seconds to advance) is cut to a few frames per
 //   line: the driver's own limits allow minutes of play per line, which finds nothing new but
@@ -28,6 +29,16 @@
 #include "engine/core/scene_object.h"
 
 namespace {
+
+/// The driver's data folder, one per process (a forked run starts hundreds), removed at exit.
+struct DataDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ringforge-fuzz-driver-" + std::to_string(::getpid()));
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 
 /// Reads the input front to back; past its end every read answers 0.
 struct Bytes {
@@ -72,10 +83,8 @@ void CollectComponents(const std::vector<std::unique_ptr<rf::SceneObject>>& list
 
 void CallOperations(rf::Driver& driver, Bytes& in) {
     rf::Engine& engine = driver.Session().GetEngine();
-    const uint8_t pick = in.Byte();
-    const int index = pick % 3;
-    if ((pick & 0x80) != 0 || engine.ActiveScene().BuildIndex() != index)
-        driver.Handle(R"({"cmd":"load","index":)" + std::to_string(index) + "}");
+    if (const uint8_t pick = in.Byte(); pick >= 0xf0)
+        driver.Handle(R"({"cmd":"load","index":)" + std::to_string(pick % 3) + "}");
     for (int call = 0; call < 16 && !in.Empty(); ++call) {
         std::vector<rf::Component*> components;
         CollectComponents(engine.ActiveScene().Roots(), components);
@@ -127,10 +136,11 @@ std::string WithShortTime(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const DataDir dir;
     static std::unique_ptr<rf::Driver> driver = [] {
         rf::Debug::SetConsole(false);
         rf::SessionOptions o;
-        o.dataDir = std::filesystem::temp_directory_path() / ("ringforge-fuzz-driver-" + std::to_string(::getpid()));
+        o.dataDir = dir.path;
         o.fresh = true;
         return std::make_unique<rf::Driver>(o);
     }();
