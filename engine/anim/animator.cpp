@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/animator_system.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,12 @@ constexpr uint16_t kScaleBits = 0x1C0;
 // A tiny looping clip under a huge step would otherwise run its events thousands of times in
 // one frame; past this many passes the rest of the step is skipped silently.
 constexpr int kMaxPassesPerStep = 1000;
+
+/// Completed passes after `more` further ones; the count stops at the largest int rather than
+/// wrapping (a clip under the largest speed an operation accepts passes a billion times a frame).
+int AddPasses(int passes, double more) {
+    return static_cast<int>(std::min(static_cast<double>(passes) + more, double{std::numeric_limits<int>::max()}));
+}
 
 float WrapAngle(float deg) {
     deg = std::fmod(deg, 360.0f);
@@ -234,11 +241,11 @@ bool Animator::AdvanceLayer(Layer& layer, double delta, bool fireEvents) {
             return true;
         }
         t -= len;
-        layer.passes++;
+        layer.passes = AddPasses(layer.passes, 1);
         layer.nextEvent = 0;
         if (++passes >= kMaxPassesPerStep && t >= len) {
             const double skipped = std::floor(t / len);
-            layer.passes += static_cast<int>(std::min(skipped, 1e9));
+            layer.passes = AddPasses(layer.passes, skipped);
             t -= skipped * len;
         }
     }

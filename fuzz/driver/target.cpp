@@ -1,10 +1,17 @@
-// Feeds one long-lived automation driver: any input must be answered, never crash it. Frame
-// counts are capped by the driver, so inputs cannot make it run for long.
+// Feeds one long-lived automation driver: any input must be answered, never crash it.
 // - Input starting with '!': operations mode. Its bytes pick a scene, then, in turn, one
 //   described operation of one component in that scene (and the persistent objects) and the
 //   arguments to call it with (numbers of every size, bools, texts), each call followed by a
 //   frame: every operation reachable by name must take any argument without crashing.
-// - Any other input: request lines, as a driver client sends them.
+//   Building a scene costs far more than the calls, so the calls go to the active scene as
+//   the inputs before left it, unless the first byte is 0xf0 or more: then scene (byte % 3)
+//   is loaded afresh first. A fault found without that byte may need the inputs before it;
+//   with it (the seeds have it), an input plays the same from any state.
+// - Any other input: request lines, as a driver client sends them. Time asked for within the
+//   driver's limits (frames to step or drag, seconds to advance) is cut to a few frames per
+//   line: the driver's own limits allow minutes of play per line, which finds nothing new but
+//   would make each such input take seconds. Values outside the limits go through unchanged,
+//   so the driver's refusals are still reached.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,11 +23,22 @@
 
 #include "app/headless/driver.h"
 #include "engine/core/component.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
 namespace {
+
+/// The driver's data folder, one per process (a forked run starts hundreds), removed at exit.
+struct DataDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ringforge-fuzz-driver-" + std::to_string(::getpid()));
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 
 /// Reads the input front to back; past its end every read answers 0.
 struct Bytes {
@@ -65,7 +83,8 @@ void CollectComponents(const std::vector<std::unique_ptr<rf::SceneObject>>& list
 
 void CallOperations(rf::Driver& driver, Bytes& in) {
     rf::Engine& engine = driver.Session().GetEngine();
-    driver.Handle(R"({"cmd":"load","index":)" + std::to_string(in.Byte() % 3) + "}");
+    if (const uint8_t pick = in.Byte(); pick >= 0xf0)
+        driver.Handle(R"({"cmd":"load","index":)" + std::to_string(pick % 3) + "}");
     for (int call = 0; call < 16 && !in.Empty(); ++call) {
         std::vector<rf::Component*> components;
         CollectComponents(engine.ActiveScene().Roots(), components);
@@ -84,13 +103,44 @@ void CallOperations(rf::Driver& driver, Bytes& in) {
     }
 }
 
+/// The most time one request line of a fuzz input may ask for, by the argument that asks.
+double MostPerLine(const std::string& key) {
+    if (key == "frames") return 8;
+    if (key == "seconds") return 0.25;
+    return -1;  // not a time
+}
+
+/// The line as the driver gets it: unchanged, unless it asks for more time than a fuzz input
+/// may take while staying within the driver's limit (read from the driver's request table).
+std::string WithShortTime(const std::string& line) {
+    nlohmann::json req;
+    rf::JsonTextError error;
+    if (!rf::ParseJsonText(line, req, error) || !req.is_object()) return line;
+    auto cmd = req.find("cmd");
+    if (cmd == req.end() || !cmd->is_string()) return line;
+    const rf::DriverRequest* request = rf::Driver::FindRequest(cmd->get<std::string>());
+    if (!request) return line;
+    bool cut = false;
+    for (const rf::RequestArg& arg : request->args) {
+        const double most = MostPerLine(arg.key);
+        auto it = req.find(arg.key);
+        if (most < 0 || it == req.end() || !it->is_number()) continue;
+        if (const double v = it->get<double>(); v > most && v <= arg.hi) {
+            *it = most;
+            cut = true;
+        }
+    }
+    return cut ? req.dump() : line;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const DataDir dir;
     static std::unique_ptr<rf::Driver> driver = [] {
         rf::Debug::SetConsole(false);
         rf::SessionOptions o;
-        o.dataDir = std::filesystem::temp_directory_path() / ("ringforge-fuzz-driver-" + std::to_string(::getpid()));
+        o.dataDir = dir.path;
         o.fresh = true;
         return std::make_unique<rf::Driver>(o);
     }();
@@ -104,9 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Long runs of time make fuzzing slow without finding anything new.
-        if (line.find("quit") == std::string::npos) driver->Handle(line);
+        const std::string line = text.substr(start, end - start);
+        if (line.find("quit") == std::string::npos) driver->Handle(WithShortTime(line));
         start = end + 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 // prefab it includes, every component's needs); 0x80..0xbf: the outfit file; 0xc0..0xff: the
 // sound file. Nothing is read from disk per input but the files the input includes, so one
 // input costs one build of one file. The dictionary (scene_file.dict) holds the formats' keys.
+// The seeds corpus/NN-<file> are the shipped files behind the byte NN that picks them: a scene
+// or prefab file added or removed moves the numbers, and the seeds are then made again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -215,9 +215,6 @@ private:
     ContentErrors& errors_;
 };
 
-/// Parsed documents by file; a file that failed to parse is absent.
-using Docs = std::map<std::string, Json>;
-
 void ParseScene(const Json& root, ContentDefs& c, ContentErrors& errors) {
     Reader r(kScene, errors);
     if (!r.IsObject(root, "")) return;
@@ -675,8 +672,8 @@ ContentTexts ReadContentDir(const std::filesystem::path& dir, ContentErrors& err
     return texts;
 }
 
-ContentDefs ParseContent(const ContentTexts& texts, ContentErrors& errors) {
-    Docs docs;
+ContentDocs ParseContentTexts(const ContentTexts& texts, ContentErrors& errors) {
+    ContentDocs docs;
     for (const std::string& name : ContentFileNames()) {
         auto it = texts.find(name);
         if (it == texts.end()) {
@@ -689,21 +686,29 @@ ContentDefs ParseContent(const ContentTexts& texts, ContentErrors& errors) {
         else
             errors.Add(name, "", e.Message());
     }
+    return docs;
+}
+
+ContentDefs ReadContentDocs(const ContentDocs& docs, ContentErrors& errors) {
     auto has = [&](const char* f) { return docs.count(f) != 0; };
     // A file that did not parse is reported once; checks that refer into it are skipped
     // rather than reporting every reference as broken.
     ContentDefs c;
-    if (has(kScene)) ParseScene(docs[kScene], c, errors);
-    if (has(kUpgrades)) ParseUpgrades(docs[kUpgrades], c, errors);
-    if (has(kWeapons)) ParseWeapons(docs[kWeapons], c, errors);
-    if (has(kEnemies)) ParseEnemies(docs[kEnemies], c, has(kWeapons), errors);
-    if (has(kItems)) ParseItems(docs[kItems], c, errors);
+    if (has(kScene)) ParseScene(docs.at(kScene), c, errors);
+    if (has(kUpgrades)) ParseUpgrades(docs.at(kUpgrades), c, errors);
+    if (has(kWeapons)) ParseWeapons(docs.at(kWeapons), c, errors);
+    if (has(kEnemies)) ParseEnemies(docs.at(kEnemies), c, has(kWeapons), errors);
+    if (has(kItems)) ParseItems(docs.at(kItems), c, errors);
     const bool itemsKnown = has(kItems) && !c.items.empty();
     if (has(kWeapons) && itemsKnown) CheckWeaponsAgainstItems(c, errors);
-    if (has(kCollection)) ParseCollection(docs[kCollection], c, itemsKnown, errors);
-    if (has(kLevels)) ParseLevels(docs[kLevels], c, itemsKnown, has(kEnemies), errors);
+    if (has(kCollection)) ParseCollection(docs.at(kCollection), c, itemsKnown, errors);
+    if (has(kLevels)) ParseLevels(docs.at(kLevels), c, itemsKnown, has(kEnemies), errors);
     if (has(kLevels) && has(kEnemies) && has(kUpgrades)) CheckTablesCoverLevels(c, errors);
     return c;
+}
+
+ContentDefs ParseContent(const ContentTexts& texts, ContentErrors& errors) {
+    return ReadContentDocs(ParseContentTexts(texts, errors), errors);
 }
 
 }  // namespace rf

@@ -96,7 +96,12 @@ bool GameContent::ReloadSceneFiles(ContentErrors& errors) {
 
 std::unique_ptr<GameContent> GameContent::FromTexts(const ContentTexts& texts, ContentErrors& errors,
                                                     const TemplateLibrary::Hooks& hooks) {
-    ContentDefs defs = ParseContent(texts, errors);
+    return FromDocs(ParseContentTexts(texts, errors), errors, hooks);
+}
+
+std::unique_ptr<GameContent> GameContent::FromDocs(const ContentDocs& docs, ContentErrors& errors,
+                                                   const TemplateLibrary::Hooks& hooks) {
+    ContentDefs defs = ReadContentDocs(docs, errors);
     if (!errors.Empty()) return nullptr;
     std::unique_ptr<GameContent> content(new GameContent());
     content->defs_ = std::move(defs);

@@ -32,6 +32,9 @@ public:
                                              const TemplateLibrary::Hooks& hooks = {});
     static std::unique_ptr<GameContent> FromTexts(const ContentTexts& texts, ContentErrors& errors,
                                                   const TemplateLibrary::Hooks& hooks = {});
+    /// As FromTexts, from documents already parsed (errors of the parse already in `errors`).
+    static std::unique_ptr<GameContent> FromDocs(const ContentDocs& docs, ContentErrors& errors,
+                                                 const TemplateLibrary::Hooks& hooks = {});
 
     /// The content the running game uses (set once the start-up load succeeded), or null.
     static GameContent* Current();

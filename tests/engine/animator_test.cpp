@@ -2,6 +2,7 @@
 // cross-fades of poses, pose curves on child transforms, and controller validation errors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,18 @@ TEST_F(AnimatorTest, TimeScaleAndSpeedScaleTheClip) {
     Step(0.25f);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Start", "Mid"}));
     EXPECT_FLOAT_EQ(anim->NormalizedTime(), 0.5f);
+}
+
+TEST_F(AnimatorTest, TheLargestSpeedLoopsForManyFramesWithoutOverflowingThePassCount) {
+    // A billion passes a frame: the count of passes stops at its largest value, and the
+    // clip keeps playing (under the sanitizers an overflow here ends the test).
+    anim->SetSpeed(std::numeric_limits<float>::max());
+    Step(0.02f, 8);
+    EXPECT_EQ(anim->CurrentStateName(), "A");
+    EXPECT_GT(anim->NormalizedTime(), 2e9f);
+    anim->SetSpeed(1);
+    Step(0.02f);
+    EXPECT_GT(anim->NormalizedTime(), 2e9f);
 }
 
 TEST_F(AnimatorTest, ANonLoopingClipStaysAtItsEndAndFiresItsEndEventsOnce) {
