@@ -21,7 +21,12 @@ protected:
         delete renderer_;
         renderer_ = nullptr;
     }
-    void SetUp() override { ASSERT_NE(renderer_, nullptr); }
+    // The renderer outlives each test: a test's overlay (which may point into that test's
+    // locals) must not draw in the next one.
+    void SetUp() override {
+        ASSERT_NE(renderer_, nullptr);
+        renderer_->Frame().overlay = nullptr;
+    }
 
     static inline OffscreenRenderer* renderer_ = nullptr;
 };
