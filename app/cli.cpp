@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/headless/driver.h"
-#include "app/headless/replay.h"
-#include "app/headless/session_record.h"
-#include "app/headless/simulate.h"
+#include "app/automation/driver.h"
+#include "app/automation/replay.h"
+#include "app/automation/session_record.h"
+#include "app/sim/simulate.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

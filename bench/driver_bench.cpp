@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/log.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The ImGui inspector. The SDL2 and OpenGL 3 backends come compiled into Debian's libimgui.
 #include "app/desktop/inspector.h"
-#include "app/headless/session_record.h"
+#include "app/automation/session_record.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>

@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless/bench_screens.h"
-#include "app/headless/driver.h"
+#include "app/automation/bench_screens.h"
+#include "app/automation/driver.h"
 #include "app/render/ad_overlay.h"
 #include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "app/render/ad_overlay.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/gl_api.h"

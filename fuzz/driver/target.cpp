@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/component.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"

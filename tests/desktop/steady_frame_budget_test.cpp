@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 #include "app/desktop/offscreen_renderer.h"
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/application.h"
 
 namespace rf {

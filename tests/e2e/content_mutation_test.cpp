@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "game/content/game_content.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

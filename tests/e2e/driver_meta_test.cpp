@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/log.h"
 
 namespace rf {

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/log.h"
 
 namespace rf {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/replay.h"
+#include "app/automation/replay.h"
 #include "engine/core/json_text.h"
 #include "engine/core/scene_file.h"
 #include "game/content/content_loader.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/headless/replay.h"
-#include "app/headless/session_record.h"
+#include "app/automation/replay.h"
+#include "app/automation/session_record.h"
 #include "game/scenes/scene_list.h"
 #include "tests/e2e/driver_session.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "app/headless/driver.h"
-#include "app/headless/simulate.h"
+#include "app/automation/driver.h"
+#include "app/sim/simulate.h"
 #include "engine/core/log.h"
 
 namespace rf {

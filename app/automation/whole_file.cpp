@@ -1,4 +1,4 @@
-#include "app/headless/whole_file.h"
+#include "app/automation/whole_file.h"
 
 #include <fstream>
 #include <system_error>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless/bot.h"
+#include "app/sim/bot.h"
 
 namespace rf {
 

@@ -1,4 +1,4 @@
-#include "app/headless/bench_screens.h"
+#include "app/automation/bench_screens.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // Request handling of the automation driver. Every command validates its arguments before it
 // changes anything, so a failed request leaves the game as it was.
-#include "app/headless/driver.h"
-#include "app/headless/session_record.h"
+#include "app/automation/driver.h"
+#include "app/automation/session_record.h"
 
 #include <charconv>
 #include <cmath>

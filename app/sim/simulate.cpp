@@ -1,6 +1,6 @@
 // The balance simulator: a driver on a store of its own, the bot playing it level by level,
 // the rows printed, written as CSV and drawn as an SVG chart.
-#include "app/headless/simulate.h"
+#include "app/sim/simulate.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/driver.h"
-#include "app/headless/whole_file.h"
+#include "app/automation/driver.h"
+#include "app/automation/whole_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/sdk/sdk_services.h"

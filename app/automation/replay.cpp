@@ -1,5 +1,5 @@
 // Reading, checking and playing a recorded session.
-#include "app/headless/replay.h"
+#include "app/automation/replay.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <istream>
 #include <system_error>
 
-#include "app/headless/driver.h"
-#include "app/headless/session_record.h"
+#include "app/automation/driver.h"
+#include "app/automation/session_record.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"

@@ -1,8 +1,8 @@
 // Writing a recorded session: one flushed line per event of the session.
-#include "app/headless/session_record.h"
+#include "app/automation/session_record.h"
 
-#include "app/headless/replay.h"
-#include "app/headless/whole_file.h"
+#include "app/automation/replay.h"
+#include "app/automation/whole_file.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // board's merges, heals and arming, chests, the weapon booster) and the fight (punching, and
 // the shield while the enemy winds up a punch), then the win, revive and lose panels. Every
 // decision reads what the screen shows through the driver.
-#include "app/headless/bot.h"
+#include "app/sim/bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/driver.h"
+#include "app/automation/driver.h"
 #include "engine/core/time.h"
 #include "game/core/currency_manager.h"
 

@@ -1,4 +1,4 @@
-// Replay: reads a recorded session (app/headless/session_record.h), checks every line before
+// Replay: reads a recorded session (app/automation/session_record.h), checks every line before
 // anything runs (streaming: one line in memory at a time, whatever the file's size), then plays
 // it, reading the file again line by line, headless at full speed in a scratch data folder (the player's
 // own progress is never touched) and digests the final state: saved progress, analytics

@@ -2,7 +2,7 @@
 // line so a crash loses at most the frame being played: the start (version, content digest,
 // seed, options, the saved progress before the game started), then every frame's inputs and
 // time in the window, every request that changes the game in the driver (docs/replay.md).
-// The replay command (app/headless/replay.h) reads it back.
+// The replay command (app/automation/replay.h) reads it back.
 #pragma once
 
 #include <cstdint>
