@@ -22,6 +22,7 @@
 #include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace rf {
@@ -250,6 +251,7 @@ Driver::Driver(SessionOptions options, DriverRenderer renderer) : renderer_(std:
     options.deterministic = true;
     // Every session starts on the phone's screen, whatever an earlier one's screen request set.
     Screen::SetSize(ScreenState{}.width, ScreenState{}.height);
+    Screen::SetSafe({});
     session_ = std::make_unique<GameSession>(std::move(options));
     Application::SetLinkOpener([](const std::string& url) {
         Debug::Log("link not opened in a headless run: " + url);
@@ -394,7 +396,7 @@ struct Driver::Answers {
         // A UI element's place on the screen: where a finger goes to touch it (a front-end's
         // own input, as the browser test plays by touch).
         if (auto* rect = dynamic_cast<RectTransform*>(o->transform())) {
-            const Rect r = rect->ScreenRect();
+            const Rect r = EventSystem::TouchRect(*rect);
             found["rect"] = {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
         }
         return found;
@@ -598,7 +600,14 @@ struct Driver::Answers {
         if (req.contains("width") || req.contains("height"))
             Screen::SetSize(static_cast<int>(NumberArg(req, "width", Screen::Width())),
                             static_cast<int>(NumberArg(req, "height", Screen::Height())));
-        return {{"ok", true}, {"width", Screen::Width()}, {"height", Screen::Height()}};
+        if (req.contains("safeArea")) {
+            const json& a = req["safeArea"];
+            Screen::SetSafe({a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()});
+        }
+        json answer = {{"ok", true}, {"width", Screen::Width()}, {"height", Screen::Height()}};
+        if (const SafeInsets in = Screen::Safe(); !(in == SafeInsets{}))
+            answer["safeArea"] = {in.top, in.right, in.bottom, in.left};
+        return answer;
     }
     static json Screenshot(Driver& d, const json& req) {
         if (!d.renderer_.screenshot) return Fail("no renderer in a headless run: start the driver with --render");
@@ -616,6 +625,18 @@ struct Driver::Answers {
 namespace {
 
 // ---- the rules between arguments ----
+
+// The screen's safe-area insets: [top, right, bottom, left] in pixels, as `--safe-area` takes them.
+std::string CheckSafeArea(const json& req) {
+    if (!req.contains("safeArea")) return "";
+    const json& a = req["safeArea"];
+    bool good = a.is_array() && a.size() == 4;
+    for (const json& v : a)
+        good = good && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= Driver::kMaxScreenPixels;
+    return good ? ""
+                : "\"safeArea\" must be four numbers of pixels from 0 to " + std::to_string(Driver::kMaxScreenPixels) +
+                      ": top, right, bottom, left";
+}
 
 std::string CheckAdvance(const json& req) {
     const double seconds = NumberArg(req, "seconds", 0);
@@ -812,8 +833,10 @@ const std::vector<DriverRequest>& Driver::Requests() {
          &A::Clock},
         {"screen",
          true,
-         {{"width", Kind::Whole, false, 1, kMaxScreenPixels}, {"height", Kind::Whole, false, 1, kMaxScreenPixels}},
-         nullptr,
+         {{"width", Kind::Whole, false, 1, kMaxScreenPixels},
+          {"height", Kind::Whole, false, 1, kMaxScreenPixels},
+          {"safeArea", Kind::Values}},
+         &CheckSafeArea,
          false,
          &A::ScreenSize},
         {"set",

@@ -30,6 +30,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/store/device_clock.h"
+#include "engine/store/settings_store.h"
 #include "game/game_session.h"
 
 namespace rf {
@@ -117,6 +118,7 @@ public:
     }
 
     void Frame() {
+        if (stopped_) return;
         const double now = emscripten_get_now() / 1000.0;
         const float dt = static_cast<float>(std::min(now - last_, static_cast<double>(kMaxFrameSeconds)));
         last_ = now;
@@ -124,6 +126,9 @@ public:
         emscripten_get_canvas_element_size(kCanvas, &w, &h);
         if (Playing()) {
             Screen::SetSize(w, h);
+            double cssW = 1, cssH = 1;  // a finger's touch is in CSS pixels
+            emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+            Screen::SetPixelsPerPoint(static_cast<float>(w / std::max(cssW, 1.0)));
             *wall_ = now - start_;
             driver_->Session().Step(dt);
         }
@@ -143,6 +148,9 @@ public:
     // `ringforge drive`, and the page's own input and clock leave it alone.
     std::string Drive(const std::string& line) {
         if (!driver_) return Refusal("the game is not running");
+        if (stopped_) return Refusal(kStoppedHere);
+        if (line.size() > Driver::kMaxLineBytes) return OverLong();
+        if (std::string answer; PageQuit(line, answer)) return answer;
         if (!driven_) {
             driven_ = true;
             if (finger_ >= 0 || mouseDown_) Input::SetPointerDown(false);  // a finger held now is let go
@@ -157,9 +165,13 @@ public:
     // plays by touch reads to know where to touch.
     std::string Query(const std::string& line) {
         if (!driver_) return Refusal("the game is not running");
+        if (stopped_) return Refusal(kStoppedHere);
+        if (line.size() > Driver::kMaxLineBytes) return OverLong();
         static const char* const kLooks[] = {"hello",  "scene", "find", "inspect", "list",  "prefs", "log",
                                              "events", "ad",    "ads",  "sounds",  "clock", "screen"};
         const nlohmann::json req = nlohmann::json::parse(line, nullptr, false);
+        // A line that is no request at all gets the driver's own answer (it changes nothing).
+        if (!req.is_object()) return Answer(line);
         const std::string cmd = req.is_object() && req.contains("cmd") && req["cmd"].is_string()
                                     ? req["cmd"].get<std::string>()
                                     : std::string();
@@ -172,7 +184,44 @@ public:
         return Answer(line);
     }
 
+    // Another tab of this site takes the game over (ringforge-page.js): this one saves what it
+    // holds, stops its frames and answers no more requests, so the other tab reads storage
+    // only after the last write of this one.
+    void StopHere() {
+        if (stopped_ || !driver_) return;
+        driver_->Session().SetPaused(true);  // the pause hooks save what a phone's app saves
+        driver_->Session().Shutdown();
+        stopped_ = true;
+        emscripten_pause_main_loop();
+        Debug::Log("the game goes on in another tab; this one stopped");
+    }
+
 private:
+    static constexpr const char* kStoppedHere =
+        "the game plays in another tab now; \"Play here\" on this page takes it back";
+
+    static std::string OverLong() {
+        return Refusal("request line is over the limit of " + std::to_string(Driver::kMaxLineBytes) + " bytes");
+    }
+
+    // `quit` in the page: a page cannot end itself, so quitting saves everything (as the
+    // desktop driver's quit does) and hands the game back to the page's own input and clock.
+    bool PageQuit(const std::string& line, std::string& answer) {
+        const nlohmann::json req = nlohmann::json::parse(line, nullptr, false);
+        if (!req.is_object() || req.value("cmd", nlohmann::json()) != "quit" || !Driver::CheckRequest(req).empty())
+            return false;
+        PlayerPrefs::Store().Checkpoint();
+        driven_ = false;
+        last_ = emscripten_get_now() / 1000.0;
+        nlohmann::json a = {{"ok", true},
+                            {"did",
+                             "progress saved; the game plays on under the page's own input and clock (a page does not "
+                             "close itself: close the tab to end it)"}};
+        if (req.contains("id")) a["id"] = req["id"];
+        answer = a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return true;
+    }
+
     bool CreateContext() {
         context_ = CreateCanvasContext();
         return context_ > 0;
@@ -362,7 +411,8 @@ private:
     long finger_ = -1;  // the touch that is the pointer, or -1
     bool mouseDown_ = false;
     bool paused_ = false;
-    bool driven_ = false;  // the driver's requests move the game, not the page
+    bool driven_ = false;   // the driver's requests move the game, not the page
+    bool stopped_ = false;  // another tab plays: this one neither steps nor writes
     bool contextLost_ = false;
     bool firstFrame_ = false;
 };
@@ -383,6 +433,9 @@ EMSCRIPTEN_KEEPALIVE const char* rf_web_drive(const char* line) {
     answer = rf::Game().Drive(line ? line : "");
     return answer.c_str();
 }
+
+/// Another tab takes the game over: this one saves, stops and answers no more requests.
+EMSCRIPTEN_KEEPALIVE void rf_web_stop() { rf::Game().StopHere(); }
 
 /// The bytes the game has allocated on the wasm heap now (ringforge.stats().heapUsedBytes):
 /// the heap itself only grows, so this is the figure that shows a leak.

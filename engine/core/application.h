@@ -55,9 +55,17 @@ private:
     static inline ApplicationState s_{};
 };
 
+/// The screen's edges that a notch, rounded corners or a home indicator take, in pixels.
+struct SafeInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 struct ScreenState {
     int width = 1080;
     int height = 1920;
+    float pixelsPerPoint = 1;  // a phone's device pixel ratio: sizes a finger needs are in points
+    SafeInsets safe;
 };
 
 class Screen {
@@ -68,6 +76,16 @@ public:
         s_.width = width > 0 ? width : 1;
         s_.height = height > 0 ? height : 1;
     }
+    static float PixelsPerPoint() { return s_.pixelsPerPoint; }
+    /// Controls and counters stay inside these edges (SafeAreaFit); backgrounds and the 3D
+    /// scene may run under them. Each inset is clamped to 0 .. a third of its side.
+    static SafeInsets Safe() { return s_.safe; }
+    static void SetSafe(SafeInsets in) {
+        auto clamp = [](float v, int side) { return v > 0 ? (v < side / 3.0f ? v : side / 3.0f) : 0.0f; };
+        s_.safe = {clamp(in.top, s_.height), clamp(in.right, s_.width), clamp(in.bottom, s_.height),
+                   clamp(in.left, s_.width)};
+    }
+    static void SetPixelsPerPoint(float ratio) { s_.pixelsPerPoint = ratio > 0 ? ratio : 1; }
 
 private:
     static inline ScreenState s_{};

@@ -2,7 +2,9 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -78,6 +80,19 @@ Affine LocalAffine(const RectTransform& rt) {
     return {r[0][0] * s.x, r[0][1] * s.x, r[1][0] * s.y, r[1][1] * s.y, p.x, p.y};
 }
 
+// An object a finger presses, clicks, drags or drops on: its touch is at least a finger's.
+bool IsControl(const SceneObject& o) {
+    for (const auto& c : o.Components()) {
+        const Component* p = c.get();
+        if (dynamic_cast<const IPointerClickHandler*>(p) || dynamic_cast<const IPointerDownHandler*>(p) ||
+            dynamic_cast<const IBeginDragHandler*>(p) || dynamic_cast<const IDropHandler*>(p))
+            return true;
+    }
+    return false;
+}
+
+float MinTouchPixels() { return EventSystem::kMinTouchPoints * Screen::PixelsPerPoint(); }
+
 struct HitWalk {
     Vector2 point;
     bool all;
@@ -104,8 +119,14 @@ struct HitWalk {
         const float lx = (m.d * px - m.c * py) * inv;
         const float ly = (m.a * py - m.b * px) * inv;
         const Vector2 pivot = rt.Pivot();
-        const float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
-        if (lx < x0 || lx > x0 + size.x || ly < y0 || ly > y0 + size.y) return false;
+        float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, w = size.x, h = size.y;
+        if (IsControl(o)) {  // grown around the centre to a finger's touch, in local units
+            const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+            const float minW = sx > 0 ? MinTouchPixels() / sx : w, minH = sy > 0 ? MinTouchPixels() / sy : h;
+            if (w < minW) x0 -= (minW - w) / 2, w = minW;
+            if (h < minH) y0 -= (minH - h) / 2, h = minH;
+        }
+        if (lx < x0 || lx > x0 + w || ly < y0 || ly > y0 + h) return false;
         out->push_back(&o);
         return !all;
     }
@@ -127,6 +148,15 @@ void EventSystem::Collect(Vector2 p, bool all, std::vector<SceneObject*>& out) {
         }
         if (walk.Visit(*o, *rt, parent, {0, 0}, true)) return;
     }
+}
+
+Rect EventSystem::TouchRect(const RectTransform& rect) {
+    Rect r = rect.ScreenRect();
+    if (!rect.gameObject() || !IsControl(*rect.gameObject())) return r;
+    const float min = MinTouchPixels();
+    if (r.width < min) r.x -= (min - r.width) / 2, r.width = min;
+    if (r.height < min) r.y -= (min - r.height) / 2, r.height = min;
+    return r;
 }
 
 SceneObject* EventSystem::Raycast(Vector2 screenPixels) {

@@ -13,12 +13,16 @@ namespace rf {
 
 class Canvas;
 class RectTransform;
+struct Rect;
 
 // Who is hit:
 // - The topmost raycast target under the pointer: an active object with an enabled Image (or a
 //   Text with raycastTarget on) whose rect contains the point. Topmost means drawn last:
 //   canvases by sortingOrder, within a canvas children over their parent and a later sibling
 //   over an earlier one. An object under a CanvasGroup with blocksRaycasts off is passed over.
+// - A control (an object with a press, click, drag or drop handler) drawn smaller than a finger
+//   is hit within kMinTouchPoints around its centre (Screen::PixelsPerPoint() pixels a point):
+//   the touch a phone needs, whatever the drawing's size. TouchRect gives that area.
 // Who receives what (H = the nearest object, from the hit object up its parents, with an
 // enabled component implementing the handler):
 // - pointer down: H(down) of the hit.         pointer up: H(up) of where the press began.
@@ -36,6 +40,12 @@ public:
     static constexpr Phase kPhase = Phase::Input;
 
     float pixelDragThreshold = 10;
+    /// The smallest touch a control takes, in points (CSS pixels in the page).
+    static constexpr float kMinTouchPoints = 48;
+
+    /// Where a finger touches the object of `rect` on the screen: its rect, grown around the
+    /// centre to kMinTouchPoints on each side when the object is a control.
+    static Rect TouchRect(const RectTransform& rect);
 
     void Tick() override;
 

@@ -350,11 +350,13 @@ void AdNetworkManager::ShowRewardedAd(AdAction complete, AdAction fail, const st
 
 void AdNetworkManager::OnRewardClosed() {
     Debug::Log("Rewarded ad full screen content closed.");
-    if (isReceivedReward) {
-        Invoke("DelayReward", 0.3f);
-        isReceivedReward = false;
-    }
+    // The owed reward runs in the frame that handles the close, not a moment later: its
+    // writes reach storage before anything else happens, so a game killed right after the
+    // close (a phone's task killer, a browser closed) keeps it.
+    const bool owed = isReceivedReward;
+    isReceivedReward = false;
     LoadRewardedAd();
+    if (owed) DelayReward();
 }
 
 void AdNetworkManager::DelayReward() { RunAction(completeReward); }

@@ -500,3 +500,53 @@ TEST_F(UiHitAll, RaycastAllListsEveryTargetTopmostFirst) {
 
 }  // namespace
 }  // namespace rf
+
+namespace rf {
+namespace {
+
+// A control drawn smaller than a finger is touched within kMinTouchPoints around its centre, in
+// points of the screen's pixel ratio; what only draws keeps its own rect.
+struct TouchCase {
+    const char* name;
+    float pixelsPerPoint;
+    float offset;  // pixels right of the small button's centre
+    const char* hit;
+};
+
+class UiFingerTouch : public UiEventsFixture, public ::testing::WithParamInterface<TouchCase> {
+protected:
+    UiFingerTouch() {
+        small = uitest::MakeBox("Small", canvas, {0, 0}, {20, 20});
+        small->gameObject()->AddComponent<UiTestPressable>();
+        picture = uitest::MakeBox("Picture", canvas, {0, 300}, {20, 20});
+    }
+    ~UiFingerTouch() override { Screen::SetPixelsPerPoint(1); }
+    RectTransform* small = nullptr;
+    RectTransform* picture = nullptr;
+};
+
+TEST_P(UiFingerTouch, ASmallControlTakesAFingersTouchAroundItsCentre) {
+    const TouchCase& k = GetParam();
+    Screen::SetPixelsPerPoint(k.pixelsPerPoint);
+    EventSystem& es = engine.GetSystem<EventSystem>();
+    es.UpdateLayouts();
+    const Vector2 centre = Px({0, 0});
+    SceneObject* o = es.Raycast(centre + Vector2(k.offset, 0));
+    EXPECT_EQ(o ? o->Name() : "none", k.hit);
+    const Rect touch = EventSystem::TouchRect(*small);
+    EXPECT_FLOAT_EQ(touch.width, EventSystem::kMinTouchPoints * k.pixelsPerPoint);
+    EXPECT_FLOAT_EQ(touch.x + touch.width / 2, centre.x) << "grown around its centre";
+    EXPECT_FLOAT_EQ(EventSystem::TouchRect(*picture).width, 20) << "a picture is not a control";
+    EXPECT_EQ(es.Raycast(Px({0, 300}) + Vector2(20, 0)), nullptr) << "nor touched beside its drawing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Touch, UiFingerTouch,
+                         ::testing::Values(TouchCase{"InsideTheDrawing", 1, 5, "Small"},
+                                           TouchCase{"BesideTheDrawingWithinAFinger", 1, 20, "Small"},
+                                           TouchCase{"PastAFinger", 1, 30, "none"},
+                                           TouchCase{"WithinAFingerAtTwoPixelsAPoint", 2, 30, "Small"},
+                                           TouchCase{"PastAFingerAtTwoPixelsAPoint", 2, 50, "none"}),
+                         [](const ::testing::TestParamInfo<TouchCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace rf

@@ -53,6 +53,11 @@ TEST_F(FightResultTest, TheWinPanelPaysTheRewardAndTenGemsOrFiveTimesAndFiftyAnd
         EXPECT_EQ(winUI->txtLevel->text, fmt::format("Level {}", r.level + 1));
         EXPECT_EQ(Player()->GetComponent<PlayerWin>()->anim->CurrentStateName(), "Idle");
         if (r.ad) {
+            // The previous case's ad was used up: its replacement has to load first.
+            ASSERT_TRUE(RunUntil([] {
+                const auto& held = AdManager::Instance.Get()->networkAds->rewardAd;
+                return held && held->CanShowAd();
+            }));
             winUI->BtnX5Money();
             ASSERT_EQ(net().CurrentlyShowing(), AdFormat::Rewarded);
             ASSERT_TRUE(RunUntil([&] { return PlayerPrefSave::Gem() > 0; }, kFps * 8));

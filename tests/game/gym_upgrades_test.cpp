@@ -141,7 +141,7 @@ TEST_F(GymUpgradesTest, ABoosterAdStartsTheBoosterHalfASecondAfterItsReward) {
     Frames(2);
     ASSERT_EQ(Net().CurrentlyShowing(), AdFormat::Rewarded);
     ASSERT_TRUE(Net().CloseCurrentAd());
-    Seconds(0.5f);  // the reward 0.3 s after the close
+    Seconds(0.3f);  // the reward at the close, the booster half a second after it
     EXPECT_EQ(PlayerBoxing::doubleIncome, 1);
     EXPECT_TRUE(HasEvent("reward_money", since));
     Seconds(0.5f);

@@ -60,7 +60,7 @@ TEST_F(ServicesAdsTest, PacedInterstitialNotReadyDoesNothingAtAll) {
     EXPECT_FALSE(Debug::Contains("Interstitial ad", logSince));
 }
 
-TEST_F(ServicesAdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASecondAfterTheClose) {
+TEST_F(ServicesAdsTest, RewardedClosedBeforeTheRewardStillCompletesInTheFrameThatHandlesTheClose) {
     AdManager* ads = StartedFacade();
     double completedAt = -1;
     int failed = 0;
@@ -76,8 +76,7 @@ TEST_F(ServicesAdsTest, RewardedClosedBeforeTheRewardStillCompletesAFifthOfASeco
         return completedAt >= 0;
     }));
     ASSERT_GE(closedAt, 0);
-    EXPECT_GE(completedAt - closedAt, 0.3 - 1e-6);
-    EXPECT_LT(completedAt - closedAt, 0.3 + 2 * kDt);
+    EXPECT_LT(completedAt - closedAt, kDt / 2) << "the reward is saved before the game goes on";
     EXPECT_FALSE(Debug::Contains("Rewarded ad rewarded the user."));
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(PlayerPrefSave::InterReady(), 0) << "a rewarded ad resets the paced interstitial like any ad";

@@ -286,6 +286,139 @@ def play_level_by_driver(page):
         raise Failure('claiming the win did not return to the gym')
 
 
+def elsewhere(b):
+    """The page's "open in another tab" message with its "Play here" button, or None."""
+    return b.execute_script(
+        'const h = document.getElementById("here"), s = document.getElementById("status");'
+        'return h && !h.hidden && !s.hidden ? document.getElementById("message").textContent : null;')
+
+
+def play_here(page):
+    page.b.execute_script('document.getElementById("here").click();')
+    return page.wait_ready()
+
+
+def refused_here(page):
+    """True when this tab's game no longer answers: another tab plays it."""
+    try:
+        a = json.loads(page.b.execute_script(
+            'return window.ringforge.drive(arguments[0]);', json.dumps({'cmd': 'prefs'})))
+    except Exception:  # not running at all
+        return True
+    return a.get('ok') is False and 'another tab' in a.get('error', '')
+
+
+def saved_play(page, probe, value):
+    """A purchase, taps and a probe value, each acknowledged by the driver; the prefs then."""
+    d = page.drive
+    if d({'cmd': 'scene'})['index'] != 1:
+        d({'cmd': 'load', 'index': 1})
+        d({'cmd': 'advance', 'seconds': 1})
+    if d({'cmd': 'ad'}).get('showing'):
+        d({'cmd': 'adclose'})
+    d({'cmd': 'setpref', 'key': 'Money', 'type': 'string', 'value': '1000000'})
+    d({'cmd': 'click', 'path': 'Canvas/Hud/BtnHp'})
+    for _ in range(3):
+        d({'cmd': 'click', 'path': 'Canvas/TapArea'})
+    d({'cmd': 'setpref', 'key': probe, 'type': 'int', 'value': value})
+    return prefs(page, 'drive')
+
+
+def same_progress(now, then):
+    """Every key of `then` (the progress the other tab had acknowledged) holds its value now."""
+    changed = {k: (v, now.get(k)) for k, v in then.items() if now.get(k) != v and k not in PAUSE_WRITTEN}
+    return not changed, changed
+
+
+# Written by the pause hooks as a tab hands over (what a phone's app writes when it goes to the
+# background): the tab that takes over rightly reads the later value.
+PAUSE_WRITTEN = {'QuitTime', 'LastTime', 'TimeQuit'}
+
+
+def two_tabs(page, url):
+    """One browser, several tabs of the site: one plays at a time, and the progress each
+    acknowledged is what the next one reads, in the orders a player makes: a second tab opened
+    while the first plays, writes in the first after it opened, the second taking over, the
+    first taking back, a tab closed while the other plays. Answers the tab left playing."""
+    b = page.b
+    tab_a = b.current_window_handle
+    saved_play(page, 'TabProbe', 1)
+    b.switch_to.new_window('tab')
+    tab_b = b.current_window_handle
+    b.get(url)
+    page.wait('the second tab to say the game is open elsewhere', lambda: elsewhere(b), 20)
+    page.shot('web-elsewhere.png')
+    if not refused_here(page):
+        raise Failure('the second tab answers the driver while the first plays')
+    b.switch_to.window(tab_a)
+    a_then = saved_play(page, 'TabProbe', 2)  # acknowledged after the second tab opened
+    b.switch_to.window(tab_b)
+    play_here(page)
+    ok, changed = same_progress(prefs(page, 'drive'), a_then)
+    if not ok:
+        raise Failure('the tab that took over lost the first tab\'s progress: {}'.format(changed))
+    b_then = saved_play(page, 'TabProbe', 3)
+    b.switch_to.window(tab_a)
+    page.wait('the first tab to say the game is open elsewhere', lambda: elsewhere(b), 20)
+    if not refused_here(page):
+        raise Failure('the tab that handed over still answers the driver')
+    play_here(page)
+    ok, changed = same_progress(prefs(page, 'drive'), b_then)
+    if not ok:
+        raise Failure('taking the game back lost the second tab\'s progress: {}'.format(changed))
+    b.switch_to.window(tab_b)
+    page.wait('the second tab to stop', lambda: elsewhere(b), 20)
+    b.close()  # a tab closed while another plays changes nothing
+    b.switch_to.window(tab_a)
+    a_then = saved_play(page, 'TabProbe', 4)
+    # A third tab, opened after the others, takes over at once and plays on.
+    b.switch_to.new_window('tab')
+    b.get(url)
+    page.wait('the third tab to say the game is open elsewhere', lambda: elsewhere(b), 20)
+    play_here(page)
+    ok, changed = same_progress(prefs(page, 'drive'), a_then)
+    if not ok:
+        raise Failure('the third tab lost the progress: {}'.format(changed))
+    return a_then
+
+
+def reward_then_kill(page, profile):
+    """A rewarded upgrade (no coins: the upgrade asks for an ad), the ad closed, a few frames,
+    and the browser killed a tenth of a second later: the reward must be saved by then.
+    Answers the upgrade level it must have."""
+    d = page.drive
+    d({'cmd': 'setpref', 'key': 'Money', 'type': 'string', 'value': '0'})
+    d({'cmd': 'load', 'index': 1})
+    quiet = 0  # the gym's own ads (its interstitial) are over once none has shown for 2 s
+    for _ in range(60):
+        d({'cmd': 'advance', 'seconds': 0.5})
+        ad = d({'cmd': 'ad'})
+        if ad.get('showing'):
+            d({'cmd': 'adclose'})
+            quiet = 0
+        elif 'rewarded' in ad.get('loaded', []):
+            quiet += 1
+            if quiet >= 4:
+                break
+    else:
+        raise Failure('no rewarded ad loaded in the gym')
+    # The coins the game holds buy upgrades until they run out; then the upgrade asks for an ad.
+    # (The tabs above bought health up to this level's cap: this is the attack upgrade.)
+    for _ in range(40):
+        d({'cmd': 'click', 'path': 'Canvas/Hud/BtnAtk'})
+        d({'cmd': 'advance', 'seconds': 0.5})
+        if d({'cmd': 'ad'}).get('showing') == 'rewarded':
+            break
+    else:
+        raise Failure('the attack upgrade never asked for a rewarded ad: {}'.format(prefs(page, 'drive')))
+    level = prefs(page, 'drive').get('AttackLevel', 0)
+    d({'cmd': 'adclose'})
+    d({'cmd': 'advance', 'seconds': 0.05})  # the frames a phone draws in the tenth of a second
+    time.sleep(0.1)
+    kill_browser(page.b, profile)
+    return level + 1
+
+
 def kill_browser(browser, profile):
     """Ends the browser as a crash or a phone's task killer would: SIGKILL to each of its
     processes (found by the profile folder on their command line), then drops the session."""
@@ -352,6 +485,27 @@ def storage_faults(url):
             raise Failure('the unreadable value was not set aside: {}'.format(aside))
     finally:
         browser.quit()
+    # Lines that are no request get the desktop driver's answers, through either call; a page
+    # opened without ?automation keeps ringforge.drive shut (looks through query stay).
+    browser = open_browser(tempfile.mkdtemp(prefix='ringforge-chromium-'))
+    try:
+        page = Page(browser, None)
+        page.load(url)
+        for line, said in (('hello there', 'request is '),
+                           ('{"cmd":"scene","pad":"' + 'x' * (1 << 20) + '"}',
+                            'request line is over the limit of 1048576 bytes')):
+            for call in ('query', 'drive'):
+                answer = json.loads(browser.execute_script(
+                    'try { return window.ringforge.' + call + '(arguments[0]); }'
+                    'catch (e) { return JSON.stringify({thrown: String(e.message)}); }', line))
+                if call == 'drive':
+                    if '?automation' not in answer.get('thrown', ''):
+                        raise Failure('ringforge.drive on a page without ?automation answered {}'.format(answer))
+                    continue
+                if answer.get('ok') is not False or not answer.get('error', '').startswith(said):
+                    raise Failure('ringforge.query({!r:.40}) answered {}'.format(line, answer))
+    finally:
+        browser.quit()
     # Blocked storage (site data refused): the game plays in memory and says so once.
     browser = open_browser(tempfile.mkdtemp(prefix='ringforge-chromium-'), [])
     try:
@@ -393,7 +547,7 @@ def bench_render(page, options):
         options)
 
 
-def render_bench(page, url):
+def render_bench(page, url, play_url):
     """The page's render bench (?bench): its figures at the page's own pixel ratio and at the
     phone's 3, a clear refusal of a screen it does not have, and the player's progress (the
     origin's real storage, read through a frame of the page) neither read nor changed by it."""
@@ -423,7 +577,7 @@ def render_bench(page, url):
     if not any(k.startswith('ringforge:prefs:') for k in before) or after != before:
         changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
         raise Failure('the render bench changed the stored progress: {}'.format(changed or before))
-    page.load(url)
+    page.load(play_url)
 
 
 def kept_progress(now, saved):
@@ -451,7 +605,8 @@ def main():
     figures = {}
     try:
         started = time.time()
-        stats = page.load(site.url)
+        play_url = site.url + '?automation'  # ringforge.drive answers on such a page only
+        stats = page.load(play_url)
         figures['firstFrameMs'] = stats['firstFrameMs']
         figures['canvas'] = stats['canvas']
         figures['pixelRatio'] = stats['pixelRatio']
@@ -500,19 +655,41 @@ def main():
         print('reloaded: the saved progress is there (money {})'.format(reloaded['Money']))
         page.collect_console()
 
-        render_bench(page, site.url)
+        render_bench(page, site.url, play_url)
         print('the render bench in the page answers sane figures at both pixel ratios and leaves the progress alone')
 
-        # A write the game has made survives the browser being killed a moment later.
+        before_tabs = prefs(page, 'drive')
+        two_tabs(page, play_url)
+        print('two tabs: one plays at a time; every handover keeps what the other tab saved')
+        if not kept_progress(prefs(page, 'drive'), before_tabs):
+            raise Failure('the tabs lost the level or gems: {}'.format(prefs(page, 'drive')))
+
+        # A write the game has made survives the browser being killed a moment later (a tab
+        # that took over, with the tab it took over from still open).
         page.drive({'cmd': 'setpref', 'key': 'WebKilledProbe', 'type': 'int', 'value': 7})
         time.sleep(0.2)
         kill_browser(browser, profile)
         browser = open_browser(profile)
         page.b = browser
-        page.load(site.url)
-        if prefs(page).get('WebKilledProbe') != 7 or not kept_progress(prefs(page), after_drive):
+        page.load(play_url)
+        if (prefs(page).get('WebKilledProbe') != 7 or prefs(page).get('TabProbe') != 4 or
+                not kept_progress(prefs(page), after_drive)):
             raise Failure('a write made 0.2 s before the browser was killed was lost')
         print('killed the browser 0.2 s after a write: the write is there')
+        page.collect_console()
+
+        owed = reward_then_kill(page, profile)
+        browser = open_browser(profile)
+        page.b = browser
+        page.load(play_url)
+        if prefs(page).get('AttackLevel') != owed:
+            raise Failure('a rewarded upgrade closed 0.1 s before the browser was killed was lost: AttackLevel {}, '
+                          'owed {}'.format(prefs(page).get('AttackLevel'), owed))
+        print('killed the browser 0.1 s after closing a rewarded ad: the reward is there')
+        after_drive = prefs(page)  # the upgrades above spent coins: what is saved from here on
+        quit = page.drive({'cmd': 'quit'})  # a page cannot close itself: the game plays on
+        if 'did' not in quit or page.query({'cmd': 'scene'}).get('ok') is not True:
+            raise Failure('quit in the page answered {}'.format(quit))
         page.collect_console()
 
         storage_faults(site.url)

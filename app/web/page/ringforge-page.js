@@ -5,7 +5,9 @@
 // window.ringforge to tests and tools:
 //   ringforge.ready          a promise resolved at the game's first frame
 //   ringforge.drive(line)    one automation request line (docs/automation.md) -> its answer line;
-//                            the first one takes the game over (time then moves by requests)
+//                            the first one takes the game over (time then moves by requests);
+//                            only on a page opened with ?automation, so no other script on the
+//                            page (an ad's, say) can rewrite a player's progress
 //   ringforge.query(line)    the requests that only look (find, scene, prefs...), while it plays
 //   ringforge.offline        a promise resolved once the service worker keeps the game's files
 //   ringforge.stats()        the page's figures: first frame time, wasm heap (its size and the
@@ -23,7 +25,9 @@
   const kFiles = { wasm: 'ringforge.wasm', data: 'ringforge.data', script: 'ringforge.js' };
   // ?bench: the page only runs render benches (app/web/web_bench.cpp); its storage is kept in
   // memory, so a bench never reads or changes the player's saved progress.
-  const benchPage = new URLSearchParams(window.location.search).has('bench');
+  const search = new URLSearchParams(window.location.search);
+  const benchPage = search.has('bench');
+  const automationPage = search.has('automation');
   const benchStorage = benchPage ? memoryStorage() : null;
   if (benchStorage) Object.defineProperty(window, 'localStorage', { configurable: true, get: () => benchStorage });
   let benchRatio = null;  // the bench's pixel ratio, when it sets one
@@ -43,7 +47,10 @@
   const ringforge = {
     ready: new Promise((resolve) => { resolveReady = resolve; }),
     offline: ('serviceWorker' in navigator) ? navigator.serviceWorker.ready.then(() => true) : Promise.resolve(false),
-    drive(line) { return call('rf_web_drive', String(line)); },
+    drive(line) {
+      if (!automationPage) throw new Error('ringforge.drive answers only on a page opened with ?automation');
+      return call('rf_web_drive', String(line));
+    },
     query(line) { return call('rf_web_query', String(line)); },
     benchRender(options) { return benchRender(options || {}); },
     stats() {
@@ -70,6 +77,7 @@
     bar.hidden = true;
     message.textContent = text;
     retry.hidden = !canRetry;
+    document.getElementById('here').hidden = true;
   }
 
   // Called by the game (app/web/web_main.cpp).
@@ -246,13 +254,21 @@
         console.log('saved progress without IndexedDB: ' + (e && e.message ? e.message : e));
       }
     },
+    frozen: false,   // another tab plays: this one writes nothing more
+    waiters: [],
+    settled() {
+      this.pending -= 1;
+      if (this.pending === 0) for (const w of this.waiters.splice(0)) w();
+    },
+    // Resolves once every write made so far is committed to IndexedDB.
+    flushed() { return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve)); },
     write(fn) {
       if (!this.db) return;
       try {
         const tx = this.db.transaction('items', 'readwrite', { durability: 'strict' });
         this.pending += 1;
-        tx.oncomplete = () => { this.pending -= 1; };
-        tx.onerror = tx.onabort = () => { this.pending -= 1; this.failed = true; };
+        tx.oncomplete = () => this.settled();
+        tx.onerror = tx.onabort = () => { this.failed = true; this.settled(); };
         fn(tx.objectStore('items'));
       } catch (e) {
         this.failed = true;
@@ -262,6 +278,7 @@
     remove(key) { this.write((items) => items.delete(key)); },
     // What the game asks (web_store.cpp): 0 written, 1 full, 2 refused.
     set(key, value) {
+      if (this.frozen) return 0;
       try {
         localStorage.setItem(key, value);
       } catch (e) {
@@ -271,6 +288,7 @@
       return 0;
     },
     unset(key) {
+      if (this.frozen) return 0;
       try {
         localStorage.removeItem(key);
       } catch (e) {
@@ -340,6 +358,122 @@
     }
   }
 
+
+  // ---- one tab at a time ------------------------------------------------------------------
+  // Two tabs playing at once would each write the progress they hold in memory over the
+  // other's. One tab of this site plays, holding a Web Lock for as long as it does; another
+  // tab shows that the game is open elsewhere, with "Play here". That button asks the playing
+  // tab (over a BroadcastChannel) to hand over: it saves, stops its game, waits until its last
+  // write is committed, and only then lets the lock go, so the new tab reads storage after
+  // every write the old one made. A tab that is closed or killed lets the lock go with it. The
+  // names carry the site's folder: two copies of the site on one origin play side by side.
+  const siteFolder = new URL('.', window.location.href).pathname;
+  const kLockName = 'ringforge-play:' + siteFolder;
+  const kTakeFlag = 'ringforge-take:' + siteFolder;  // sessionStorage: this tab reloads to take over
+  // A reload lets the lock go a moment after the new page asks for it: wait that long before
+  // saying another tab plays.
+  const kReloadGraceMs = 1500;
+  // A playing tab that does not answer a handover within this long (frozen in the background,
+  // say) has the lock taken from it; frozen, it writes nothing meanwhile.
+  const kHandOverMs = 8000;
+  const tabs = {
+    canLock: !benchPage && !!(navigator.locks && navigator.locks.request),
+    channel: null,
+    holding: false,  // this tab holds the lock (it plays, or is starting to)
+    release: null,   // lets the lock go
+    handingOver: false,
+    stoppedHere: false,  // this tab's game was stopped by a handover: taking it back reloads
+    tell(message) {
+      if (this.channel) this.channel.postMessage(message);
+      else try { localStorage.setItem('ringforge-tabs:' + siteFolder, JSON.stringify({ message, at: Date.now() })); } catch (e) {}
+    },
+    listen(handler) {
+      if ('BroadcastChannel' in window) {
+        this.channel = new BroadcastChannel('ringforge-tabs:' + siteFolder);
+        this.channel.onmessage = (e) => handler(e.data);
+      }
+      window.addEventListener('storage', (e) => {
+        if (e.key !== 'ringforge-tabs:' + siteFolder || !e.newValue) return;
+        try { handler(JSON.parse(e.newValue).message); } catch (err) {}
+      });
+    },
+    // Holds the lock from now on (until a handover or the tab's end); resolves false when
+    // it was not had within `waitMs` (or, with `steal`, takes it from the tab that has it).
+    acquire(waitMs, steal) {
+      return new Promise((resolve) => {
+        const abort = new AbortController();
+        const timer = waitMs === null ? null : setTimeout(() => abort.abort(), waitMs);
+        const options = steal ? { steal: true } : { signal: abort.signal };
+        navigator.locks.request(kLockName, options, () => {
+          if (timer) clearTimeout(timer);
+          this.holding = true;
+          resolve(true);
+          return new Promise((release) => { this.release = release; });
+        }).catch((e) => {
+          if (this.holding) {  // taken from this tab
+            this.holding = false;
+            this.stop();
+          } else {
+            resolve(false);
+          }
+        });
+      });
+    },
+    async take() {
+      this.tell('take');
+      if (await this.acquire(kHandOverMs, false)) return true;
+      console.log('the tab that plays did not hand over in time: the game is taken from it');
+      return this.acquire(null, true);
+    },
+    // Asked by another tab: save, stop, let the last write settle, then let the lock go.
+    async handOver() {
+      if (!this.holding || this.handingOver) return;
+      this.handingOver = true;
+      if (!running) {
+        // Still starting: the handover waits for the first frame, then stops the game.
+        await ringforge.ready;
+      }
+      this.stop();
+    },
+    async stop() {
+      if (this.stoppedHere) return;
+      this.stoppedHere = true;
+      if (running) window.Module._rf_web_stop();
+      running = false;
+      store.frozen = true;
+      audio.stopAll(false);
+      await store.flushed();
+      this.holding = false;
+      if (this.release) this.release();
+      this.release = null;
+      showElsewhere();
+    },
+  };
+  if (tabs.canLock) tabs.listen((message) => { if (message === 'take') tabs.handOver(); });
+
+  const playHere = document.getElementById('here');
+  function showElsewhere() {
+    showMessage('Ringforge is open in another tab or window. It plays in one at a time, so that neither undoes ' +
+                'the other\'s progress.', false);
+    playHere.hidden = false;
+  }
+  let taking = false;
+  playHere.addEventListener('click', async () => {
+    if (taking) return;
+    if (tabs.stoppedHere) {
+      // This tab's game holds what it had before the other tab played: start it afresh.
+      try { sessionStorage.setItem(kTakeFlag, '1'); } catch (e) {}
+      window.location.reload();
+      return;
+    }
+    taking = true;
+    playHere.hidden = true;
+    status.hidden = false;
+    message.textContent = 'Loading…';
+    if (await tabs.take()) resumeStart();
+    taking = false;
+  });
+
   // ---- start ------------------------------------------------------------------------------
   function hasWebGl2() {
     try {
@@ -372,13 +506,14 @@
   }
 
   let started = false;
+  let got = 0;
+  const step = () => { got += 1; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; };
   async function start() {
     status.hidden = false;
     bar.hidden = false;
     retry.hidden = true;
     message.textContent = 'Loading…';
-    let got = 0;
-    const step = () => { got += 1; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; };
+    got = 0;
     let wasm, data;
     try {
       [wasm, data] = await Promise.all([download(kFiles.wasm, step), download(kFiles.data, step)]);
@@ -386,6 +521,26 @@
       showMessage('Ringforge could not be downloaded (' + e.message + '). Check the connection and try again.', true);
       return;
     }
+    downloaded = { wasm, data };
+    if (tabs.canLock) {
+      let takeHere = false;
+      try {
+        takeHere = sessionStorage.getItem(kTakeFlag) === '1';
+        sessionStorage.removeItem(kTakeFlag);
+      } catch (e) {}
+      const mine = takeHere ? await tabs.take() : await tabs.acquire(kReloadGraceMs, false);
+      if (!mine) {
+        showElsewhere();
+        return;
+      }
+    }
+    await resumeStart();
+  }
+
+  // The rest of the start, in the tab that holds the lock: storage is read from here on.
+  let downloaded = null;
+  async function resumeStart() {
+    const { wasm, data } = downloaded;
     if (!benchPage) await store.open();
     window.Module = {
       canvas,
