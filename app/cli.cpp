@@ -143,12 +143,17 @@ CommandRunner SetupRenderIcons(CLI::App& sub) {
     sub.add_option("DIR", *dir, "Icon theme folder to write into (for example share/icons/hicolor)")
         ->type_name("")
         ->required();
-    return [dir](const CliContext& ctx) {
-        if (!Hooks().renderIcons) {
+    auto web = std::make_shared<bool>(false);
+    sub.add_flag("--web", *web,
+                 "Write the browser build's icons instead: DIR/icon-<n>.png (128, 192, 256, 512) and "
+                 "DIR/icon-maskable-512.png");
+    return [dir, web](const CliContext& ctx) {
+        const auto& render = *web ? Hooks().renderWebIcons : Hooks().renderIcons;
+        if (!render) {
             *ctx.err << kNoRenderer;
             return static_cast<int>(kExitFailure);
         }
-        return Hooks().renderIcons(ctx, *dir);
+        return render(ctx, *dir);
     };
 }
 
@@ -394,6 +399,22 @@ bool PrepareDataFolder(const std::filesystem::path& dir, std::string& reason, st
     return true;
 }
 
+/// "T,R,B,L": four numbers of pixels from 0 to 8192; false for anything else.
+bool ParseSafeArea(const std::string& text, float (&out)[4]) {
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return false;
+        const std::string part = text.substr(at, end - at);
+        char* stop = nullptr;
+        const double v = std::strtod(part.c_str(), &stop);
+        if (part.empty() || stop != part.c_str() + part.size() || !(v >= 0 && v <= 8192)) return false;
+        out[i] = static_cast<float>(v);
+        at = end + 1;
+    }
+    return true;
+}
+
 int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, std::ostream& err) {
     // Over a file-size limit (ulimit -f) a write fails with EFBIG instead of killing the game,
     // so the store keeps the progress in memory and says so, as on a full disk.
@@ -426,6 +447,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
             ->type_name("N");
     app.add_option("--screenshot", playOptions.screenshot, "Write a PNG of the last frame (with --frames)")
         ->type_name("FILE");
+    std::string safeArea;
+    app.add_option("--safe-area", safeArea,
+                   "Edges a phone's notch and home indicator take, in pixels: the controls stay inside them "
+                   "(window and --offscreen)")
+        ->type_name("TOP,RIGHT,BOTTOM,LEFT");
     std::string record;
     app.add_option("--record", record,
                    "Write the session to FILE as it happens, for `ringforge replay` (window, --offscreen, drive)")
@@ -477,6 +503,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
             err << "ringforge: " << problem << "\n";
             return kExitUsage;
         }
+    if (!safeArea.empty() && !ParseSafeArea(safeArea, playOptions.safeArea)) {
+        err << "ringforge: --safe-area wants four numbers of pixels from 0 to 8192, TOP,RIGHT,BOTTOM,LEFT, not \""
+            << safeArea << "\"\n";
+        return kExitUsage;
+    }
     if (framesOption->count() > 0 && playOptions.frames < 1) {
         err << "ringforge: --frames must be at least 1\n";
         return kExitUsage;

@@ -25,6 +25,8 @@ struct PlayOptions {
     bool offscreen = false;  // render without a display (SDL's offscreen video driver)
     int frames = 0;          // stop after this many frames (0: play until the window closes)
     std::string screenshot;  // PNG written after the last frame (needs frames > 0)
+    /// --safe-area TOP,RIGHT,BOTTOM,LEFT: a phone's notch and home indicator, in pixels.
+    float safeArea[4] = {0, 0, 0, 0};
 };
 
 /// What the global options resolved to, handed to the command that runs.
@@ -63,6 +65,8 @@ struct RenderHooks {
     std::function<int(const CliContext&, int frames, int scene, const std::string& screen)> benchRender;
     /// `render-icons DIR`: writes the game's icon at the desktop sizes into DIR/<n>x<n>/apps/.
     std::function<int(const CliContext&, const std::filesystem::path& dir)> renderIcons;
+    /// `render-icons --web DIR`: the browser build's icons (icon-<n>.png, the maskable one).
+    std::function<int(const CliContext&, const std::filesystem::path& dir)> renderWebIcons;
 };
 void SetRenderHooks(RenderHooks hooks);
 

@@ -27,8 +27,9 @@ packages=(
 )
 
 # The browser build and its test (--web): Debian's emscripten, chromium with its driver for
-# selenium; only the web stages ask for them (scripts/test.sh, scripts/play.sh --web).
-web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-core)
+# selenium; brotli and gzip for the site's compressed copies; only the web stages ask for them
+# (scripts/test.sh, scripts/play.sh --web).
+web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-core brotli gzip)
 
 usage() { sed -n '2,5s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 

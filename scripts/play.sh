@@ -30,8 +30,9 @@ if [[ "${1:-}" == "--web" ]]; then
         cmake --build --preset web -j "$jobs"
     ) >&2
     echo "Ringforge in the browser: http://127.0.0.1:${port}/  (Ctrl+C stops the server)"
-    # Debian's python: the one first on the PATH may be another.
-    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build/web/site"
+    # Debian's python: the one first on the PATH may be another. The server sends the build's
+    # brotli and gzip copies to browsers that ask, with the right types and cache headers.
+    exec /usr/bin/python3 "$root/scripts/serve_site.py" "$root/build/web/site" --port "$port" --bind 127.0.0.1
 fi
 
 # A subshell, so the game still starts in the caller's folder (relative --data-dir paths).

@@ -398,6 +398,9 @@ struct Driver::Answers {
         if (auto* rect = dynamic_cast<RectTransform*>(o->transform())) {
             const Rect r = EventSystem::TouchRect(*rect);
             found["rect"] = {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+            // A control drawn smaller than its touch: where it is drawn, too.
+            if (const Rect d = rect->ScreenRect(); d.width != r.width || d.height != r.height)
+                found["drawn"] = {{"x", d.x}, {"y", d.y}, {"width", d.width}, {"height", d.height}};
         }
         return found;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/desktop/app_icon.h"
+#include "app/desktop/web_icons.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
@@ -118,6 +119,8 @@ public:
                 h = kWindowHeight;
             }
             Screen::SetSize(w, h);
+            const float* safe = ctx_.play.safeArea;  // --safe-area: a phone's notch on the desktop
+            Screen::SetSafe({safe[0], safe[1], safe[2], safe[3]});
 
             float dt = kOffscreenDt;
             if (!window_.Offscreen()) {
@@ -536,6 +539,7 @@ RenderHooks DesktopRenderHooks() {
     RenderHooks hooks;
     hooks.benchRender = &BenchRender;
     hooks.renderIcons = &RenderIconsCommand;
+    hooks.renderWebIcons = &RenderWebIconsCommand;
     hooks.driverScreenshot = [](const CliContext&) -> ScreenshotFunction {
         // Made on the first screenshot, so a driver that never asks for one opens no context.
         auto holder = std::make_shared<std::unique_ptr<OffscreenRenderer>>();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
@@ -48,7 +49,11 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
         if (!b.loaded) continue;
         const float bh = layout.bannerHeight;
         const bool top = b.position == AdPosition::Top;
-        const ScreenBox box = ScreenBox::Axis(0, top ? 0 : h - bh, w, bh);
+        // Inside the safe area: clear of the notch and the home indicator (the screen's
+        // insets scaled to this picture, which a screenshot may draw smaller).
+        const SafeInsets safe = Screen::Safe();
+        const float k = h / static_cast<float>(std::max(Screen::Height(), 1));
+        const ScreenBox box = ScreenBox::Axis(0, top ? safe.top * k : h - bh - safe.bottom * k, w, bh);
         // Opaque, as a real banner is: the 3D pass leaves out the rows it covers.
         ui.Quad({box, UiShape::RoundRect, Color::Hex(0x26213A)});
         ui.Icon("ad", box.Sub(24 * u, 25 * u, 100 * u, 100 * u), Color::White());

@@ -1,6 +1,9 @@
-# Copies the page's files into the site folder beside the built ringforge.js/.wasm/.data and
-# names this build in the service worker: @BUILD@ becomes a hash of every file the worker keeps.
-# Usage: cmake -DSOURCE=app/web/page -DSITE=build/web/site -P make_site.cmake
+# Copies the page's files into the site folder beside the built ringforge.js/.wasm/.data, renders
+# the site's icons with the desktop build's `ringforge render-icons --web` when ICON_TOOL names
+# one (else the committed copies, made by the same command, stay), writes a gzip and a brotli
+# copy beside each large file for servers that send them (scripts/serve_site.py, docs/web.md),
+# and names this build in the service worker: @BUILD@ becomes a hash of every file it keeps.
+# Usage: cmake -DSOURCE=app/web/page -DSITE=build/web/site [-DICON_TOOL=ringforge] -P make_site.cmake
 file(GLOB page_files "${SOURCE}/*")
 set(digest_input "")
 foreach(f ${page_files})
@@ -9,11 +12,44 @@ foreach(f ${page_files})
     file(COPY_FILE "${f}" "${SITE}/${name}" ONLY_IF_DIFFERENT)
   endif()
 endforeach()
+if(ICON_TOOL AND EXISTS "${ICON_TOOL}")
+  set(icons "${SITE}/icons.new")
+  file(REMOVE_RECURSE "${icons}")
+  execute_process(COMMAND "${ICON_TOOL}" render-icons --web "${icons}" RESULT_VARIABLE rendered OUTPUT_QUIET ERROR_QUIET)
+  if(rendered EQUAL 0)
+    file(GLOB made "${icons}/*.png")
+    foreach(f ${made})
+      get_filename_component(name "${f}" NAME)
+      file(COPY_FILE "${f}" "${SITE}/${name}" ONLY_IF_DIFFERENT)
+    endforeach()
+  else()
+    message(WARNING "${ICON_TOOL} render-icons --web failed: the site keeps the committed icons")
+  endif()
+  file(REMOVE_RECURSE "${icons}")
+endif()
+# Compressed copies of the files worth compressing, made again only when a file changed.
+find_program(BROTLI brotli)
+find_program(GZIP gzip)
+if(NOT BROTLI)
+  message(WARNING "brotli is missing (scripts/install-deps.sh --web): the site gets no .br copies")
+endif()
+foreach(name ringforge.wasm ringforge.data ringforge.js ringforge-page.js)
+  set(f "${SITE}/${name}")
+  if(NOT EXISTS "${f}")
+    continue()
+  endif()
+  if(GZIP AND (NOT EXISTS "${f}.gz" OR "${f}" IS_NEWER_THAN "${f}.gz"))
+    execute_process(COMMAND "${GZIP}" -9 -n -k -f "${f}" RESULT_VARIABLE r)
+  endif()
+  if(BROTLI AND (NOT EXISTS "${f}.br" OR "${f}" IS_NEWER_THAN "${f}.br"))
+    execute_process(COMMAND "${BROTLI}" -q 11 -k -f "${f}" RESULT_VARIABLE r)
+  endif()
+endforeach()
 file(GLOB site_files "${SITE}/*")
 list(SORT site_files)
 foreach(f ${site_files})
   get_filename_component(name "${f}" NAME)
-  if(NOT name STREQUAL "sw.js" AND NOT IS_DIRECTORY "${f}")
+  if(NOT name STREQUAL "sw.js" AND NOT name MATCHES "\\.(gz|br)$" AND NOT IS_DIRECTORY "${f}")
     file(SHA256 "${f}" h)
     string(APPEND digest_input "${name} ${h}\n")
   endif()

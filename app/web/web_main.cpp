@@ -51,6 +51,11 @@ EM_JS(void, rf_page_first_frame, (), {
 EM_JS(void, rf_page_frame_done, (double ms), {
     if (window.ringforgePage) window.ringforgePage.frameDone(ms);
 });
+// The safe-area insets the page read from CSS (top, right, bottom, left in CSS px).
+EM_JS(void, rf_page_safe_insets, (double* out), {
+    const s = window.ringforgePage ? window.ringforgePage.safeInsets : null;
+    for (let i = 0; i < 4; ++i) setValue(out + i * 8, s ? s[i] : 0, 'double');
+});
 EM_JS(void, rf_page_fail, (const char* message), {
     if (window.ringforgePage) window.ringforgePage.fail(UTF8ToString(message));
 });
@@ -128,7 +133,12 @@ public:
             Screen::SetSize(w, h);
             double cssW = 1, cssH = 1;  // a finger's touch is in CSS pixels
             emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-            Screen::SetPixelsPerPoint(static_cast<float>(w / std::max(cssW, 1.0)));
+            const double ratio = w / std::max(cssW, 1.0);
+            Screen::SetPixelsPerPoint(static_cast<float>(ratio));
+            double safe[4] = {0, 0, 0, 0};
+            rf_page_safe_insets(safe);
+            Screen::SetSafe({static_cast<float>(safe[0] * ratio), static_cast<float>(safe[1] * ratio),
+                             static_cast<float>(safe[2] * ratio), static_cast<float>(safe[3] * ratio)});
             *wall_ = now - start_;
             driver_->Session().Step(dt);
         }

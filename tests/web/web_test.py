@@ -16,8 +16,6 @@ Usage: web_test.py SITE_DIR [--shots DIR] [--figures FILE]
 """
 import argparse
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -28,6 +26,8 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+import serve_site  # noqa: E402 (the play script's server, found beside the test)
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
@@ -44,14 +44,13 @@ class Failure(Exception):
 
 
 class Site:
-    """A static server for the site on a free loopback port, stoppable for the offline load."""
+    """The site served by scripts/serve_site.py (compressed copies, cache headers) on a free
+    loopback port, counting what it sends; stoppable for the offline load."""
 
     def __init__(self, root):
-        class Quiet(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=root))
+        self.root = root
+        self.sent = []  # (path, status, body bytes, content coding)
+        self.server = serve_site.make_server(root, sent=self.sent)
         self.url = 'http://127.0.0.1:{}/'.format(self.server.server_address[1])
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -206,6 +205,32 @@ class Page:
             'function f(t) { if (last !== null) times.push(t - last); last = t;'
             '  if (t < end) requestAnimationFrame(f); else done(times); }'
             'requestAnimationFrame(f);', seconds)
+
+
+def first_visit(page, site, figures):
+    """A first visit sends each file over the network once (the service worker's install and
+    the page's own download do not both fetch it); the bytes it took, as sent (the browser asks
+    for brotli) and as gzip and uncompressed copies of the same files would have been."""
+    page.wait('the service worker', lambda: page.b.execute_async_script(
+        'const done = arguments[0]; window.ringforge.offline.then(() => done(true), () => done(false));'), 60)
+    bodies = {}
+    for path, status, size, coding in list(site.sent):
+        if status == 200:
+            bodies.setdefault(path, []).append((size, coding))
+    twice = {p: v for p, v in bodies.items() if len(v) > 1}
+    if twice:
+        raise Failure('a first visit downloaded these files more than once: {}'.format(twice))
+    sizes = {'sent': 0, 'gzip': 0, 'identity': 0}
+    for path, [(size, coding)] in bodies.items():
+        f = os.path.join(site.root, os.path.normpath(path.lstrip('/') or 'index.html'))
+        if path.endswith('/'):
+            f = os.path.join(f, 'index.html')
+        sizes['sent'] += size
+        sizes['identity'] += os.path.getsize(f)
+        sizes['gzip'] += os.path.getsize(f + '.gz') if os.path.exists(f + '.gz') else os.path.getsize(f)
+    figures['firstVisitBytes'] = sizes
+    print('a first visit: {} files, each once; {:.2f} MB sent (brotli), {:.2f} MB as gzip, {:.2f} MB '
+          'uncompressed'.format(len(bodies), sizes['sent'] / 1e6, sizes['gzip'] / 1e6, sizes['identity'] / 1e6))
 
 
 def board_item(page, slot, via):
@@ -461,7 +486,28 @@ def page_message(url, extra):
         browser.quit()
 
 
-def storage_faults(url):
+def safe_area(page):
+    """A phone with a notch and a home indicator (insets emulated, CSS px): the game reads them
+    from the page's env(safe-area-inset-*) and keeps the run's gear and counters below the notch."""
+    page.b.execute_cdp_cmd('Emulation.setSafeAreaInsetsOverride',
+                           {'insets': {'top': 47, 'right': 0, 'bottom': 34, 'left': 0}})
+    try:
+        page.wait('the run', lambda: page.scene() == 2, 60)
+        k = page.ratio()
+        want = [47 * k, 0, 34 * k, 0]
+        page.wait('the safe area in the game', lambda: page.query({'cmd': 'screen'}).get('safeArea') == want, 10)
+        time.sleep(0.5)
+        for path in ('Canvas/Hud/BtnSetting', 'Canvas/Hud/CurrencyHeader/MoneyCounter', 'Canvas/Hud/TxtLevelNo'):
+            a = page.query({'cmd': 'find', 'path': path})
+            r = a.get('drawn', a.get('rect'))
+            if not a.get('ok') or r['y'] < 47 * k - 0.5:
+                raise Failure('{} sits under the notch: {}'.format(path, a))
+        page.shot('web-safe-area.png')
+    finally:
+        page.b.execute_cdp_cmd('Emulation.setSafeAreaInsetsOverride', {'insets': {}})
+
+
+def storage_faults(url, shots):
     """The settings store's two faults in the page: a stored value that cannot be read, and
     storage that the browser blocks. Each in a fresh browser of its own."""
     # An unreadable value is set aside, logged, and the setting starts from its default.
@@ -489,7 +535,7 @@ def storage_faults(url):
     # opened without ?automation keeps ringforge.drive shut (looks through query stay).
     browser = open_browser(tempfile.mkdtemp(prefix='ringforge-chromium-'))
     try:
-        page = Page(browser, None)
+        page = Page(browser, shots)
         page.load(url)
         for line, said in (('hello there', 'request is '),
                            ('{"cmd":"scene","pad":"' + 'x' * (1 << 20) + '"}',
@@ -504,6 +550,7 @@ def storage_faults(url):
                     continue
                 if answer.get('ok') is not False or not answer.get('error', '').startswith(said):
                     raise Failure('ringforge.query({!r:.40}) answered {}'.format(line, answer))
+        safe_area(page)
     finally:
         browser.quit()
     # Blocked storage (site data refused): the game plays in memory and says so once.
@@ -606,10 +653,11 @@ def main():
     try:
         started = time.time()
         play_url = site.url + '?automation'  # ringforge.drive answers on such a page only
-        stats = page.load(play_url)
+        stats = page.load(site.url)  # a player's first visit: played by touch below
         figures['firstFrameMs'] = stats['firstFrameMs']
         figures['canvas'] = stats['canvas']
         figures['pixelRatio'] = stats['pixelRatio']
+        first_visit(page, site, figures)
         page.wait('the loading scene', lambda: page.scene() == 0, 10)
         page.shot('web-loading.png')
         page.wait('the run', lambda: page.scene() == 2, 60)
@@ -632,6 +680,7 @@ def main():
                 after_touch.get('LevelCurrent')))
         print('level 1 won by touch: money {}, gems {}'.format(after_touch.get('Money'), after_touch.get('Gem')))
 
+        page.load(play_url)
         play_level_by_driver(page)
         after_drive = prefs(page, 'drive')
         if after_drive.get('LevelCurrent') != 1 or int(after_drive['Money']) <= int(after_touch['Money']):
@@ -648,7 +697,7 @@ def main():
             raise Failure('the service worker keeps no copy of the game (caches: {})'.format(kept))
 
         browser.refresh()
-        page.wait_ready()
+        figures['returningFirstFrameMs'] = page.wait_ready()['firstFrameMs']
         reloaded = prefs(page)
         if not kept_progress(reloaded, after_drive):
             raise Failure('after a reload the progress is {}, saved was {}'.format(reloaded, after_drive))
@@ -692,7 +741,7 @@ def main():
             raise Failure('quit in the page answered {}'.format(quit))
         page.collect_console()
 
-        storage_faults(site.url)
+        storage_faults(site.url, args.shots)
         print('an unreadable stored value is set aside; blocked storage plays on in memory and says so once; '
               'the page hidden and shown again brings the app-open ad; the screen follows a rotation')
 

@@ -90,6 +90,14 @@
       resolveReady(true);
     },
     fail(text) { showMessage(text, false); },
+    // Read by the game each frame: top, right, bottom, left (CSS px). A notch's insets change
+    // with no resize event at all (an installed app's display mode, emulation): they are read
+    // again twice a second.
+    get safeInsets() {
+      const now = performance.now();
+      if (now - safeReadAt > 500) readSafeInsets();
+      return safeInsets;
+    },
     frameDone(ms) {
       frameWork[frameCount % frameWork.length] = ms;
       frameCount += 1;
@@ -97,8 +105,26 @@
   };
 
   // ---- the canvas -------------------------------------------------------------------------
+  // The edges a notch, rounded corners and a home indicator take (CSS px), read from the CSS
+  // env(safe-area-inset-*) the page's viewport-fit=cover gives; the game keeps its controls
+  // and counters inside them (the 3D scene and backgrounds run under them).
+  const safeProbe = document.createElement('div');
+  safeProbe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+    'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+    'env(safe-area-inset-left,0px)';
+  document.body.appendChild(safeProbe);
+  const safeInsets = [0, 0, 0, 0];
+  let safeReadAt = 0;
+  function readSafeInsets() {
+    safeReadAt = performance.now();
+    const st = getComputedStyle(safeProbe);
+    ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'].forEach((k, i) => {
+      safeInsets[i] = parseFloat(st[k]) || 0;
+    });
+  }
   function pixelRatio() { return benchRatio || Math.min(window.devicePixelRatio || 1, kPixelRatioCap); }
   function fitCanvas() {
+    readSafeInsets();
     const ratio = pixelRatio();
     const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
@@ -508,11 +534,39 @@
   let started = false;
   let got = 0;
   const step = () => { got += 1; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; };
+  // A first visit: the service worker's install downloads every file of the site once; the
+  // page waits for it and then takes the game's files from its cache, instead of downloading
+  // them a second time beside it. Without a worker (none offered, refused, failed to install)
+  // or after kWorkerWaitMs the page downloads them itself.
+  const kWorkerWaitMs = 120000;
+  function firstVisitWorker() {
+    if (!registration || navigator.serviceWorker.controller) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(resolve, kWorkerWaitMs);
+      const done = () => { clearTimeout(timer); clearInterval(poll); resolve(); };
+      navigator.serviceWorker.addEventListener('controllerchange', done, { once: true });
+      registration.then((reg) => {
+        const w = reg && (reg.installing || reg.waiting);
+        if (!reg || (!w && !reg.active)) done();
+        else if (w) w.addEventListener('statechange', () => { if (w.state === 'redundant') done(); });
+      }, done);
+      // The worker's download, shown on the bar: the game's two large files kept so far.
+      const poll = setInterval(() => {
+        Promise.all([kFiles.wasm, kFiles.data].map((f) => caches.match(f, { ignoreSearch: true })))
+          .then((kept) => {
+            const n = kept.filter(Boolean).length;
+            if (n > got) { got = n; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; }
+          }, () => {});
+      }, 500);
+    });
+  }
+
   async function start() {
     status.hidden = false;
     bar.hidden = false;
     retry.hidden = true;
     message.textContent = 'Loading…';
+    await firstVisitWorker();
     got = 0;
     let wasm, data;
     try {
@@ -561,8 +615,12 @@
   }
   retry.addEventListener('click', () => { if (!started) start(); });
 
+  let registration = null;  // the service worker's registration, as a promise (null: none)
   if ('serviceWorker' in navigator && !benchPage) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.log('offline play is not available: ' + e.message));
+    registration = navigator.serviceWorker.register('sw.js').catch((e) => {
+      console.log('offline play is not available: ' + e.message);
+      return null;
+    });
   }
   if (!hasWebGl2()) {
     showMessage('This browser cannot show Ringforge: it offers no WebGL2. ' +
