@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
+#include "engine/core/haptics.h"
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
@@ -553,6 +554,12 @@ struct Driver::Answers {
         if (!recorder) return Fail("sounds are going to a device, not recorded");
         return {{"ok", true}, {"sounds", recorder->SoundsJson(SeqArg(req))}, {"next", recorder->NextSeq()}};
     }
+    static json HapticsAsked(Driver&, const json& req) {
+        json asked = json::array();
+        for (const Haptics::Asked& a : Haptics::Since(SeqArg(req)))
+            asked.push_back({{"seq", a.seq}, {"pattern", a.pattern}, {"why", a.why}});
+        return {{"ok", true}, {"haptics", asked}, {"next", Haptics::NextSeq()}};
+    }
     static json Ads(Driver&, const json& req) {
         AdSettings settings = SdkServices::Get().AdConfiguration();
         const std::vector<std::string> errors = ApplyAdSettingsJson(AdChanges(req), settings, "ads");
@@ -823,6 +830,7 @@ const std::vector<DriverRequest>& Driver::Requests() {
         {"events", false, {kSince}, nullptr, false, &A::Events},
         {"log", false, {kSince}, nullptr, false, &A::Log},
         {"sounds", false, {kSince}, nullptr, false, &A::Sounds},
+        {"haptics", false, {kSince}, nullptr, false, &A::HapticsAsked},
         {"ads", true, {}, &CheckAds, true, &A::Ads},
         {"ad", false, {}, nullptr, false, &A::Ad},
         {"adclose", true, {}, nullptr, false, &A::AdClose},

@@ -27,6 +27,7 @@
 #include "app/web/web_bench.h"
 #include "app/web/web_canvas.h"
 #include "engine/core/application.h"
+#include "engine/core/haptics.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/store/device_clock.h"
@@ -55,6 +56,15 @@ EM_JS(void, rf_page_frame_done, (double ms), {
 EM_JS(void, rf_page_safe_insets, (double* out), {
     const s = window.ringforgePage ? window.ringforgePage.safeInsets : null;
     for (let i = 0; i < 4; ++i) setValue(out + i * 8, s ? s[i] : 0, 'double');
+});
+// A pattern for the phone's vibration motor; nothing where the browser has none.
+EM_JS(void, rf_page_vibrate, (const int* pattern, int count), {
+    try {
+        if (!navigator.vibrate) return;
+        const ms = [];
+        for (let i = 0; i < count; ++i) ms.push(getValue(pattern + i * 4, 'i32'));
+        navigator.vibrate(ms);
+    } catch (e) {}
 });
 EM_JS(void, rf_page_fail, (const char* message), {
     if (window.ringforgePage) window.ringforgePage.fail(UTF8ToString(message));
@@ -118,6 +128,7 @@ public:
         driver_ = std::make_unique<Driver>(std::move(session), shots);
         MakeRenderer();
         WebAudioMixer::InstallIntoCurrentEngine();
+        Haptics::SetSink([](const std::vector<int>& p) { rf_page_vibrate(p.data(), static_cast<int>(p.size())); });
         InstallEvents();
         return true;
     }
@@ -177,8 +188,8 @@ public:
         if (!driver_) return Refusal("the game is not running");
         if (stopped_) return Refusal(kStoppedHere);
         if (line.size() > Driver::kMaxLineBytes) return OverLong();
-        static const char* const kLooks[] = {"hello",  "scene", "find", "inspect", "list",  "prefs", "log",
-                                             "events", "ad",    "ads",  "sounds",  "clock", "screen"};
+        static const char* const kLooks[] = {"hello",  "scene", "find", "inspect", "list",  "prefs",  "log",
+                                             "events", "ad",    "ads",  "sounds",  "clock", "screen", "haptics"};
         const nlohmann::json req = nlohmann::json::parse(line, nullptr, false);
         // A line that is no request at all gets the driver's own answer (it changes nothing).
         if (!req.is_object()) return Answer(line);

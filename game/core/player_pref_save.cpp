@@ -95,6 +95,7 @@ double PlayerPrefSave::Gem() { return ReadAmount(g_gem); }
 void PlayerPrefSave::SetGem(double v) { WriteAmount(g_gem, v); }
 RF_FLOAT_PREF(Music, 1.0f)
 RF_FLOAT_PREF(Sound, 1.0f)
+RF_INT_PREF(Haptics, 1)
 RF_INT_PREF(HpLevel, 0)
 RF_INT_PREF(Hp, kNewPlayerHp)
 RF_INT_PREF(AttackLevel, 0)

@@ -66,6 +66,9 @@ public:
     static void SetMusic(float v);
     static float Sound();
     static void SetSound(float v);
+    /// 1: the phone vibrates on a hit, a merge and a reward; 0: it does not.
+    static int Haptics();
+    static void SetHaptics(int v);
 
     /// A new player's stats; row 0 of upgrades.json must hold the same (the loader checks).
     static constexpr int kNewPlayerHp = 20;

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_wide_state.h"
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -31,6 +32,7 @@ void AudioManager::Describe(Description<AudioManager>& d) {
     d.Field("audioClips", &AudioManager::audioClips);
     d.Ref("btnMusic", &AudioManager::btnMusic);
     d.Ref("btnSound", &AudioManager::btnSound);
+    d.Ref("btnHaptics", &AudioManager::btnHaptics);
     d.Op("PlaySound", &AudioManager::PlaySound)
         .ArgIndex(
             0, [](const AudioManager& m) { return m.audioClips.size(); }, "the effect list");
@@ -47,6 +49,7 @@ void AudioManager::Describe(Description<AudioManager>& d) {
     });
     d.Op("OnChangeVolumeMusic", &AudioManager::OnChangeVolumeMusic).ArgRange(0, 0, 1);
     d.Op("OnChangeVolumeSound", &AudioManager::OnChangeVolumeSound).ArgRange(0, 0, 1);
+    d.Op("OnChangeHaptics", &AudioManager::OnChangeHaptics).ArgRange(0, 0, 1);
     d.Op("PauseAllSound", &AudioManager::PauseAllSound);
     d.Op("ContinueAllSound", &AudioManager::ContinueAllSound);
     d.Op("StopSound", &AudioManager::StopSound);
@@ -65,6 +68,26 @@ void ShowToggleLook(const Ref<SceneObject>& toggle, float volume) {
     for (int i = 0; i < 2 && i < static_cast<int>(children.size()); ++i) children[i]->SetActive(whole == i);
 }
 
+// What a phone feels with an effect: a short tap for a hit in a fight (given or taken) and
+// for the bag's power punch, a double pulse for a merge, a longer swell for coins claimed. The
+// bag's plain hits come several a second while the boxer trains: they stay silent.
+const std::vector<int>* HapticFor(const std::string& clip, const char*& why) {
+    static const std::vector<int> kHit = {25}, kMerge = {20, 40, 30}, kReward = {40, 60, 80};
+    if (clip == "bag_hit_power" || clip.rfind("punch_", 0) == 0 || clip.rfind("hurt_", 0) == 0) {
+        why = "hit";
+        return &kHit;
+    }
+    if (clip == "merge_chime") {
+        why = "merge";
+        return &kMerge;
+    }
+    if (clip == "coins_claim") {
+        why = "reward";
+        return &kReward;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void AudioManager::Start() {
@@ -73,6 +96,7 @@ void AudioManager::Start() {
     OnChangeVolumeSound(PlayerPrefSave::Sound());
     ShowToggleLook(btnMusic, PlayerPrefSave::Music());
     OnChangeVolumeMusic(PlayerPrefSave::Music());
+    ShowToggleLook(btnHaptics, static_cast<float>(PlayerPrefSave::Haptics() != 0));
 }
 
 void AudioManager::PlaySound(int id) {
@@ -86,7 +110,13 @@ void AudioManager::PlaySound(int id) {
         return;
     }
     s->PlayOneShot(audioClips[static_cast<std::size_t>(id)], PlayerPrefSave::Sound());
+    const char* why = "";
+    if (const std::vector<int>* pattern = HapticFor(audioClips[static_cast<std::size_t>(id)], why);
+        pattern && PlayerPrefSave::Haptics() != 0)
+        Haptics::Vibrate(*pattern, why);
 }
+
+void AudioManager::OnChangeHaptics(int on) { PlayerPrefSave::SetHaptics(on != 0 ? 1 : 0); }
 
 void AudioManager::PlayRandomSound(const std::vector<int>& listRdSound) {
     if (listRdSound.empty()) {

@@ -38,11 +38,15 @@ public:
     /// Toggles: child 0 is the off look, child 1 the on look.
     Ref<SceneObject> btnMusic;
     Ref<SceneObject> btnSound;
+    /// The vibration switch's toggle (same looks); none in a scene without the row.
+    Ref<SceneObject> btnHaptics;
 
     void PlaySound(int id);
     void PlayRandomSound(const std::vector<int>& listRdSound);
     void OnChangeVolumeMusic(float volume);
     void OnChangeVolumeSound(float volume);
+    /// 1 switches the vibration on a hit, a merge and a reward on, 0 off; saved.
+    void OnChangeHaptics(int on);
     void PauseAllSound();
     void ContinueAllSound();
     void StopSound();

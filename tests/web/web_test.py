@@ -648,6 +648,9 @@ def main():
     site = Site(args.site)
     profile = tempfile.mkdtemp(prefix='ringforge-chromium-')
     browser = open_browser(profile)
+    # What the page asks of the vibration motor (headless chromium has none to feel).
+    browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+        'source': 'window.feltPatterns = []; navigator.vibrate = (p) => { window.feltPatterns.push(p); return true; };'})
     page = Page(browser, args.shots)
     figures = {}
     try:
@@ -669,6 +672,9 @@ def main():
                               'frames': len(times)}
 
         play_level_by_touch(page)
+        felt = browser.execute_script('return window.feltPatterns;')
+        if [20, 40, 30] not in felt or [25] not in felt:
+            raise Failure('the merge and the punches played by touch did not vibrate: {}'.format(felt))
         # The gym may open with an interstitial ad: its close button, touched, ends it.
         time.sleep(2)
         page.close_ad_by_touch()
