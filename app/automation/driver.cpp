@@ -15,6 +15,7 @@
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/screen_capture.h"
@@ -352,7 +353,8 @@ struct Driver::Answers {
         return {{"ok", true},
                 {"version", RINGFORGE_VERSION},
                 {"scene", engine.ActiveScene().BuildIndex()},
-                {"frame", Time::FrameCount()}};
+                {"frame", Time::FrameCount()},
+                {"language", Messages::Language()}};
     }
     static json SceneInfo(Driver& d, const json&) {
         Engine& engine = d.session_->GetEngine();

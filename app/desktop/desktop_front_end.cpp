@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -32,6 +33,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/content/languages.h"
 #include "game/game_session.h"
 #include "game/scenes/scene_list.h"
 
@@ -76,6 +78,8 @@ SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
     o.dev = ctx.dev;
     o.deterministic = deterministic;
     o.adOptions = ctx.adOptions;
+    o.language = ctx.language;
+    o.systemLanguages = SystemLanguages([](const char* name) { return std::getenv(name); });
     return o;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -79,6 +80,10 @@ TextCache::TextCache() {
         bold_ = f.bold;
     }
     ok_ = regular_ && bold_;
+#ifndef __EMSCRIPTEN__
+    FallbackFonts::AddSystemFiles();  // read only when a text first needs one
+#endif
+    if (ok_) shaper_ = std::make_unique<TextShaper>(regular_, bold_);
     glGenTextures(1, &atlas_);
     ResetAtlas(kFirstAtlasSize);
 }
@@ -125,9 +130,9 @@ bool TextCache::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
-const TextCache::Glyph* TextCache::GlyphOf(const FontFace& face, bool bold, int glyph, int pixelSize) {
-    const uint64_t key =
-        (static_cast<uint64_t>(bold) << 62) | (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint32_t>(glyph);
+const TextCache::Glyph* TextCache::GlyphOf(const FontFace& face, bool bold, int faceIndex, int glyph, int pixelSize) {
+    const uint64_t key = (static_cast<uint64_t>(bold) << 62) | (static_cast<uint64_t>(faceIndex & 0x3F) << 56) |
+                         (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint32_t>(glyph);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     GlyphBitmap bitmap = face.Rasterise(glyph, pixelSize);
@@ -169,88 +174,32 @@ const TextLayout* TextCache::Layout(const std::string& text, int pixelSize, bool
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    const FontFace& face = bold ? *bold_ : *regular_;
-    const std::vector<uint32_t> cps = DecodeUtf8(text);
-
-    // Width of a run of code points as one line: advances and kerning.
-    auto width = [&](const std::vector<int>& glyphs) {
-        float pen = 0;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            if (i > 0) pen += face.Kerning(glyphs[i - 1], glyphs[i], pixelSize);
-            pen += face.Advance(glyphs[i], pixelSize);
-        }
-        return pen;
-    };
-    std::vector<std::vector<int>> lines;
-    std::vector<int> paragraph;
-    auto endParagraph = [&] {
-        if (wrapWidth <= 0) {
-            lines.push_back(paragraph);
-        } else {
-            // Greedy wrapping at spaces; a word wider than the line keeps a line of its own.
-            const int space = face.GlyphIndex(' ');
-            std::vector<int> line, word;
-            auto addWord = [&] {
-                if (word.empty()) return;
-                std::vector<int> candidate = line;
-                if (!candidate.empty()) candidate.push_back(space);
-                candidate.insert(candidate.end(), word.begin(), word.end());
-                if (line.empty() || width(candidate) <= static_cast<float>(wrapWidth)) {
-                    line = std::move(candidate);
-                } else {
-                    lines.push_back(line);
-                    line = word;
-                }
-                word.clear();
-            };
-            for (int g : paragraph) {
-                if (g == space)
-                    addWord();
-                else
-                    word.push_back(g);
-            }
-            addWord();
-            lines.push_back(line);
-        }
-        paragraph.clear();
-    };
-    for (uint32_t cp : cps) {
-        if (cp == '\n')
-            endParagraph();
-        else if (cp != '\r')
-            paragraph.push_back(face.GlyphIndex(cp));
-    }
-    endParagraph();
+    const ShapedText shaped = shaper_->Shape(text, pixelSize, bold, wrapWidth);
+    missing_ += shaped.missing;
 
     TextLayout layout;
     layout.generation = generation_;
     layout.lastUsed = frame_;
-    const int lineHeight = face.LineHeight(pixelSize);
-    const int ascent = face.Ascent(pixelSize);
+    layout.missing = shaped.missing;
     std::vector<int> lineWidths;
-    for (const auto& line : lines) {
-        float pen = 0, right = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) pen += face.Kerning(line[i - 1], line[i], pixelSize);
-            if (const Glyph* g = GlyphOf(face, bold, line[i], pixelSize); g && g->w > 0)
-                right = std::max(right, std::round(pen) + static_cast<float>(g->left + g->w));
-            pen += face.Advance(line[i], pixelSize);
-        }
-        lineWidths.push_back(static_cast<int>(std::ceil(std::max(pen, right))));
+    for (const ShapedLine& line : shaped.lines) {
+        float right = 0;
+        for (const ShapedGlyph& sg : line.glyphs)
+            if (const Glyph* g = GlyphOf(*sg.face, bold, sg.faceIndex, sg.glyph, pixelSize); g && g->w > 0)
+                right = std::max(right, std::round(sg.x) + static_cast<float>(g->left + g->w));
+        lineWidths.push_back(static_cast<int>(std::ceil(std::max(line.width, right))));
     }
     layout.width = lineWidths.empty() ? 0 : *std::max_element(lineWidths.begin(), lineWidths.end());
-    layout.height = lineHeight * static_cast<int>(lines.size());
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const auto& line = lines[l];
+    layout.height = shaped.Height();
+    for (size_t l = 0; l < shaped.lines.size(); ++l) {
         // Wrapped lines are centred in the block, as the UI's wrapped labels are.
-        float pen = wrapWidth > 0 ? static_cast<float>((layout.width - lineWidths[l]) / 2) : 0.0f;
-        const float baseline = static_cast<float>(static_cast<int>(l) * lineHeight + ascent);
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) pen += face.Kerning(line[i - 1], line[i], pixelSize);
-            const Glyph* g = GlyphOf(face, bold, line[i], pixelSize);
+        const float indent = wrapWidth > 0 ? static_cast<float>((layout.width - lineWidths[l]) / 2) : 0.0f;
+        const float baseline = static_cast<float>(static_cast<int>(l) * shaped.lineHeight + shaped.ascent);
+        for (const ShapedGlyph& sg : shaped.lines[l].glyphs) {
+            const Glyph* g = GlyphOf(*sg.face, bold, sg.faceIndex, sg.glyph, pixelSize);
             if (g && g->ax >= 0) {
                 GlyphQuad q;
-                q.x = std::round(pen) + static_cast<float>(g->left);
+                q.x = std::round(indent + sg.x) + static_cast<float>(g->left);
                 q.y = baseline - static_cast<float>(g->top);
                 q.w = static_cast<float>(g->w);
                 q.h = static_cast<float>(g->h);
@@ -258,11 +207,25 @@ const TextLayout* TextCache::Layout(const std::string& text, int pixelSize, bool
                 q.ay = g->ay;
                 layout.glyphs.push_back(q);
             }
-            pen += face.Advance(line[i], pixelSize);
         }
     }
     auto [pos, inserted] = layouts_.insert_or_assign(key, std::move(layout));
     return &pos->second;
+}
+
+TextFit TextCache::Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH) {
+    if (!ok_ || text.empty()) return {};
+    std::string key = fmt::format("{:.1f}{}{:.0f}x{:.0f}|", pixelSize, bold ? 'b' : 'r', boxW, boxH);
+    key += text;
+    auto it = fits_.find(key);
+    if (it != fits_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.fit;
+    }
+    TextFit fit = FitText(*shaper_, text, std::clamp(pixelSize, float{kMinPixelSize}, float{kMaxPixelSize}), bold,
+                          std::round(boxW), std::round(boxH));
+    fits_[key] = {fit, frame_};
+    return fit;
 }
 
 int TextCache::MeasureWidth(const std::string& text, int pixelSize, bool bold) {
@@ -335,6 +298,8 @@ void TextCache::EndFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = layouts_.begin(); it != layouts_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? layouts_.erase(it) : std::next(it);
+    for (auto it = fits_.begin(); it != fits_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? fits_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.texture) glDeleteTextures(1, &it->second.texture);

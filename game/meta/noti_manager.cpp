@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
@@ -39,7 +40,7 @@ void NotiManager::ShowNoti(const std::string& _noti) {
         Debug::Error(this, "notice \"{}\" has no text to show it in", _noti);
         return;
     }
-    text->text = _noti;
+    text->text = Tr(_noti);
     if (isShowNoti) return;
     Transform* from = posFrom.Get();
     Transform* to = posTo.Get();
