@@ -28,6 +28,7 @@
 #include "app/render/ad_overlay.h"
 #include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"
+#include "app/render/text_cache.h"
 #include "app/render/png_writer.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
@@ -537,6 +538,7 @@ ReplayView DesktopReplayView(bool window, std::string& error) {
 }
 
 RenderHooks DesktopRenderHooks() {
+    InstallTextMeasure();
     RenderHooks hooks;
     hooks.benchRender = &BenchRender;
     hooks.renderIcons = &RenderIconsCommand;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/ui/text_measure.h"
 
 namespace rf {
 namespace {
@@ -59,26 +60,52 @@ bool TextCache::UseFontFiles(const std::filesystem::path& regular, const std::fi
     return r && Install(r, FontFace::FromFile(bold, error));
 }
 
-TextCache::TextCache() {
+bool TextCache::SharedFaces(std::shared_ptr<FontFace>& regular, std::shared_ptr<FontFace>& bold) {
     SharedFonts& f = Fonts();
-    {
-        std::lock_guard lock(f.mutex);
-        if (!f.regular && !f.triedFiles) {
-            // Read once per process: a missing font is reported once, not for every renderer.
-            f.triedFiles = true;
-            std::string error;
-            auto r = FontFace::FromFile(kRegularFont, error);
-            auto b = r ? FontFace::FromFile(kBoldFont, error) : nullptr;
-            if (r && b) {
-                f.regular = std::move(r);
-                f.bold = std::move(b);
-            } else {
-                Debug::Error("texts are not drawn: {} (the Debian package fonts-dejavu-core)", error);
-            }
+    std::lock_guard lock(f.mutex);
+    if (!f.regular && !f.triedFiles) {
+        // Read once per process: a missing font is reported once, not for every renderer.
+        f.triedFiles = true;
+        std::string error;
+        auto r = FontFace::FromFile(kRegularFont, error);
+        auto b = r ? FontFace::FromFile(kBoldFont, error) : nullptr;
+        if (r && b) {
+            f.regular = std::move(r);
+            f.bold = std::move(b);
+        } else {
+            Debug::Error("texts are not drawn: {} (the Debian package fonts-dejavu-core)", error);
         }
-        regular_ = f.regular;
-        bold_ = f.bold;
     }
+    regular = f.regular;
+    bold = f.bold;
+    return regular && bold;
+}
+
+void InstallTextMeasure() {
+    TextMeasure::Install([](const std::string& text, float fontSize, bool bold, float w, float h) {
+        // The shaper is made on the first measure, from the fonts the renderer draws with.
+        static std::mutex mutex;
+        static std::unique_ptr<TextShaper> shaper;
+        std::lock_guard lock(mutex);
+        if (!shaper) {
+            std::shared_ptr<FontFace> r, b;
+            if (!TextCache::SharedFaces(r, b)) return TextFitInfo{};
+#ifndef __EMSCRIPTEN__
+            FallbackFonts::AddSystemFiles();
+#endif
+            shaper = std::make_unique<TextShaper>(r, b);
+        }
+        const TextFit fit = FitText(*shaper, text, fontSize, bold, w, h, LeastTextSize(fontSize));
+        TextFitInfo info;
+        info.overflows = fit.overflows;
+        info.missingGlyphs = fit.missing;
+        info.scale = fontSize > 0 ? static_cast<float>(fit.pixelSize) / fontSize : 1.0f;
+        return info;
+    });
+}
+
+TextCache::TextCache() {
+    SharedFaces(regular_, bold_);
     ok_ = regular_ && bold_;
 #ifndef __EMSCRIPTEN__
     FallbackFonts::AddSystemFiles();  // read only when a text first needs one
@@ -213,9 +240,11 @@ const TextLayout* TextCache::Layout(const std::string& text, int pixelSize, bool
     return &pos->second;
 }
 
-TextFit TextCache::Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH) {
+TextFit TextCache::Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH,
+                       float leastPixelSize) {
     if (!ok_ || text.empty()) return {};
-    std::string key = fmt::format("{:.1f}{}{:.0f}x{:.0f}|", pixelSize, bold ? 'b' : 'r', boxW, boxH);
+    std::string key =
+        fmt::format("{:.1f}{}{:.0f}x{:.0f}l{:.0f}|", pixelSize, bold ? 'b' : 'r', boxW, boxH, leastPixelSize);
     key += text;
     auto it = fits_.find(key);
     if (it != fits_.end()) {
@@ -223,7 +252,7 @@ TextFit TextCache::Fit(const std::string& text, float pixelSize, bool bold, floa
         return it->second.fit;
     }
     TextFit fit = FitText(*shaper_, text, std::clamp(pixelSize, float{kMinPixelSize}, float{kMaxPixelSize}), bold,
-                          std::round(boxW), std::round(boxH));
+                          std::round(boxW), std::round(boxH), leastPixelSize);
     fits_[key] = {fit, frame_};
     return fit;
 }

@@ -64,6 +64,10 @@ public:
     static bool UseFontFiles(const std::filesystem::path& regular, const std::filesystem::path& bold,
                              std::string& error);
 
+    /// The fonts given to UseFonts, else the packaged DejaVu files (read once per process);
+    /// false when they are missing. Needs no GL context.
+    static bool SharedFaces(std::shared_ptr<FontFace>& regular, std::shared_ptr<FontFace>& bold);
+
     /// Takes the fonts given to UseFonts, else reads the packaged DejaVu files (once per
     /// process). Needs a current GL context.
     TextCache();
@@ -79,7 +83,7 @@ public:
     const TextLayout* Layout(const std::string& text, int pixelSize, bool bold, int wrapWidth = 0);
     /// How `text` at `pixelSize` fits a box of `boxW` × `boxH` pixels (FitText), kept while the
     /// label shows. Zero pixel size without fonts.
-    TextFit Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH);
+    TextFit Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH, float leastPixelSize);
     /// Width in pixels of one line of `text` without wrapping (0 when unavailable).
     int MeasureWidth(const std::string& text, int pixelSize, bool bold);
 
@@ -136,5 +140,9 @@ private:
     };
     std::unordered_map<std::string, KeptFit> fits_;
 };
+
+/// Installs the engine's TextMeasure with the renderer's fonts and fitting (no GL needed): the
+/// automation driver then answers whether a text overflows, with or without a renderer.
+void InstallTextMeasure();
 
 }  // namespace rf

@@ -252,10 +252,11 @@ bool MayWrap(const std::string& text) {
 
 }  // namespace
 
-TextFit FitText(const TextShaper& shaper, const std::string& text, float pixelSize, bool bold, float boxW, float boxH) {
+TextFit FitText(const TextShaper& shaper, const std::string& text, float pixelSize, bool bold, float boxW, float boxH,
+                float leastPixelSize) {
     TextFit fit;
     const int authored = std::max(4, static_cast<int>(std::lround(pixelSize)));
-    const int least = std::max(4, static_cast<int>(std::floor(static_cast<float>(authored) * kLeastTextScale)));
+    const int least = std::clamp(static_cast<int>(std::floor(leastPixelSize)), 4, authored);
     auto fits = [&](const ShapedText& s) {
         return s.width <= boxW + 0.5f && static_cast<float>(s.Height()) <= boxH * kHeightSlack + 0.5f;
     };

@@ -77,14 +77,23 @@ struct TextFit {
     int missing = 0;
 };
 
-/// The smallest a label may shrink to, as a part of its authored size.
+/// The smallest a label may shrink to: six tenths of its authored size, and never below what a
+/// phone shows readably (20 canvas units, about 7 points on a phone's width) unless it was
+/// authored smaller. In canvas units.
 inline constexpr float kLeastTextScale = 0.6f;
+inline constexpr float kLeastReadableSize = 22.0f;
+inline float LeastTextSize(float authored) {
+    if (authored * kLeastTextScale > kLeastReadableSize) return authored * kLeastTextScale;
+    return authored < kLeastReadableSize ? authored : kLeastReadableSize;
+}
 
 /// Fits `text` at `pixelSize` into a box of `boxW` × `boxH` pixels:
 /// - a box with room for two lines or more wraps first (at spaces, between Chinese characters),
 ///   then shrinks the block until it fits, down to the least size;
 /// - a one-line box shrinks the line down to the least size first, then wraps;
 /// - what fits at no size from the authored one down to the least size overflows.
-TextFit FitText(const TextShaper& shaper, const std::string& text, float pixelSize, bool bold, float boxW, float boxH);
+/// `leastPixelSize` is the least size in pixels (LeastTextSize in canvas units, scaled).
+TextFit FitText(const TextShaper& shaper, const std::string& text, float pixelSize, bool bold, float boxW, float boxH,
+                float leastPixelSize);
 
 }  // namespace rf

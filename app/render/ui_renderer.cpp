@@ -578,11 +578,12 @@ void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
 }
 
 void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-                       int alignment, bool shadow, Color backing) {
+                       int alignment, bool shadow, Color backing, float leastPixelSize) {
     if (text.empty() || color.a <= 0.001f || !texts_.Ok()) return;
     const float w = box.Width(), h = box.Height();
     // The size and wrapping that fit the box (shrunk down to the least size, then wrapped).
-    const TextFit fit = texts_.Fit(text, pixelSize, bold, w, h);
+    const TextFit fit =
+        texts_.Fit(text, pixelSize, bold, w, h, leastPixelSize > 0 ? leastPixelSize : pixelSize * kLeastTextScale);
     const TextLayout* t = texts_.Layout(text, fit.pixelSize, bold, fit.wrapWidth);
     if (!t || t->width <= 0 || t->height <= 0) return;
     float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
@@ -753,7 +754,7 @@ void UiRenderer::DrawText(Text& text) {
     Color color = text.color;
     color.a = text.DrawnAlpha();
     Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment),
-          true, text.backing);
+          true, text.backing, LeastTextSize(static_cast<float>(text.fontSize)) * ppu);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

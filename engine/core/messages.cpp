@@ -290,6 +290,12 @@ void Messages::Use(std::string language, Catalogue catalogue) {
 const std::string& Messages::Language() { return Current().language; }
 
 std::string Messages::Text(std::string_view id) {
+    // A text without a letter ("+", "?", "100") reads the same in every language.
+    const bool letters = std::any_of(id.begin(), id.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    });
+    if (!letters) return std::string(id);
     State& s = Current();
     std::lock_guard lock(s.mutex);
     if (s.recording && !id.empty() && !s.known.count(id)) s.misses.emplace(id);
