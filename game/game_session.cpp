@@ -17,6 +17,7 @@
 #include "game/content/languages.h"
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
+#include "game/scenes/play_settings.h"
 #include "game/scenes/scene_list.h"
 
 namespace rf {
@@ -81,6 +82,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     }
     GameContent::Install(std::move(content));
     PlayerPrefs::Install(std::move(store));
+    PlaySettings::ApplySaved();
 
     if (options_.deterministic && options_.clock) {
         DeviceClock::SetSource(options_.clock);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/ui/accessibility.h"
 #include "engine/ui/text_measure.h"
 
 namespace rf {
@@ -95,7 +96,9 @@ void InstallTextMeasure() {
 #endif
             shaper = std::make_unique<TextShaper>(r, b);
         }
-        const TextFit fit = FitText(*shaper, text, fontSize, bold, w, h, LeastTextSize(fontSize));
+        // The least size is the authored one's: `fontSize` has the player's text size in it.
+        const TextFit fit =
+            FitText(*shaper, text, fontSize, bold, w, h, LeastTextSize(fontSize / Accessibility::TextScale()));
         TextFitInfo info;
         info.overflows = fit.overflows;
         info.missingGlyphs = fit.missing;

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/fx/ui_particle.h"
+#include "engine/ui/accessibility.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -753,8 +754,10 @@ void UiRenderer::DrawText(Text& text) {
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;
     color.a = text.DrawnAlpha();
-    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment),
-          true, text.backing, LeastTextSize(static_cast<float>(text.fontSize)) * ppu);
+    // The player's text size; fitting brings a label that grows too big back into its box.
+    const float size = static_cast<float>(text.fontSize);
+    Label(text.text, box, size * Accessibility::TextScale() * ppu, text.bold, color, static_cast<int>(text.alignment),
+          true, text.backing, LeastTextSize(size) * ppu);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

@@ -1,6 +1,7 @@
 // The installed text measure.
 #include "engine/ui/text_measure.h"
 
+#include "engine/ui/accessibility.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -23,7 +24,7 @@ std::optional<TextFitInfo> TextMeasure::Measure(const Text& text) {
     const RectTransform* rt = text.rectTransform();
     if (!f || !rt || text.text.empty()) return std::nullopt;
     const Rect r = rt->LocalRect();
-    return f(text.text, static_cast<float>(text.fontSize), text.bold, r.width, r.height);
+    return f(text.text, static_cast<float>(text.fontSize) * Accessibility::TextScale(), text.bold, r.width, r.height);
 }
 
 }  // namespace rf

@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/accessibility.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_measure.h"
@@ -42,7 +43,7 @@ std::string PathOf(const SceneObject& o) {
 
 class TextFitWalk {
 public:
-    TextFitWalk(std::string language, std::filesystem::path dir) : language_(std::move(language)) {
+    TextFitWalk(const std::string& language, std::filesystem::path dir) : language_(language) {
         SessionOptions o;
         o.dataDir = std::move(dir);
         o.contentDir = kContent;
@@ -107,17 +108,22 @@ TEST(TextFitWalkTest, EveryScreenFitsInEveryLanguageAndThePseudoLanguage) {
     Catalogue pot;
     std::string error;
     ASSERT_TRUE(pot.LoadPo(LocaleDir(kContent) / "ringforge.pot", error)) << error;
-    std::vector<std::string> languages = PlayableLanguages(kContent);
-    languages.push_back(Messages::kPseudo);
+    // Every language at 100 %, then the longest ones at the largest text size.
+    std::vector<std::pair<std::string, float>> runs;
+    for (const std::string& l : PlayableLanguages(kContent)) runs.emplace_back(l, 1.0f);
+    runs.emplace_back(Messages::kPseudo, 1.0f);
+    runs.emplace_back("de", 1.5f);
+    runs.emplace_back(Messages::kPseudo, 1.5f);
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("ringforge-fit-walk-" + std::to_string(::getpid()));
 
     std::vector<std::string> failures;
-    for (const std::string& lang : languages) {
-        SCOPED_TRACE(lang);
+    for (const auto& [lang, scale] : runs) {
+        SCOPED_TRACE(lang + " at " + std::to_string(scale));
         Messages::RecordMisses(true, pot.Ids());
-        TextFitWalk walk(lang, root / lang);
+        TextFitWalk walk(lang, root / (lang + std::to_string(scale)));
         ASSERT_TRUE(walk.Ok());
+        Accessibility::SetTextScale(scale);
         auto ask = [&](const json& req) {
             const json a = walk.Ask(req);
             EXPECT_TRUE(a.value("ok", false)) << req.dump() << " -> " << a.dump();
@@ -183,6 +189,7 @@ TEST(TextFitWalkTest, EveryScreenFitsInEveryLanguageAndThePseudoLanguage) {
                                "\" is shown but not in data/locale/ringforge.pot "
                                "(run scripts/extract-messages.py)");
         Messages::RecordMisses(false);
+        Accessibility::SetTextScale(1.0f);
     }
     std::filesystem::remove_all(root);
     std::string all;
