@@ -154,6 +154,13 @@ def check():
         for m in sorted(missing):
             print(f"{name}: no entry for {m}")
             bad = True
+    linguas_file = os.path.join(LOCALE, "LINGUAS")
+    with open(linguas_file, encoding="utf-8") as fh:
+        linguas = sorted(w for line in fh for w in line.split("#")[0].split())
+    have_po = sorted(os.path.basename(p)[:-3] for p in catalogues())
+    if linguas != have_po:
+        print(f"data/locale/LINGUAS names {' '.join(linguas)} but the catalogues are {' '.join(have_po)}")
+        bad = True
     if not bad:
         print(f"messages: the template is up to date and {len(catalogues())} catalogues translate all of it")
     return 1 if bad else 0

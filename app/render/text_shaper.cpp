@@ -19,7 +19,7 @@ struct Fallbacks {
     bool systemAdded = false;
 };
 
-Fallbacks& Shared() {
+Fallbacks& SharedFallbacks() {
     static Fallbacks f;
     return f;
 }
@@ -62,7 +62,7 @@ bool Invisible(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || c
 }  // namespace
 
 void FallbackFonts::AddFile(const std::filesystem::path& file) {
-    Fallbacks& f = Shared();
+    Fallbacks& f = SharedFallbacks();
     std::lock_guard lock(f.mutex);
     f.files.push_back(file);
 }
@@ -70,14 +70,14 @@ void FallbackFonts::AddFile(const std::filesystem::path& file) {
 bool FallbackFonts::AddBytes(std::vector<uint8_t> bytes, const std::string& name, std::string& error) {
     auto face = FontFace::FromBytes(std::move(bytes), name, error);
     if (!face) return false;
-    Fallbacks& f = Shared();
+    Fallbacks& f = SharedFallbacks();
     std::lock_guard lock(f.mutex);
     f.faces.push_back(std::move(face));
     return true;
 }
 
 void FallbackFonts::AddSystemFiles() {
-    Fallbacks& f = Shared();
+    Fallbacks& f = SharedFallbacks();
     {
         std::lock_guard lock(f.mutex);
         if (f.systemAdded) return;
@@ -101,7 +101,7 @@ void FallbackFonts::AddSystemFiles() {
 }
 
 std::vector<std::shared_ptr<FontFace>> FallbackFonts::Faces() {
-    Fallbacks& f = Shared();
+    Fallbacks& f = SharedFallbacks();
     std::lock_guard lock(f.mutex);
     if (f.faces.empty() && !f.triedFiles) {
         f.triedFiles = true;
@@ -124,7 +124,7 @@ std::vector<std::shared_ptr<FontFace>> FallbackFonts::Faces() {
 }
 
 void FallbackFonts::Clear() {
-    Fallbacks& f = Shared();
+    Fallbacks& f = SharedFallbacks();
     std::lock_guard lock(f.mutex);
     f.files.clear();
     f.faces.clear();

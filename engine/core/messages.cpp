@@ -38,13 +38,13 @@ bool ReadQuoted(std::string_view s, std::size_t& i, std::string& out) {
     return false;
 }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimPo(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
-struct State {
+struct MessagesState {
     std::mutex mutex;
     std::string language = Messages::kEnglish;
     Catalogue catalogue;
@@ -53,8 +53,8 @@ struct State {
     std::set<std::string> misses;
 };
 
-State& Current() {
-    static State s;
+MessagesState& CurrentMessages() {
+    static MessagesState s;
     return s;
 }
 
@@ -97,7 +97,7 @@ bool Catalogue::ParsePo(std::string_view text, std::string& error) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());
-        const std::string_view line = Trim(text.substr(pos, end - pos));
+        const std::string_view line = TrimPo(text.substr(pos, end - pos));
         pos = end + 1;
         ++lineNo;
         auto fail = [&](const std::string& what) {
@@ -120,7 +120,7 @@ bool Catalogue::ParsePo(std::string_view text, std::string& error) {
         std::size_t i = 0;
         if (line[0] == '"') {
             if (!last) return fail("a text continues no keyword");
-            if (!ReadQuoted(line, i, *last) || !Trim(line.substr(i)).empty()) return fail("malformed text");
+            if (!ReadQuoted(line, i, *last) || !TrimPo(line.substr(i)).empty()) return fail("malformed text");
             continue;
         }
         const std::size_t space = line.find_first_of(" \t");
@@ -129,7 +129,7 @@ bool Catalogue::ParsePo(std::string_view text, std::string& error) {
         i = space;
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         std::string value;
-        if (!ReadQuoted(line, i, value) || !Trim(line.substr(i)).empty()) return fail("malformed text");
+        if (!ReadQuoted(line, i, value) || !TrimPo(line.substr(i)).empty()) return fail("malformed text");
         if (word == "msgctxt") {
             if (hasStr) flush();
             if (hasCtx || hasId) return fail("msgctxt out of place");
@@ -201,7 +201,7 @@ std::string Catalogue::Header(std::string_view field) const {
         const std::size_t end = std::min(header_.find('\n', pos), header_.size());
         const std::string_view line(header_.data() + pos, end - pos);
         if (line.size() > field.size() && line.substr(0, field.size()) == field && line[field.size()] == ':')
-            return std::string(Trim(line.substr(field.size() + 1)));
+            return std::string(TrimPo(line.substr(field.size() + 1)));
         pos = end + 1;
     }
     return {};
@@ -281,13 +281,13 @@ std::string MatchLanguage(const std::vector<std::string>& wanted, const std::vec
 }
 
 void Messages::Use(std::string language, Catalogue catalogue) {
-    State& s = Current();
+    MessagesState& s = CurrentMessages();
     std::lock_guard lock(s.mutex);
     s.language = std::move(language);
     s.catalogue = std::move(catalogue);
 }
 
-const std::string& Messages::Language() { return Current().language; }
+const std::string& Messages::Language() { return CurrentMessages().language; }
 
 std::string Messages::Text(std::string_view id) {
     // A text without a letter ("+", "?", "100") reads the same in every language.
@@ -296,7 +296,7 @@ std::string Messages::Text(std::string_view id) {
         return u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
     });
     if (!letters) return std::string(id);
-    State& s = Current();
+    MessagesState& s = CurrentMessages();
     std::lock_guard lock(s.mutex);
     if (s.recording && !id.empty() && !s.known.count(id)) s.misses.emplace(id);
     if (id.empty()) return {};
@@ -306,7 +306,7 @@ std::string Messages::Text(std::string_view id) {
 }
 
 void Messages::RecordMisses(bool on, std::set<std::string, std::less<>> known) {
-    State& s = Current();
+    MessagesState& s = CurrentMessages();
     std::lock_guard lock(s.mutex);
     s.recording = on;
     s.known = std::move(known);
@@ -314,16 +314,27 @@ void Messages::RecordMisses(bool on, std::set<std::string, std::less<>> known) {
 }
 
 std::vector<std::string> Messages::Misses() {
-    State& s = Current();
+    MessagesState& s = CurrentMessages();
     std::lock_guard lock(s.mutex);
     return {s.misses.begin(), s.misses.end()};
 }
 
 std::vector<std::string> Messages::Available(const std::filesystem::path& dir) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.path().extension() == ".po") out.push_back(e.path().stem().string());
+    // The LINGUAS file names them, as gettext's convention has it (the page fetches a
+    // catalogue only when it is needed, so the files themselves are not all at hand).
+    if (std::ifstream linguas(dir / "LINGUAS"); linguas) {
+        for (std::string line; std::getline(linguas, line);) {
+            line = line.substr(0, line.find('#'));
+            std::istringstream words(line);
+            for (std::string code; words >> code;)
+                if (LanguageOfLocale(code) == code) out.push_back(code);
+        }
+    } else {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().extension() == ".po") out.push_back(e.path().stem().string());
+    }
     std::sort(out.begin(), out.end());
     out.insert(out.begin(), kEnglish);
     return out;

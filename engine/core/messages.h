@@ -71,7 +71,8 @@ public:
     static void RecordMisses(bool on, std::set<std::string, std::less<>> known = {});
     static std::vector<std::string> Misses();
 
-    /// The languages found as `dir`/CODE.po, English first; the pseudo-language not among them.
+    /// The languages `dir`/LINGUAS names (else the CODE.po files there), English first; the
+    /// pseudo-language not among them.
     static std::vector<std::string> Available(const std::filesystem::path& dir);
     /// The language's own name from its catalogue's header ("Deutsch"); the code when it has none.
     static std::string OwnName(const std::filesystem::path& dir, const std::string& language);

@@ -63,10 +63,29 @@ bool UseLanguage(const std::filesystem::path& contentDir, const std::string& lan
     return true;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& SwitchHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetLanguageSwitchHook(std::function<void(const std::string& language)> hook) { SwitchHook() = std::move(hook); }
+
 bool SwitchLanguage(const std::string& language) {
     GameContent* content = GameContent::Current();
     if (!content || !KnownLanguage(content->Dir(), language)) return false;
     if (language == Messages::Language()) return true;
+    std::error_code ec;
+    const bool atHand = language == Messages::kEnglish || language == Messages::kPseudo ||
+                        std::filesystem::is_regular_file(LocaleDir(content->Dir()) / (language + ".po"), ec);
+    if (!atHand && SwitchHook()) {
+        PlayerPrefs::SetString(kLanguageKey, language);
+        SwitchHook()(language);
+        return true;
+    }
     std::string error;
     if (!UseLanguage(content->Dir(), language, error)) {
         Debug::Error("language {} not used: {}", language, error);

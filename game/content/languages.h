@@ -38,4 +38,9 @@ bool UseLanguage(const std::filesystem::path& contentDir, const std::string& lan
 /// language the content lacks.
 bool SwitchLanguage(const std::string& language);
 
+/// Where the catalogues are fetched on demand (the page), switching needs the front-end: with
+/// a hook set, a language whose catalogue is not at hand is saved and handed to it (the page
+/// starts again in it). Empty: no hook.
+void SetLanguageSwitchHook(std::function<void(const std::string& language)> hook);
+
 }  // namespace rf

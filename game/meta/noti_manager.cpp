@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/accessibility.h"
 
 namespace rf {
 
@@ -51,7 +52,8 @@ void NotiManager::ShowNoti(const std::string& _noti) {
     isShowNoti = true;
     text->color = Color::White();
     Transform* t = text->transform();
-    t->SetPosition(from->Position());
+    // Reduced motion: the notice shows where it would fly to, for as long as it would show.
+    t->SetPosition(Accessibility::ReducedMotion() ? to->Position() : from->Position());
     Ref<NotiManager> self(this);
     Tween::Move(t, to->Position(), kFlightSeconds).OnComplete([self] {
         if (NotiManager* me = self.Get()) me->isShowNoti = false;

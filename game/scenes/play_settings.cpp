@@ -24,7 +24,7 @@ int SavedTextSize() {
     return std::find(std::begin(sizes), std::end(sizes), saved) != std::end(sizes) ? saved : 100;
 }
 
-void SetLabel(Text* t, std::string s) {
+void PlayRowLabel(Text* t, std::string s) {
     if (t && t->text != s) t->text = std::move(s);
 }
 
@@ -45,10 +45,11 @@ void PlaySettings::OnEnable() { Refresh(); }
 
 void PlaySettings::Refresh() {
     if (GameContent* content = GameContent::Current())
-        SetLabel(txtLanguage.Get(),
-                 TrFormat("LANGUAGE: {0}", Messages::OwnName(LocaleDir(content->Dir()), Messages::Language())));
-    SetLabel(txtTextSize.Get(), TrFormat("TEXT SIZE: {0}%", SavedTextSize()));
-    SetLabel(txtMotion.Get(), Accessibility::ReducedMotion() ? Tr("REDUCED MOTION: ON") : Tr("REDUCED MOTION: OFF"));
+        PlayRowLabel(txtLanguage.Get(),
+                     TrFormat("LANGUAGE: {0}", Messages::OwnName(LocaleDir(content->Dir()), Messages::Language())));
+    PlayRowLabel(txtTextSize.Get(), TrFormat("TEXT SIZE: {0}%", SavedTextSize()));
+    PlayRowLabel(txtMotion.Get(),
+                 Accessibility::ReducedMotion() ? Tr("REDUCED MOTION: ON") : Tr("REDUCED MOTION: OFF"));
 }
 
 void PlaySettings::NextLanguage() {

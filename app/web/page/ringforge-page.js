@@ -371,6 +371,56 @@
     });
   }
 
+  // ---- language ----------------------------------------------------------------------------
+  // The page plays in ?lang=CODE, else the language chosen in the game's settings, else the
+  // first of navigator.languages the game has, else English (the rules of
+  // game/content/languages.h). Only that language's catalogue is fetched, and the Chinese font
+  // only for Chinese: an English first visit downloads neither.
+  const kLanguages = ['de', 'es', 'fr', 'pt_BR', 'ru', 'zh_CN'];  // data/locale/LINGUAS
+  const kFonts = { zh: 'fonts/cjk.ttf' };                         // by language, without region
+  function normalise(tag) {
+    const [lang, region] = String(tag).split(/[-_.@]/);
+    return lang ? lang.toLowerCase() + (region ? '_' + region.toUpperCase() : '') : '';
+  }
+  function matchLanguage(wanted) {
+    for (const raw of wanted) {
+      const w = normalise(raw);
+      if (w === 'en' || w.startsWith('en_')) return 'en';
+      if (kLanguages.includes(w)) return w;
+      const base = w.split('_')[0];
+      const near = kLanguages.find((l) => l.split('_')[0] === base);
+      if (near) return near;
+    }
+    return 'en';
+  }
+  function savedLanguage() {
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const k = localStorage.key(i);
+        if (k === null || !/^ringforge:[^:]+:Language$/.test(k)) continue;
+        const v = localStorage.getItem(k) || '';
+        const found = ['en'].concat(kLanguages).find((l) => new RegExp('(^|[^A-Za-z_])' + l + '($|[^A-Za-z_])').test(v));
+        if (found) return found;
+      }
+    } catch (e) {}
+    return '';
+  }
+  function chooseLanguage() {
+    const asked = new URLSearchParams(window.location.search).get('lang');
+    if (asked && (asked === 'en' || asked === 'qps' || kLanguages.includes(asked))) return asked;
+    return savedLanguage() || matchLanguage(navigator.languages || [navigator.language || 'en']);
+  }
+  // What the language needs besides the first visit's files, as [path in the game, bytes].
+  async function languageFiles(lang) {
+    if (lang === 'en' || lang === 'qps') return [];
+    const files = [['/content/locale/' + lang + '.po', download('locale/' + lang + '.po', () => {})]];
+    const font = kFonts[lang.split('_')[0]];
+    if (font) files.push(['/fonts/fallback.ttf', download(font, () => {})]);
+    return Promise.all(files.map(async ([path, bytes]) => [path, new Uint8Array(await bytes)]));
+  }
+  // The game switches language by starting the page again in it (the choice is saved first).
+  window.ringforgeSwitchLanguage = () => setTimeout(() => window.location.reload(), 50);
+
   let started = false;
   async function start() {
     status.hidden = false;
@@ -379,16 +429,25 @@
     message.textContent = 'Loading…';
     let got = 0;
     const step = () => { got += 1; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; };
-    let wasm, data;
+    let wasm, data, extra;
+    const lang = benchPage ? 'en' : chooseLanguage();
     try {
-      [wasm, data] = await Promise.all([download(kFiles.wasm, step), download(kFiles.data, step)]);
+      [wasm, data, extra] =
+        await Promise.all([download(kFiles.wasm, step), download(kFiles.data, step), languageFiles(lang)]);
     } catch (e) {
       showMessage('Ringforge could not be downloaded (' + e.message + '). Check the connection and try again.', true);
       return;
     }
     if (!benchPage) await store.open();
+    window.ringforgeLanguage = lang;
     window.Module = {
       canvas,
+      preRun: [() => {
+        for (const [path, bytes] of extra) {
+          window.Module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+          window.Module.FS.writeFile(path, bytes);
+        }
+      }],
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
       print: (text) => console.log(text),
