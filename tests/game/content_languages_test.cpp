@@ -3,7 +3,13 @@
 
 #include <map>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/messages.h"
+#include "game/content/check_data.h"
 #include "game/content/languages.h"
 
 namespace rf {
@@ -82,6 +88,29 @@ TEST(LanguagesTest, AMissingCatalogueLeavesEnglish) {
     EXPECT_EQ(Tr("FIGHT"), "KÄMPFEN");
     EXPECT_TRUE(UseLanguage(kContent, "en", error));
     EXPECT_EQ(Tr("FIGHT"), "FIGHT");
+}
+
+TEST(LanguagesTest, CheckDataNamesABrokenCatalogue) {
+    const struct {
+        const char* name;
+        std::string change;  // appended to de.po
+        const char* said;
+    } cases[] = {
+        {"a dropped placeholder", "msgid \"Round {0}\"\nmsgstr \"Runde\"\n", "does not keep the placeholders"},
+        {"a malformed entry", "msgid \"Round\"\nmsgstr \"Runde\n", "locale/de.po"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("ringforge-po-check-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(kContent, dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "locale" / "de.po", std::ios::app) << "\n" << c.change;
+        std::ostringstream out, err;
+        EXPECT_EQ(CheckDataCommand(dir, out, err), 1);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace
