@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/game_wide_state.h"
+#include "engine/core/input.h"
 #include "engine/core/messages.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/accessibility.h"
@@ -41,15 +42,43 @@ void PlaySettings::Describe(Description<PlaySettings>& d) {
     d.Op("ToggleReducedMotion", &PlaySettings::ToggleReducedMotion);
 }
 
-void PlaySettings::OnEnable() { Refresh(); }
+void PlaySettings::OnEnable() {
+    focus_ = -1;
+    Refresh();
+}
+
+void PlaySettings::Update() {
+    Text* rows[3] = {txtLanguage.Get(), txtTextSize.Get(), txtMotion.Get()};
+    auto shown = [&](int i) { return rows[i] && rows[i]->gameObject()->ActiveInHierarchy(); };
+    const bool down = Input::GetKeyDown(KeyCode::Down), up = Input::GetKeyDown(KeyCode::Up);
+    if (down || up) {
+        for (int step = 0; step < 3; ++step) {
+            focus_ = focus_ < 0 ? (down ? 0 : 2) : (focus_ + (down ? 1 : 2)) % 3;
+            if (shown(focus_)) break;
+        }
+        Refresh();
+        return;
+    }
+    if (focus_ < 0 || !shown(focus_)) return;
+    if (!Input::GetKeyDown(KeyCode::Return) && !Input::GetKeyDown(KeyCode::Right)) return;
+    if (focus_ == 0)
+        NextLanguage();
+    else if (focus_ == 1)
+        NextTextSize();
+    else
+        ToggleReducedMotion();
+}
 
 void PlaySettings::Refresh() {
+    // The row picked by keys is marked by shape, not by colour alone.
+    auto mark = [this](int row, std::string s) { return focus_ == row ? "\u25B6 " + s + " \u25C0" : s; };
     if (GameContent* content = GameContent::Current())
-        PlayRowLabel(txtLanguage.Get(),
-                     TrFormat("LANGUAGE: {0}", Messages::OwnName(LocaleDir(content->Dir()), Messages::Language())));
-    PlayRowLabel(txtTextSize.Get(), TrFormat("TEXT SIZE: {0}%", SavedTextSize()));
+        PlayRowLabel(
+            txtLanguage.Get(),
+            mark(0, TrFormat("LANGUAGE: {0}", Messages::OwnName(LocaleDir(content->Dir()), Messages::Language()))));
+    PlayRowLabel(txtTextSize.Get(), mark(1, TrFormat("TEXT SIZE: {0}%", SavedTextSize())));
     PlayRowLabel(txtMotion.Get(),
-                 Accessibility::ReducedMotion() ? Tr("REDUCED MOTION: ON") : Tr("REDUCED MOTION: OFF"));
+                 mark(2, Accessibility::ReducedMotion() ? Tr("REDUCED MOTION: ON") : Tr("REDUCED MOTION: OFF")));
 }
 
 void PlaySettings::NextLanguage() {

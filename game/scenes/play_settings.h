@@ -1,6 +1,8 @@
 // PlaySettings: the settings panel's rows for how a person plays: the language (the gym's panel
 // only: switching it reads the screen again), the text size (100, 125, 150 %) and reduced
 // motion. Each is saved in the settings store the moment it changes and applies at once.
+// - Touch: each row is a button that steps its setting.
+// - Keys: Up and Down pick a row (marked ▶ ◀ around its words), Return or Right steps it.
 #pragma once
 
 #include <string>
@@ -26,6 +28,7 @@ public:
     Ref<Text> txtMotion;
 
     void OnEnable() override;
+    void Update() override;
     void NextLanguage();
     void NextTextSize();
     void ToggleReducedMotion();
@@ -36,6 +39,9 @@ public:
     /// True once after the language changed from the gym's panel: the reloaded gym opens its
     /// settings panel again, so the player sees the rows in the new language where they were.
     static bool TakeReopen();
+
+private:
+    int focus_ = -1;  // the row picked by keys (0 language, 1 text size, 2 motion), -1 none
 };
 
 }  // namespace rf

@@ -61,6 +61,22 @@ TEST_F(E2eSettingsTest, TextSizeAndReducedMotionStepSaveAndApplyAtOnce) {
     EXPECT_TRUE(Accessibility::ReducedMotion());
     EXPECT_EQ(Pref("ReducedMotion"), 1);
 
+    // By keys: Down picks the first row, Down again the text size, Return steps it.
+    for (const char* key : {"Down", "Down", "Return"}) {
+        Ask({{"cmd", "key"}, {"key", key}});
+        Ask({{"cmd", "step"}, {"frames", 1}});
+    }
+    EXPECT_EQ(Label("BtnTextSize"), "\u25B6 TEXT SIZE: 150% \u25C0") << "the picked row is marked by shape";
+    EXPECT_EQ(Pref("TextSize"), 150);
+    for (const char* key : {"Down", "Right"}) {
+        Ask({{"cmd", "key"}, {"key", key}});
+        Ask({{"cmd", "step"}, {"frames", 1}});
+    }
+    EXPECT_EQ(Pref("ReducedMotion"), 0);
+    Press("BtnMotion");
+    Press("BtnTextSize");
+    Press("BtnTextSize");  // 125 % again, reduced motion on
+
     Start(false);
     EXPECT_FLOAT_EQ(Accessibility::TextScale(), 1.25f);
     EXPECT_TRUE(Accessibility::ReducedMotion());
