@@ -1,7 +1,7 @@
 #!/bin/bash
-# Screenshots of the gym, its settings panel, the shop, the board, a fight and the win panel in
-# every language and the pseudo-language, at a phone's 390 x 844, rendered offscreen through
-# the driver: what a translator looks at to see that each text fits.
+# Screenshots of the gym, its settings panel, the shop, the board, a fight, its settings panel and
+# the win panel in every language and the pseudo-language, at a phone's 390 x 844, rendered
+# offscreen through the driver: what a translator looks at to see that each text fits.
 # usage: docs/screenshots/languages.sh build/release/ringforge OUT-DIR [LANG...]
 set -euo pipefail
 B=$1; O=$2; shift 2
@@ -32,6 +32,10 @@ for l in "${langs[@]}"; do
         echo "{\"cmd\":\"drag\",\"from\":{\"path\":\"${slots}1/#0\"},\"to\":{\"path\":\"Canvas/Hud/MergeDisplay/WeaponSlot\"},\"frames\":12}"
         echo '{"cmd":"advance","seconds":1.5}'
         echo "{\"cmd\":\"screenshot\",\"file\":\"$l-fight.png\"}"
+        echo '{"cmd":"call","path":"Canvas/SettingFightPanel","component":"UISettingFight","method":"Open"}'
+        echo '{"cmd":"step","frames":2}'
+        echo "{\"cmd\":\"screenshot\",\"file\":\"$l-fight-settings.png\"}"
+        echo '{"cmd":"call","path":"Canvas/SettingFightPanel","component":"UISettingFight","method":"Close"}'
         for _ in $(seq 1 60); do
             echo '{"cmd":"click","path":"Canvas/Hud/FightinArea/BtnPunch"}'
             echo '{"cmd":"step","frames":20}'

@@ -174,6 +174,14 @@ TEST(TextFitWalkTest, EveryScreenFitsInEveryLanguageAndThePseudoLanguage) {
              {"frames", 12}});
         advance(0.6);
         walk.Measure("fight");
+        for (const char* op : {"Open", "Close"}) {
+            ask({{"cmd", "call"},
+                 {"path", "Canvas/SettingFightPanel"},
+                 {"component", "UISettingFight"},
+                 {"method", op}});
+            ask({{"cmd", "step"}});
+            walk.Measure("fight settings");
+        }
         for (int i = 0; i < 1800 && !walk.Active("Canvas/WinPanel"); ++i) {
             if (walk.Active(kPunch)) walk.Ask({{"cmd", "click"}, {"path", kPunch}});
             walk.Ask({{"cmd", "step"}, {"frames", 2}});
