@@ -2,7 +2,7 @@
 """Extracts every text a player reads into the message template data/locale/ringforge.pot.
 
 Sources: the C++ code (texts passed to Tr, TrFormat, TrCtx, N_ and NotiManager::Notify, read
-by xgettext), the scene and prefab files (every Text component's "text") and the tables whose
+by xgettext), the page's script (its messages, passed to pageText), the scene and prefab files (every Text component's "text") and the tables whose
 fields are shown (the collection's titles and infos, the outfits' names).
 
   scripts/extract-messages.py            write the template, then merge it into every CODE.po
@@ -96,9 +96,15 @@ def make_template(path, tmp):
          "--package-name=ringforge", "--msgid-bugs-address=ringforge", "-o", code_pot]
         + ["--keyword=" + k for k in KEYWORDS] + sources,
         cwd=ROOT, check=True)
+    page_pot = os.path.join(tmp, "page.pot")
+    subprocess.run(
+        ["xgettext", "--language=JavaScript", "--from-code=UTF-8", "--add-location=file", "--no-wrap",
+         "--keyword=pageText", "-o", page_pot, "app/web/page/ringforge-page.js"],
+        cwd=ROOT, check=True)
     data_pot = os.path.join(tmp, "data.pot")
     write_json_pot(data_pot)
-    subprocess.run(["msgcat", "--use-first", "--no-wrap", "--add-location=file", "-o", path, data_pot, code_pot],
+    subprocess.run(["msgcat", "--use-first", "--no-wrap", "--add-location=file", "-o", path, data_pot, code_pot]
+                   + ([page_pot] if os.path.exists(page_pot) else []),
                    check=True)
     # The date in the header would change the file on every run.
     with open(path, encoding="utf-8") as fh:

@@ -31,6 +31,7 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/accessibility.h"
@@ -110,7 +111,7 @@ public:
         std::string error;
         if (!TextCache::UseFontFiles(kRegularFont, kBoldFont, error)) Debug::Error("texts are not drawn: {}", error);
         if (!CreateContext()) {
-            rf_page_fail("This browser cannot show Ringforge: it offers no WebGL2.");
+            rf_page_fail(Tr("This browser cannot show Ringforge: it offers no WebGL2.").c_str());
             return false;
         }
         start_ = last_ = emscripten_get_now() / 1000.0;
@@ -138,9 +139,9 @@ public:
         };
         auto session = std::make_unique<GameSession>(options_);
         if (!session->Ok()) {
-            std::string text = "Ringforge could not start:";
-            for (const std::string& e : session->Errors()) text += " " + e;
-            rf_page_fail(text.c_str());
+            std::string errors;
+            for (const std::string& e : session->Errors()) errors += (errors.empty() ? "" : " ") + e;
+            rf_page_fail(TrFormat("Ringforge could not start: {0}", errors).c_str());
             return false;
         }
         DriverRenderer shots;

@@ -418,6 +418,39 @@
     if (font) files.push(['/fonts/fallback.ttf', download(font, () => {})]);
     return Promise.all(files.map(async ([path, bytes]) => [path, new Uint8Array(await bytes)]));
   }
+  // The page's own messages in the language played: read from its catalogue once fetched
+  // (pageText marks them for scripts/extract-messages.py), English until then.
+  let pageMessages = {};
+  function pageText(id, ...args) {
+    return (pageMessages[id] || id).replace(/\{(\d+)\}/g, (m, i) => (i < args.length ? String(args[i]) : m));
+  }
+  function readPo(text) {
+    const out = {};
+    let key = null, id = '', str = '';
+    const unquote = (s) => JSON.parse(s);  // a .po text's escapes are JSON's
+    const keep = () => { if (id && str) out[id] = str; };
+    for (const raw of text.split('\n')) {
+      const line = raw.trim();
+      if (line.startsWith('msgid ')) { keep(); key = 'id'; id = unquote(line.substring(6)); str = ''; }
+      else if (line.startsWith('msgstr ')) { key = 'str'; str = unquote(line.substring(7)); }
+      else if (line.startsWith('"') && key === 'id') id += unquote(line);
+      else if (line.startsWith('"') && key === 'str') str += unquote(line);
+      else if (line.startsWith('#,') && line.includes('fuzzy')) key = 'fuzzy';
+    }
+    keep();
+    return out;
+  }
+  let languageFetch = null;
+  function languageReady(lang) {
+    if (!languageFetch) {
+      languageFetch = languageFiles(lang).then((files) => {
+        const po = files.find(([path]) => path.endsWith('.po'));
+        if (po) pageMessages = readPo(new TextDecoder().decode(po[1]));
+        return files;
+      }, (e) => { languageFetch = null; throw e; });
+    }
+    return languageFetch;
+  }
   // The game switches language by starting the page again in it (the choice is saved first).
   window.ringforgeSwitchLanguage = () => setTimeout(() => window.location.reload(), 50);
 
@@ -426,16 +459,22 @@
     status.hidden = false;
     bar.hidden = false;
     retry.hidden = true;
-    message.textContent = 'Loading…';
     let got = 0;
     const step = () => { got += 1; bar.firstElementChild.style.width = (got * 100 / 3) + '%'; };
     let wasm, data, extra;
     const lang = benchPage ? 'en' : chooseLanguage();
+    const failed = (e) => {
+      retry.textContent = pageText('Try again');
+      showMessage(pageText('Ringforge could not be downloaded ({0}). Check the connection and try again.', e.message),
+                  true);
+    };
     try {
-      [wasm, data, extra] =
-        await Promise.all([download(kFiles.wasm, step), download(kFiles.data, step), languageFiles(lang)]);
+      // The language's small files first, so the page speaks it from its first message.
+      extra = await languageReady(lang);
+      message.textContent = pageText('Loading…');
+      [wasm, data] = await Promise.all([download(kFiles.wasm, step), download(kFiles.data, step)]);
     } catch (e) {
-      showMessage('Ringforge could not be downloaded (' + e.message + '). Check the connection and try again.', true);
+      failed(e);
       return;
     }
     if (!benchPage) await store.open();
@@ -453,14 +492,14 @@
       print: (text) => console.log(text),
       // The game's log: its errors are the page's errors, the rest is information.
       printErr: (text) => (/^\[(error|critical)\]/.test(text) ? console.error(text) : console.log(text)),
-      onAbort: (what) => showMessage('Ringforge stopped: ' + what + '. Reload the page to play again.', false),
+      onAbort: (what) => showMessage(pageText('Ringforge stopped: {0}. Reload the page to play again.', what), false),
     };
     try {
       await loadScript(kFiles.script);
       step();
       started = true;
     } catch (e) {
-      showMessage('Ringforge could not be downloaded (' + e.message + '). Check the connection and try again.', true);
+      failed(e);
     }
   }
   retry.addEventListener('click', () => { if (!started) start(); });
@@ -469,8 +508,9 @@
     navigator.serviceWorker.register('sw.js').catch((e) => console.log('offline play is not available: ' + e.message));
   }
   if (!hasWebGl2()) {
-    showMessage('This browser cannot show Ringforge: it offers no WebGL2. ' +
-                'A current Chrome, Firefox, Edge or Safari (version 15 or later) plays it.', false);
+    const say = () => showMessage(pageText('This browser cannot show Ringforge: it offers no WebGL2. A current ' +
+                                           'Chrome, Firefox, Edge or Safari (version 15 or later) plays it.'), false);
+    languageReady(chooseLanguage()).then(say, say);
   } else {
     start();
   }
