@@ -97,6 +97,8 @@ merge_job="${merge_job%%;*}"
 if [[ "$parsable" -eq 1 ]]; then
     echo "$array_job $merge_job"
 else
-    echo "array job $array_job (tasks $array of $tasks, $cpus processors each), merge job $merge_job after it"
+    processors="$cpus processors each"
+    [[ "$cpus" -ne 1 ]] || processors="1 processor each"
+    echo "array job $array_job (tasks $array of $tasks, $processors), merge job $merge_job after it"
     echo "logs: $logs/task-${array_job}_<task>.out and $logs/merge-$merge_job.out"
 fi

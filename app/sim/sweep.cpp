@@ -50,9 +50,8 @@ bool ReadSimulateVariants(const std::filesystem::path& file, std::vector<Simulat
     // as they come, so a name given twice is refused rather than one of its lists dropped.
     std::vector<std::string> names;
     bool duplicate = false;
-    const nlohmann::ordered_json doc =
-        nlohmann::ordered_json::parse(text, [&](int depth, nlohmann::ordered_json::parse_event_t event,
-                                                nlohmann::ordered_json& parsed) {
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(
+        text, [&](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json& parsed) {
             if (depth == 1 && event == nlohmann::ordered_json::parse_event_t::key) {
                 const std::string name = parsed.get<std::string>();
                 if (std::find(names.begin(), names.end(), name) != names.end()) duplicate = true;
@@ -67,9 +66,10 @@ bool ReadSimulateVariants(const std::filesystem::path& file, std::vector<Simulat
     variants.clear();
     for (const auto& [name, list] : doc.items()) {
         if (!ValidVariantName(name)) {
-            error = fmt::format("{}: /{}: a variant's name is 1 to 40 letters, digits and '_' (it goes into file "
-                                "names)",
-                                where, name);
+            error = fmt::format(
+                "{}: /{}: a variant's name is 1 to 40 letters, digits and '_' (it goes into file "
+                "names)",
+                where, name);
             return false;
         }
         if (!list.is_array()) {
@@ -209,15 +209,15 @@ int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, 
         for (const SimulatedLevel& l : levels) won += l.won;
         const bool stuck = !levels.empty() && levels.back().stuck;
         if (error.empty() && !stuck && won != options.run.levels)
-            error = fmt::format("{}: the run won {} levels and did not end stuck, not the {} levels of this sweep "
-                                "(--levels)",
-                                runCsv(r).string(), won, options.run.levels);
+            error = fmt::format(
+                "{}: the run won {} levels and did not end stuck, not the {} levels of this sweep "
+                "(--levels)",
+                runCsv(r).string(), won, options.run.levels);
         if (!error.empty()) {
-            const std::string task =
-                options.tasks > 0
-                    ? fmt::format(" (task {} of {} plays it)", TaskOfRun(index, all.size(), options.tasks),
-                                  options.tasks)
-                    : "";
+            const std::string task = options.tasks > 0
+                                         ? fmt::format(" (task {} of {} plays it)",
+                                                       TaskOfRun(index, all.size(), options.tasks), options.tasks)
+                                         : "";
             failures.push_back(fmt::format("{}: {}{}", runName(r), error, task));
             if (options.tasks > 0) tasksToRepeat.push_back(TaskOfRun(index, all.size(), options.tasks));
             return;
@@ -326,19 +326,19 @@ int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, 
     res.runs = static_cast<int>(runs.size());
     const double perSecond = static_cast<double>(res.runs) / std::max(res.wallSeconds, 1e-9);
     if (isTask) {
-        out << fmt::format("task {} of {}: {} of the sweep's {} runs played in {:.1f} s with {} jobs; merge them with "
-                           "--merge\n",
-                           options.task, options.tasks, share, all.size(), res.wallSeconds,
-                           std::clamp(options.jobs, 1, std::max(1, res.runs)));
+        const int jobs = std::clamp(options.jobs, 1, std::max(1, res.runs));
+        out << fmt::format(
+            "task {} of {}: {} of the sweep's {} runs played in {:.1f} s with {} job{}; merge them with "
+            "--merge\n",
+            options.task, options.tasks, share, all.size(), res.wallSeconds, jobs, jobs == 1 ? "" : "s");
         return 0;
     }
 
     const std::string family = SimulateFamily(options.run);
-    const std::string variantPart = byVariant              ? "-" + options.variantsName
+    const std::string variantPart = byVariant                     ? "-" + options.variantsName
                                     : options.run.variant.empty() ? ""
                                                                   : "-" + options.run.variant;
-    const std::string name =
-        fmt::format("{}{}-seeds{}-{}", family, variantPart, options.firstSeed, options.lastSeed);
+    const std::string name = fmt::format("{}{}-seeds{}-{}", family, variantPart, options.firstSeed, options.lastSeed);
     res.csv = options.run.dataDir / ("simulate-" + name + ".csv");
     res.svg = options.run.dataDir / ("simulate-" + name + ".svg");
     const std::string adsNote = AdFillTitle(options.run);
@@ -352,19 +352,19 @@ int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, 
             res.variants.push_back({variantRuns[v].variant, SummarizeSweep(ofVariant)});
         }
         csv = VariantSweepCsv(res.variants);
-        svg = VariantSweepSvg(res.variants,
-                              fmt::format("Ringforge balance: {} policy{}, {} variants ({}), seeds {} to {}",
-                                          options.run.policy, adsNote, variantRuns.size(), options.variantsName,
-                                          options.firstSeed, options.lastSeed));
+        svg = VariantSweepSvg(
+            res.variants,
+            fmt::format("Ringforge balance: {} policy{}, {} variants ({}), seeds {} to {}", options.run.policy, adsNote,
+                        variantRuns.size(), options.variantsName, options.firstSeed, options.lastSeed));
     } else {
         std::vector<std::vector<SimulateRow>> rows;
         for (auto& [index, r] : runs) rows.push_back(std::move(r));
         res.levels = SummarizeSweep(rows);
         csv = SweepCsv(res.levels);
-        svg = SweepSvg(res.levels, fmt::format("Ringforge balance: {} policy{}{}, seeds {} to {}", options.run.policy,
-                                               adsNote,
-                                               options.run.variant.empty() ? "" : ", variant " + options.run.variant,
-                                               options.firstSeed, options.lastSeed));
+        svg = SweepSvg(res.levels,
+                       fmt::format("Ringforge balance: {} policy{}{}, seeds {} to {}", options.run.policy, adsNote,
+                                   options.run.variant.empty() ? "" : ", variant " + options.run.variant,
+                                   options.firstSeed, options.lastSeed));
     }
     std::string error = WriteWholeFile(res.csv, csv);
     if (error.empty()) error = WriteWholeFile(res.svg, svg);
@@ -374,8 +374,7 @@ int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, 
     }
     if (!options.mergeOnly)
         out << fmt::format("{} runs in {:.1f} s with {} jobs: {:.2f} {} per second", res.runs, res.wallSeconds,
-                           std::clamp(options.jobs, 1, std::max(1, res.runs)), perSecond,
-                           byVariant ? "runs" : "seeds")
+                           std::clamp(options.jobs, 1, std::max(1, res.runs)), perSecond, byVariant ? "runs" : "seeds")
             << "\n";
     out << "summary written to " << res.csv.string() << "\n";
     out << "chart written to " << res.svg.string() << "\n";

@@ -66,11 +66,11 @@ int TaskOfRun(std::size_t index, std::size_t runs, int tasks);
 std::string TaskList(const std::vector<int>& tasks);
 
 struct SweepResult {
-    std::vector<SweepLevel> levels;        // a sweep without variants
-    std::vector<VariantLevels> variants;   // a sweep of variants
-    std::filesystem::path csv, svg;        // the summary (none for a task)
-    int runs = 0;                          // runs played (a sweep, a task) or read (a merge)
-    double wallSeconds = 0;                // the time the runs took (0 for a merge)
+    std::vector<SweepLevel> levels;       // a sweep without variants
+    std::vector<VariantLevels> variants;  // a sweep of variants
+    std::filesystem::path csv, svg;       // the summary (none for a task)
+    int runs = 0;                         // runs played (a sweep, a task) or read (a merge)
+    double wallSeconds = 0;               // the time the runs took (0 for a merge)
 };
 
 /// Plays (or merges) the sweep, writes the summary CSV and chart next to the per-run files

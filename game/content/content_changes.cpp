@@ -101,8 +101,8 @@ public:
             }
             return Walk(node[step], i + 1, here);
         }
-        return Fail(here, fmt::format("no such place: {} is {}, not an array or object", at.empty() ? "/" : at,
-                                      KindOf(node)));
+        return Fail(
+            here, fmt::format("no such place: {} is {}, not an array or object", at.empty() ? "/" : at, KindOf(node)));
     }
 
 private:
