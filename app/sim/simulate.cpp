@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -400,6 +401,30 @@ bool ParsedNumber(const std::string& text, double& value) {
 constexpr double kSweepWidth = 960, kSweepLeft = 90, kSweepRight = 30, kSweepTop = 80, kSweepPanel = 150,
                  kSweepGap = 44, kSweepBottom = 50;
 
+/// A sweep chart panel's frame at `top0`: its box and title, the value grid from 0 to `top` by
+/// `step` with its labels, and a line at every `levelStep`-th level (placed by `x`).
+std::string SweepPanelFrame(double top0, const char* title, double step, double top, int lastLevel, int levelStep,
+                            const std::function<double(int)>& x) {
+    const double plotW = kSweepWidth - kSweepLeft - kSweepRight;
+    const AxisLabels label(step, top);
+    auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / top); };
+    std::string svg = fmt::format(
+        "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>"
+        "<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n",
+        kSweepLeft, top0, plotW, kSweepPanel, kSweepLeft, top0 - 6, title);
+    for (double v = 0; v <= top + 1e-9; v += step)
+        svg += fmt::format(
+            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#eee\"/>"
+            "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
+            kSweepLeft, y(v), kSweepLeft + plotW, kSweepLeft - 6, y(v) + 4, label(v));
+    for (int level = 1; level <= lastLevel; level += levelStep)
+        svg += fmt::format(
+            "<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#eee\"/>"
+            "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\">{4}</text>\n",
+            x(level), top0, top0 + kSweepPanel, top0 + kSweepPanel + 16, level);
+    return svg;
+}
+
 }  // namespace
 
 std::string SimulateFamily(const SimulateOptions& options) {
@@ -525,16 +550,26 @@ std::vector<SweepLevel> SummarizeSweep(const std::vector<std::vector<SimulateRow
     return levels;
 }
 
+namespace {
+
+// A sweep summary's columns after the level (and the variant), and one level's figures in them.
+constexpr const char* kSweepColumns =
+    "runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,attempts_p10,attempts_median,"
+    "attempts_p90,revives_p10,revives_median,revives_p90,money_p10,money_median,money_p90\n";
+
+std::string SweepFigures(const SweepLevel& l) {
+    return fmt::format(
+        "{},{},{},{},{:.3f},{:.3f},{:.3f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f},{:.0f},{:.0f}\n", l.runs,
+        l.won, l.stuck, l.lostAttempts, l.gymTime.p10, l.gymTime.median, l.gymTime.p90, l.attempts.p10,
+        l.attempts.median, l.attempts.p90, l.revives.p10, l.revives.median, l.revives.p90, l.money.p10, l.money.median,
+        l.money.p90);
+}
+
+}  // namespace
+
 std::string SweepCsv(const std::vector<SweepLevel>& levels) {
-    std::string csv =
-        "level,runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,attempts_p10,"
-        "attempts_median,attempts_p90,revives_p10,revives_median,revives_p90,money_p10,money_median,money_p90\n";
-    for (const SweepLevel& l : levels)
-        csv += fmt::format(
-            "{},{},{},{},{},{:.3f},{:.3f},{:.3f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f},{:.0f},{:.0f}\n",
-            l.level, l.runs, l.won, l.stuck, l.lostAttempts, l.gymTime.p10, l.gymTime.median, l.gymTime.p90,
-            l.attempts.p10, l.attempts.median, l.attempts.p90, l.revives.p10, l.revives.median, l.revives.p90,
-            l.money.p10, l.money.median, l.money.p90);
+    std::string csv = std::string("level,") + kSweepColumns;
+    for (const SweepLevel& l : levels) csv += fmt::format("{},{}", l.level, SweepFigures(l));
     return csv;
 }
 
@@ -573,22 +608,8 @@ std::string SweepSvg(const std::vector<SweepLevel>& levels, const std::string& t
                                 ? std::max(1.0, std::ceil(ChartTickStep(maxValue, 4)))
                                 : ChartTickStep(maxValue, 4);
         const double top = std::ceil(maxValue / step) * step;
-        const AxisLabels label(step, top);
         auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / top); };
-        svg += fmt::format(
-            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>"
-            "<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n",
-            kSweepLeft, top0, plotW, kSweepPanel, kSweepLeft, top0 - 6, panel.label);
-        for (double v = 0; v <= top + 1e-9; v += step)
-            svg += fmt::format(
-                "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#eee\"/>"
-                "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
-                kSweepLeft, y(v), kSweepLeft + plotW, kSweepLeft - 6, y(v) + 4, label(v));
-        for (int level = 1; level <= lastLevel; level += levelStep)
-            svg += fmt::format(
-                "<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#eee\"/>"
-                "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\">{4}</text>\n",
-                x(level), top0, top0 + kSweepPanel, top0 + kSweepPanel + 16, level);
+        svg += SweepPanelFrame(top0, panel.label, step, top, lastLevel, levelStep, x);
         std::string band, median;
         for (const SweepLevel& l : levels) band += fmt::format("{:.1f},{:.1f} ", x(l.level), y((l.*panel.value).p90));
         for (auto it = levels.rbegin(); it != levels.rend(); ++it)
@@ -629,20 +650,12 @@ std::string SweepSvg(const std::vector<SweepLevel>& levels, const std::string& t
 }
 
 std::string VariantSweepCsv(const std::vector<VariantLevels>& variants) {
-    std::string csv =
-        "level,variant,runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,attempts_p10,"
-        "attempts_median,attempts_p90,revives_p10,revives_median,revives_p90,money_p10,money_median,money_p90\n";
+    std::string csv = std::string("level,variant,") + kSweepColumns;
     std::map<int, std::vector<std::pair<const std::string*, const SweepLevel*>>> byLevel;
     for (const VariantLevels& v : variants)
         for (const SweepLevel& l : v.levels) byLevel[l.level].emplace_back(&v.variant, &l);
     for (const auto& [level, rows] : byLevel)
-        for (const auto& [name, l] : rows)
-            csv += fmt::format(
-                "{},{},{},{},{},{},{:.3f},{:.3f},{:.3f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f},{:.0f},{:.0f}"
-                "\n",
-                l->level, *name, l->runs, l->won, l->stuck, l->lostAttempts, l->gymTime.p10, l->gymTime.median,
-                l->gymTime.p90, l->attempts.p10, l->attempts.median, l->attempts.p90, l->revives.p10, l->revives.median,
-                l->revives.p90, l->money.p10, l->money.median, l->money.p90);
+        for (const auto& [name, l] : rows) csv += fmt::format("{},{},{}", level, *name, SweepFigures(*l));
     return csv;
 }
 
@@ -711,22 +724,8 @@ std::string VariantSweepSvg(const std::vector<VariantLevels>& variants, const st
         const double step =
             panel.whole ? std::max(1.0, std::ceil(ChartTickStep(maxValue, 4))) : ChartTickStep(maxValue, 4);
         const double axisTop = std::ceil(maxValue / step) * step;
-        const AxisLabels label(step, axisTop);
         auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / axisTop); };
-        svg += fmt::format(
-            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>"
-            "<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n",
-            kSweepLeft, top0, plotW, kSweepPanel, kSweepLeft, top0 - 6, panel.label);
-        for (double v = 0; v <= axisTop + 1e-9; v += step)
-            svg += fmt::format(
-                "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#eee\"/>"
-                "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
-                kSweepLeft, y(v), kSweepLeft + plotW, kSweepLeft - 6, y(v) + 4, label(v));
-        for (int level = 1; level <= lastLevel; level += levelStep)
-            svg += fmt::format(
-                "<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#eee\"/>"
-                "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\">{4}</text>\n",
-                x(level), top0, top0 + kSweepPanel, top0 + kSweepPanel + 16, level);
+        svg += SweepPanelFrame(top0, panel.label, step, axisTop, lastLevel, levelStep, x);
         // The bands first, all of them, so no variant's band hides another's line.
         if (panel.band) {
             for (std::size_t k = 0; k < variants.size(); ++k) {
