@@ -3,8 +3,8 @@
 # machine and for the cluster test: its own slurm.conf, munge key and socket, spool, state and
 # log folders, the controller and the node on 127.0.0.1 on two free unprivileged ports, all
 # running as the current user (root or not). Nothing of the machine's own configuration is read
-# or changed (no /etc, no system service); `stop` ends the three daemons it started, by the
-# process ids they wrote.
+# or changed (no /etc, no system service); `stop` ends the three daemons it started, by their
+# process ids.
 #
 # Usage: scripts/slurm-one-node.sh start DIR [CPUS]   (CPUS: the node's processors, default 2)
 #        scripts/slurm-one-node.sh stop DIR
@@ -143,13 +143,22 @@ EOF
     echo "export SLURM_CONF=$dir/slurm.conf" >"$dir/env"
     export SLURM_CONF="$dir/slurm.conf"
 
-    munged --socket="$dir/munge/munge.socket" --key-file="$dir/munge/munge.key" \
+    # In the foreground, as children of this script rather than daemons of their own: a test
+    # runner that ends this script's process tree ends them too.
+    munged --foreground --socket="$dir/munge/munge.socket" --key-file="$dir/munge/munge.key" \
         --pid-file="$dir/munge/munged.pid" --seed-file="$dir/munge/munged.seed" \
-        --log-file="$dir/log/munged.log" --force
-    wait_started "$dir" munged "$dir/log/munged.log" || { stop "$dir"; return 1; }
-    slurmctld -f "$dir/slurm.conf"
+        --force </dev/null >>"$dir/log/munged.out" 2>&1 &
+    echo $! >"$dir/munge/munged.pid"
+    wait_started "$dir" munged "$dir/log/munged.out" || { stop "$dir"; return 1; }
+    for _ in $(seq 100); do
+        [[ -S "$dir/munge/munge.socket" ]] && break
+        sleep 0.1
+    done
+    slurmctld -D -f "$dir/slurm.conf" </dev/null >>"$dir/log/slurmctld.out" 2>&1 &
+    echo $! >"$dir/run/slurmctld.pid"
     wait_started "$dir" slurmctld "$dir/log/slurmctld.log" || { stop "$dir"; return 1; }
-    slurmd -f "$dir/slurm.conf" -N node1
+    slurmd -D -f "$dir/slurm.conf" -N node1 </dev/null >>"$dir/log/slurmd.out" 2>&1 &
+    echo $! >"$dir/run/slurmd.pid"
     wait_started "$dir" slurmd "$dir/log/slurmd.log" || { stop "$dir"; return 1; }
     # Ready when the node is idle in the partition.
     for _ in $(seq 300); do

@@ -31,6 +31,7 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 cd "$scratch"
 
 cat >variants.json <<'EOF'
