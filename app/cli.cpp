@@ -4,6 +4,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -386,10 +387,14 @@ CommandRunner SetupSimulate(CLI::App& sub) {
                 *ctx.err << "ringforge: simulate: --variants " << error << "\n";
                 return static_cast<int>(kExitUsage);
             }
+            // The file's name names the summary: it may hold '-' and '.' too, but no other sign.
             sweep.variantsName = std::filesystem::path(args->variants).stem().string();
-            if (!ValidVariantName(sweep.variantsName)) {
+            std::string plain = sweep.variantsName;
+            std::replace_if(
+                plain.begin(), plain.end(), [](char c) { return c == '-' || c == '.'; }, '_');
+            if (!ValidVariantName(plain)) {
                 *ctx.err << "ringforge: simulate: --variants: the file's name (" << sweep.variantsName
-                         << ") names the summary: 1 to 40 letters, digits and '_' before .json\n";
+                         << ") names the summary: 1 to 40 letters, digits, '_', '-' and '.' before .json\n";
                 return static_cast<int>(kExitUsage);
             }
         }
