@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing Ringforge need and that
 # are missing. Safe to run again: apt is asked only when something is missing.
-# Usage: scripts/install-deps.sh [--web]   (--web: also the browser build's and its test's;
-# --fuzz is still accepted; clang is always installed now)
+# Usage: scripts/install-deps.sh [--web] [--cluster]   (--web: also the browser build's and its
+# test's; --cluster: the one-node Slurm cluster of the cluster test; --fuzz is still accepted;
+# clang is always installed now)
 set -euo pipefail
 
 packages=(
@@ -35,12 +36,17 @@ web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-
     # the page's Chinese font: cut to the glyphs the catalogues use (pyftsubset)
     fonts-droid-fallback python3-fonttools)
 
-usage() { sed -n '2,5s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+# The cluster test's scheduler (--cluster): Slurm's controller, node daemon and commands, and
+# munge, which authenticates them; the test command's cluster stage asks for them.
+cluster_packages=(slurm-wlm munge)
+
+usage() { sed -n '2,6s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 for arg in "$@"; do
     case "$arg" in
         --fuzz) ;;  # clang is in the list above for every preset that needs it
         --web) packages+=("${web_packages[@]}") ;;
+        --cluster) packages+=("${cluster_packages[@]}") ;;
         -h | --help) usage; exit 0 ;;
         *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
     esac
