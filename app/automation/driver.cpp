@@ -16,6 +16,7 @@
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/screen_capture.h"
@@ -25,6 +26,8 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_measure.h"
 
 namespace rf {
 namespace {
@@ -355,7 +358,8 @@ struct Driver::Answers {
         return {{"ok", true},
                 {"version", RINGFORGE_VERSION},
                 {"scene", engine.ActiveScene().BuildIndex()},
-                {"frame", Time::FrameCount()}};
+                {"frame", Time::FrameCount()},
+                {"language", Messages::Language()}};
     }
     static json SceneInfo(Driver& d, const json&) {
         Engine& engine = d.session_->GetEngine();
@@ -402,6 +406,14 @@ struct Driver::Answers {
             // A control drawn smaller than its touch: where it is drawn, too.
             if (const Rect d = rect->ScreenRect(); d.width != r.width || d.height != r.height)
                 found["drawn"] = {{"x", d.x}, {"y", d.y}, {"width", d.width}, {"height", d.height}};
+        }
+        // A label: what it shows and, with fonts to measure by, whether that fits its rect.
+        if (const Text* t = o->GetComponent<Text>()) {
+            found["text"] = t->text;
+            if (const std::optional<TextFitInfo> fit = TextMeasure::Measure(*t)) {
+                found["overflows"] = fit->overflows;
+                found["missingGlyphs"] = fit->missingGlyphs;
+            }
         }
         return found;
     }
