@@ -98,6 +98,15 @@ void CheckHeader(const json& h) {
     const json& ads = Member(o, "adOptions");
     Require(ads.is_array(), "\"adOptions\" must be an array");
     Require(!o.contains("language") || o["language"].is_string(), "\"language\" must be a text");
+    Require(!o.contains("pointRatio") || (o["pointRatio"].is_number() && o["pointRatio"].get<double>() > 0 &&
+                                          o["pointRatio"].get<double>() <= 8),
+            "\"pointRatio\" must be a number above 0 and at most 8");
+    if (o.contains("safeArea")) {
+        const json& a = o["safeArea"];
+        bool good = a.is_array() && a.size() == 4;
+        for (const json& v : a) good = good && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 8192;
+        Require(good, "\"safeArea\" must be four numbers of pixels from 0 to 8192");
+    }
     for (const json& a : ads) {
         Require(a.is_array() && a.size() == 2 && a[0].is_string() && a[1].is_string(),
                 "each of \"adOptions\" must be [flag, value]");
@@ -361,6 +370,15 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
     if (!driver.Ok()) {
         error = driver.StartError();
         return false;
+    }
+    // The screen as recorded (the driver starts every session on the default one): its size,
+    // and a phone's pixel ratio and notch.
+    Screen::SetSize(h["screen"][0].get<int>(), h["screen"][1].get<int>());
+    const json& recorded = h["options"];
+    Screen::SetPixelsPerPoint(recorded.value("pointRatio", 1.0f));
+    if (recorded.contains("safeArea")) {
+        const json& a = recorded["safeArea"];
+        Screen::SetSafe({a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()});
     }
     GameSession& session = driver.Session();
     bool stopped = false;

@@ -55,8 +55,12 @@ std::string ContentDigest(const std::filesystem::path& contentDir) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
+    // The message catalogues change only the words shown, never what the game does, and the
+    // page fetches only its own language's: a recording in any language plays against the
+    // same content.
     for (fs::recursive_directory_iterator it(contentDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->is_regular_file(ec) && it->path().extension() != ".po" && it->path().extension() != ".pot")
+            files.push_back(it->path());
     std::sort(files.begin(), files.end());
     uint64_t h = kFnvOffset;
     for (const fs::path& f : files) {
@@ -79,6 +83,8 @@ json StartingPrefs(const std::filesystem::path& dataDir, bool fresh) {
 }
 
 json CurrentPrefs() { return EntriesJson(PlayerPrefs::Store().All()); }
+
+json PrefsOf(const SettingsStore& store) { return EntriesJson(store.All()); }
 
 json InputEventJson(const InputEvent& e) {
     switch (e.kind) {
@@ -125,13 +131,19 @@ void SessionRecorder::Start(const GameSession& session, const json& startPrefs, 
     for (const auto& [flag, value] : o.adOptions) ads.push_back({flag, value});
     lastW_ = Screen::Width();
     lastH_ = Screen::Height();
+    json options = {{"dev", o.dev}, {"fresh", o.fresh}, {"adOptions", ads}, {"language", Messages::Language()}};
+    // A phone's screen: its pixels a point (a finger's touch around a small control) and its
+    // notch's insets shape where a touch lands; a plain screen records neither.
+    if (Screen::PixelsPerPoint() != 1) options["pointRatio"] = Screen::PixelsPerPoint();
+    if (const SafeInsets in = Screen::Safe(); !(in == SafeInsets{}))
+        options["safeArea"] = {in.top, in.right, in.bottom, in.left};
     Write({{"t", kReplayMagic},
            {"format", kReplayFormat},
            {"version", RINGFORGE_VERSION},
            {"content", ContentDigest(o.contentDir)},
            {"mode", mode_},
            {"seed", o.seed},
-           {"options", {{"dev", o.dev}, {"fresh", o.fresh}, {"adOptions", ads}, {"language", Messages::Language()}}},
+           {"options", options},
            {"clock", clock},
            {"screen", {lastW_, lastH_}},
            {"ads", SdkServices::Get().AdConfiguration().ToJson()},

@@ -20,6 +20,8 @@
 
 namespace rf {
 
+class SettingsStore;
+
 /// The file format's number: a replay reads only files of its own format.
 constexpr int kReplayFormat = 1;
 /// The first line's "t".
@@ -36,6 +38,8 @@ std::string DigestText(std::string_view text);
 nlohmann::json StartingPrefs(const std::filesystem::path& dataDir, bool fresh);
 /// The store the game runs on now, in the same form (the driver's prefs answer).
 nlohmann::json CurrentPrefs();
+/// A store's every entry in the same form (the page's, kept in the browser's storage).
+nlohmann::json PrefsOf(const SettingsStore& store);
 
 /// An input event as a recorded array: ["move", x, y], ["down", x, y], ["up", x, y], ["key", K]
 /// (pressed), ["hold", K] and ["lift", K] (a held key goes down, comes up).

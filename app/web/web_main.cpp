@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "app/automation/driver.h"
+#include "app/automation/session_record.h"
 #include "app/render/ad_overlay.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/gl_api.h"
@@ -71,6 +72,8 @@ EM_JS(void, rf_page_vibrate, (const int* pattern, int count), {
         navigator.vibrate(ms);
     } catch (e) {}
 });
+// 1 on a page opened with ?record: the session is kept for `ringforge replay`.
+EM_JS(int, rf_page_recording, (), { return new URLSearchParams(window.location.search).has('record') ? 1 : 0; });
 EM_JS(void, rf_page_fail, (const char* message), {
     if (window.ringforgePage) window.ringforgePage.fail(UTF8ToString(message));
 });
@@ -147,7 +150,20 @@ public:
             rf_page_switch_language();
         });
         options_.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        const DeviceClock::TimePoint begin = DeviceClock::Now();
+        DeviceClock::TimePoint begin = DeviceClock::Now();
+        nlohmann::json clock = nullptr;
+        nlohmann::json startPrefs;
+        if (rf_page_recording() != 0) {
+            // As the window records: the real start moment as text (to the millisecond, which
+            // is what the replay reads back) and the saved progress before the game starts.
+            clock = DeviceClock::ToText(begin);
+            begin = DeviceClock::Parse(clock.get<std::string>()).value_or(begin);
+            // The progress the browser keeps, read through a store of its own before the game's.
+            const std::unique_ptr<SettingsStore> saved = SettingsStore::Open(std::string(kDataDir) + "/prefs.sqlite3");
+            startPrefs = saved ? PrefsOf(*saved) : nlohmann::json::object();
+            recorder_ = std::make_unique<SessionRecorder>("window");
+            recorder_->KeepInMemory();
+        }
         options_.clock = [begin, wall = wall_] {
             return begin +
                    std::chrono::duration_cast<DeviceClock::TimePoint::duration>(std::chrono::duration<double>(*wall));
@@ -162,6 +178,12 @@ public:
         DriverRenderer shots;
         shots.screenshot = [this](const std::string& file) { return Screenshot(file); };
         driver_ = std::make_unique<Driver>(std::move(session), shots);
+        if (recorder_) {
+            ApplyScreen();  // the phone's screen as the first frame will have it, in the start line
+            recorder_->Start(driver_->Session(), startPrefs, clock);
+            recorder_->ListenToInput();
+            driver_->SetRecorder(recorder_.get());  // the driver's requests are recorded too
+        }
         MakeRenderer();
         WebAudioMixer::InstallIntoCurrentEngine();
         Haptics::SetSink([](const std::vector<int>& p) { rf_page_vibrate(p.data(), static_cast<int>(p.size())); });
@@ -177,16 +199,9 @@ public:
         int w = 1, h = 1;
         emscripten_get_canvas_element_size(kCanvas, &w, &h);
         if (Playing()) {
-            Screen::SetSize(w, h);
-            double cssW = 1, cssH = 1;  // a finger's touch is in CSS pixels
-            emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-            const double ratio = w / std::max(cssW, 1.0);
-            Screen::SetPixelsPerPoint(static_cast<float>(ratio));
-            double safe[4] = {0, 0, 0, 0};
-            rf_page_safe_insets(safe);
-            Screen::SetSafe({static_cast<float>(safe[0] * ratio), static_cast<float>(safe[1] * ratio),
-                             static_cast<float>(safe[2] * ratio), static_cast<float>(safe[3] * ratio)});
+            ApplyScreen();
             *wall_ = now - start_;
+            if (recorder_) recorder_->Frame(dt, *wall_, w, h);
             driver_->Session().Step(dt);
         }
         if (renderer_ && !contextLost_) {
@@ -241,6 +256,23 @@ public:
         return Answer(line);
     }
 
+    // The session recorded so far (on a page opened with ?record), closed by an end line with
+    // the digest of the state now, as the text `ringforge replay` reads; empty with `error`.
+    std::string Recording(std::string& error) {
+        if (!recorder_) {
+            error = "this page records nothing: open it with ?record";
+            return "";
+        }
+        const std::string file = std::string(kDataDir) + "/recording.jsonl";
+        error = recorder_->SaveCopy(file);
+        if (!error.empty()) return "";
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return text;
+    }
+
     // Another tab of this site takes the game over (ringforge-page.js): this one saves what it
     // holds, stops its frames and answers no more requests, so the other tab reads storage
     // only after the last write of this one.
@@ -254,6 +286,22 @@ public:
     }
 
 private:
+    // The canvas's size, its pixels a point (a finger's touch is in CSS pixels) and the
+    // phone's safe-area insets, as the game's screen.
+    static void ApplyScreen() {
+        int w = 1, h = 1;
+        emscripten_get_canvas_element_size(kCanvas, &w, &h);
+        Screen::SetSize(w, h);
+        double cssW = 1, cssH = 1;
+        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+        const double ratio = w / std::max(cssW, 1.0);
+        Screen::SetPixelsPerPoint(static_cast<float>(ratio));
+        double safe[4] = {0, 0, 0, 0};
+        rf_page_safe_insets(safe);
+        Screen::SetSafe({static_cast<float>(safe[0] * ratio), static_cast<float>(safe[1] * ratio),
+                         static_cast<float>(safe[2] * ratio), static_cast<float>(safe[3] * ratio)});
+    }
+
     static constexpr const char* kStoppedHere =
         "the game plays in another tab now; \"Play here\" on this page takes it back";
 
@@ -435,6 +483,7 @@ private:
     void SetPaused(bool paused) {
         if (paused == paused_ || !Playing()) return;
         paused_ = paused;
+        if (recorder_) recorder_->Pause(paused);
         driver_->Session().SetPaused(paused);
         // The frame after a hidden stretch must not count the stretch.
         last_ = emscripten_get_now() / 1000.0;
@@ -459,7 +508,8 @@ private:
     }
 
     SessionOptions options_;
-    std::unique_ptr<Driver> driver_;  // owns the game; answers the page's automation requests
+    std::unique_ptr<SessionRecorder> recorder_;  // ?record: the session, for `ringforge replay`
+    std::unique_ptr<Driver> driver_;             // owns the game; answers the page's automation requests
     std::unique_ptr<FrameRenderer> renderer_;
     std::shared_ptr<double> wall_ = std::make_shared<double>(0);
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -488,6 +538,16 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* rf_web_drive(const char* line) {
     static std::string answer;
     answer = rf::Game().Drive(line ? line : "");
+    return answer.c_str();
+}
+
+/// window.ringforge.record(): the session recorded so far as replay text, or
+/// {"ok":false,"error":...} as JSON when there is none.
+EMSCRIPTEN_KEEPALIVE const char* rf_web_recording() {
+    static std::string answer;
+    std::string error;
+    answer = rf::Game().Recording(error);
+    if (!error.empty()) answer = nlohmann::json{{"ok", false}, {"error", error}}.dump();
     return answer.c_str();
 }
 

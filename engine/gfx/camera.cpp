@@ -2,6 +2,7 @@
 #include "engine/gfx/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/application.h"
@@ -60,7 +61,19 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
     if (!(aspect > 0)) aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
     const float nearPlane = std::max(1e-4f, nearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+    // glm::perspectiveLH_NO's matrix, with the half angle's tangent taken in double precision
+    // and rounded to float: the float tanf of glibc and of emscripten's libc can differ in the
+    // last bit, the double tan's float rounding does not, so the page and the desktop project
+    // the world to the same screen positions (a recording in one replays in the other).
+    const double halfAngle = glm::radians(static_cast<double>(std::clamp(fieldOfView, 1.0f, 179.0f))) * 0.5;
+    const float tanHalf = static_cast<float>(std::tan(halfAngle));
+    Matrix4 m(0.0f);
+    m[0][0] = 1.0f / (aspect * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
+    m[2][3] = 1.0f;
+    m[3][2] = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+    return m;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -16,4 +16,7 @@ cd "$src"
 cmake --preset web --log-level=WARNING
 cmake --build --preset web -j "$jobs"
 mkdir -p "$out"
-exec /usr/bin/python3 "$src/tests/web/web_test.py" "$src/build/web/site" --shots "$out/shots" --figures "$out/figures.json"
+desktop=()  # the release build, when there is one, replays a recording made in the page
+if [[ -x "$src/build/release/ringforge" ]]; then desktop=(--desktop "$src/build/release/ringforge"); fi
+exec /usr/bin/python3 "$src/tests/web/web_test.py" "$src/build/web/site" --shots "$out/shots" \
+    --figures "$out/figures.json" "${desktop[@]}"

@@ -21,6 +21,7 @@ import os
 import shutil
 import signal
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -507,6 +508,35 @@ def safe_area(page):
         page.b.execute_cdp_cmd('Emulation.setSafeAreaInsetsOverride', {'insets': {}})
 
 
+def cross_replay(url, desktop):
+    """A player's session recorded in the page (?record: the page's own frames, a merge by
+    touch) and saved through ringforge.record() plays on the desktop's `ringforge replay` to
+    the same final state."""
+    browser = open_browser(tempfile.mkdtemp(prefix='ringforge-chromium-'))
+    try:
+        page = Page(browser, None)
+        page.load(url + '?record')
+        page.wait('the boxer at the board', lambda: page.state() == ON_BOARD, 60)
+        page.drag(page.centre(SLOT.format(0) + '/#0'), page.centre(SLOT.format(1)))
+        time.sleep(1)
+        text = browser.execute_script('return window.ringforge.record();')
+        page.collect_console()
+        if page.errors:
+            raise Failure('recording in the page: {}'.format(page.errors))
+    finally:
+        browser.quit()
+    folder = tempfile.mkdtemp(prefix='ringforge-replay-')
+    path = os.path.join(folder, 'page.replay')
+    with open(path, 'w') as f:
+        f.write(text)
+    run = subprocess.run([desktop, 'replay', path], capture_output=True, text=True, timeout=300)
+    if run.returncode != 0 or 'the same final state as the recording' not in run.stdout:
+        raise Failure('the page\'s recording ({} lines) replays on the desktop as: {} {}'.format(
+            text.count('\n'), run.stdout[-600:], run.stderr[-600:]))
+    shutil.rmtree(folder, ignore_errors=True)
+    return text.count('\n')
+
+
 def storage_faults(url, shots):
     """The settings store's two faults in the page: a stored value that cannot be read, and
     storage that the browser blocks. Each in a fresh browser of its own."""
@@ -642,6 +672,7 @@ def main():
     ap.add_argument('site')
     ap.add_argument('--shots')
     ap.add_argument('--figures')
+    ap.add_argument('--desktop', help='the desktop build, to replay a recording made in the page')
     args = ap.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
@@ -766,6 +797,11 @@ def main():
             raise Failure('quit in the page answered {}'.format(quit))
         page.collect_console()
 
+        if args.desktop:
+            lines = cross_replay(site.url, args.desktop)
+            print('a session recorded in the page ({} lines) replays on the desktop to the same state'.format(lines))
+        else:
+            print('no --desktop build given: the cross-replay is not tried')
         storage_faults(site.url, args.shots)
         print('an unreadable stored value is set aside; blocked storage plays on in memory and says so once; '
               'the page hidden and shown again brings the app-open ad; the screen follows a rotation')

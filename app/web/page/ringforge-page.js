@@ -53,6 +53,15 @@
     },
     query(line) { return call('rf_web_query', String(line)); },
     benchRender(options) { return benchRender(options || {}); },
+    // On a page opened with ?record: the session so far as the text `ringforge replay FILE`
+    // plays on the desktop (docs/replay.md).
+    record() {
+      const text = call('rf_web_recording');
+      if (text.startsWith('{"error"') || text.startsWith('{"ok":false')) throw new Error(JSON.parse(text).error);
+      return text;
+    },
+    // The same, saved by the browser as a file (what the page's REC button does).
+    saveRecording() { saveRecording(); },
     stats() {
       return {
         firstFrameMs,
@@ -499,6 +508,31 @@
     if (await tabs.take()) resumeStart();
     taking = false;
   });
+
+  // ---- recording (?record) ----------------------------------------------------------------
+  // A player's session kept for `ringforge replay`: the REC button in the top left corner,
+  // inside the safe area, saves it as a file.
+  function saveRecording() {
+    const blob = new Blob([ringforge.record()], { type: 'application/x-ndjson' });
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = 'ringforge-' + new Date().toISOString().replace(/[:.]/g, '-') + '.replay';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+  if (search.has('record') && !benchPage) {
+    const rec = document.createElement('button');
+    rec.type = 'button';
+    rec.textContent = 'REC';
+    rec.style.cssText = 'position:fixed;z-index:2;left:calc(env(safe-area-inset-left,0px) + 4px);' +
+      'top:calc(env(safe-area-inset-top,0px) + 4px);width:48px;height:48px;border:0;border-radius:24px;' +
+      'background:rgba(200,30,40,0.8);color:#fff;font:bold 13px sans-serif;touch-action:manipulation';
+    rec.addEventListener('click', () => { try { saveRecording(); } catch (e) { console.log(e.message); } });
+    rec.addEventListener('touchstart', (e) => e.stopPropagation(), { passive: true });
+    ringforge.ready.then(() => document.body.appendChild(rec));
+  }
 
   // ---- start ------------------------------------------------------------------------------
   function hasWebGl2() {
