@@ -50,7 +50,8 @@ std::string WriteWebIcons(const std::filesystem::path& dir) {
             const uint8_t* s = &icon[(static_cast<std::size_t>(y) * inner + x) * 4];
             uint8_t* d = &out[(static_cast<std::size_t>(y + at) * kMaskableSize + x + at) * 4];
             const int a = s[3];
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255, s[c] + (d[c] * (255 - a) + 127) / 255));
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(std::min(255, s[c] + (d[c] * (255 - a) + 127) / 255));
         }
     return WritePng(dir / fmt::format("icon-maskable-{}.png", kMaskableSize), kMaskableSize, kMaskableSize, out);
 }
