@@ -71,7 +71,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         return;
     }
     GameContent::Install(std::move(content));
-    PlayerPrefs::Install(SettingsStore::Open(prefsFile));
+    PlayerPrefs::Install(options_.storeInMemory ? SettingsStore::OpenInMemory() : SettingsStore::Open(prefsFile));
 
     if (options_.deterministic && options_.clock) {
         DeviceClock::SetSource(options_.clock);

@@ -23,6 +23,10 @@ struct SessionOptions {
     bool fresh = false;          // start from an empty store (a fresh install)
     bool deterministic = false;  // headless: virtual clocks, ad network on engine time
     bool dev = false;            // development controls
+    /// Saved progress kept in memory only, never written to the data folder (the simulator:
+    /// its store serves one run of the bot and nobody keeps it). The game's own sessions
+    /// always use the store file.
+    bool storeInMemory = false;
     /// Ad network options as given on the command line ("--ad-fill", value), applied last.
     std::vector<std::pair<std::string, std::string>> adOptions;
     /// Deterministic runs only: where the device clock's "now" comes from instead of the fixed

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
 #include "app/automation/driver.h"
+#include "app/cli.h"
 #include "app/sim/simulate.h"
 #include "engine/core/log.h"
 
@@ -101,7 +101,8 @@ TEST_F(SimulateTest, WritesIntoTheDataFolderAndLeavesThePlayersOwnStoreAlone) {
     EXPECT_EQ(result.svg, dir / "simulate-casual-seed3.svg");
     EXPECT_TRUE(fs::exists(result.csv));
     EXPECT_TRUE(fs::exists(result.svg));
-    EXPECT_TRUE(fs::exists(dir / "simulate" / "casual-seed3" / "prefs.sqlite3")) << "the bot plays in its own store";
+    EXPECT_TRUE(fs::is_directory(dir / "simulate" / "casual-seed3")) << "the bot plays in its own folder";
+    EXPECT_FALSE(fs::exists(dir / "simulate" / "casual-seed3" / "prefs.sqlite3")) << "its store is in memory only";
     EXPECT_NE(out.str().find(result.csv.string()), std::string::npos) << "the paths are printed";
     EXPECT_EQ(SimulatedFileBytes(store), before);
     ASSERT_EQ(result.rows.size(), 1u);
