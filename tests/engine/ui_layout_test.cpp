@@ -226,7 +226,7 @@ struct RelayoutCase {
     Relaid a, b;
 };
 
-TEST_F(UiLayout, AFrameLaysOutOnlyWhatMovedAndWhereItMoved) {
+TEST(UiRelayout, AFrameLaysOutOnlyWhatMovedAndWhereItMoved) {
     const RelayoutCase cases[] = {
         {"nothing changed", [](R, R, R) {}, Relaid::Nothing, Relaid::Nothing},
         {"a child added under A",
