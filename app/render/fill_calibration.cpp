@@ -118,10 +118,11 @@ double FillCalibration::MillisecondsPerFill(int width, int height, int rounds, i
     return perFill[perFill.size() / 2];
 }
 
-double FillCalibration::MillisecondsPerEmptyFrame(int width, int height, int rounds) {
-    if (rounds <= 0) return 0;
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
+namespace {
+// The median over `rounds` of a frame that clears the bound framebuffer, draws what
+// `draw` draws and waits for the GPU, each round timed on its own.
+template <class Draw>
+double MedianClearedFrame(int rounds, Draw draw) {
     WaitForGpu();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(rounds));
@@ -129,12 +130,21 @@ double FillCalibration::MillisecondsPerEmptyFrame(int width, int height, int rou
         const auto t0 = std::chrono::steady_clock::now();
         glClearColor(0.4f, 0.7f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
         WaitForGpu();
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+}  // namespace
+
+double FillCalibration::MillisecondsPerEmptyFrame(int width, int height, int rounds) {
+    if (rounds <= 0) return 0;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    return MedianClearedFrame(rounds, [] {});
 }
 
 double FillCalibration::MillisecondsPerFloorFrame(int width, int height, int rounds) {
@@ -151,23 +161,11 @@ double FillCalibration::MillisecondsPerFloorFrame(int width, int height, int rou
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, floorTexture_);
     glBindVertexArray(vao_);
-    WaitForGpu();
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(rounds));
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        glClearColor(0.4f, 0.7f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        WaitForGpu();
-        const auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    const double ms = MedianClearedFrame(rounds, [] { glDrawArrays(GL_TRIANGLE_STRIP, 0, 4); });
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return ms;
 }
 
 }  // namespace rf
