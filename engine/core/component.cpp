@@ -79,6 +79,7 @@ void* Component::operator new(std::size_t size) {
 
 void Component::operator delete(void* ptr, std::size_t size) noexcept {
     if (!ptr) return;
+    static_cast<void>(size);  // unused where every component is its own allocation
 #if RF_COMPONENT_POOLS
     if (size <= kPoolLargest) {
         const std::size_t pool = (size + kPoolGrain - 1) / kPoolGrain;
@@ -89,7 +90,7 @@ void Component::operator delete(void* ptr, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(ptr, size);
+    ::operator delete(ptr);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
