@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -14,21 +15,23 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/automation/driver.h"
+#include "app/automation/session_record.h"
 #include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/bench_render_command.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
 #include "app/desktop/offscreen_renderer.h"
-#include "app/automation/driver.h"
-#include "app/automation/session_record.h"
 #include "app/render/ad_overlay.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/png_writer.h"
+#include "app/render/text_cache.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/content/languages.h"
 #include "game/game_session.h"
 #include "game/scenes/scene_list.h"
 
@@ -70,6 +73,8 @@ SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
     o.dev = ctx.dev;
     o.deterministic = deterministic;
     o.adOptions = ctx.adOptions;
+    o.language = ctx.language;
+    o.systemLanguages = SystemLanguages([](const char* name) { return std::getenv(name); });
     return o;
 }
 
@@ -388,6 +393,7 @@ ReplayView DesktopReplayView(bool window, std::string& error) {
 }
 
 RenderHooks DesktopRenderHooks() {
+    InstallTextMeasure();
     RenderHooks hooks;
     hooks.benchRender = &BenchRender;
     hooks.renderIcons = &RenderIconsCommand;
