@@ -161,6 +161,27 @@ TEST_F(RunBoardTest, DroppingAnItemBackOnItsOwnSlotChangesNothing) {
     EXPECT_EQ(item->transform()->LocalScale(), Vector3(1.0f));
 }
 
+TEST_F(RunBoardTest, ACancelledTouchOverAnotherItemMergesNothingAndTheItemGoesBack) {
+    EnterBoard();
+    MergeObj* dragged = Put(4, 0);
+    MergeObj* resident = Put(4, 1);  // 4 on 4 would merge
+    Put(3, 2);                       // and 4 on 3 shows a lock during the drag
+    Frames(1);
+    const uint64_t mark = SoundMark();
+    DragTo(dragged->gameObject(), resident->gameObject());
+    ASSERT_TRUE(Locked(2));
+    Input::CancelPointer();
+    Seconds(0.1f);
+    EXPECT_EQ(ItemIn(0), dragged) << "the dragged item went back to its own slot";
+    EXPECT_EQ(ItemIn(1), resident);
+    EXPECT_FALSE(Heard(mark, MergeSlot::kMergeSound));
+    EXPECT_FALSE(Heard(mark, MergeSlot::kNoMergeSound));
+    EXPECT_FALSE(EffectPlaying(1));
+    EXPECT_FALSE(Locked(2));
+    EXPECT_EQ(dragged->transform()->LocalScale(), Vector3(1.0f));
+    EXPECT_EQ(AsRect(dragged->transform())->AnchoredPosition(), Vector2(0, 0));
+}
+
 TEST_F(RunBoardTest, ADropOnAnEmptySlotMovesTheItemThere) {
     EnterBoard();
     MergeObj* item = Put(11, 0);
