@@ -16,7 +16,9 @@
 #include "game/content/game_content.h"
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
+#include "game/scenes/gym_models.h"
 #include "game/scenes/scene_list.h"
+#include "game/ui/icon_drawings.h"
 
 namespace rf {
 
@@ -35,6 +37,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     // generator, the clock offset, boosters) is seen by this one.
     GameWideState::ResetAll();
     Debug::Restart();
+    RegisterIconDrawings();  // what the renderer paints for the icons and the posters
+    RegisterPosterMotifs();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
     Debug::SetLogFile(options_.logFile.empty() ? options_.dataDir / "ringforge.log" : options_.logFile);

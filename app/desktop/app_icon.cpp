@@ -10,6 +10,7 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/icon_painter.h"
 #include "app/render/png_writer.h"
+#include "game/ui/icon_drawings.h"
 
 namespace rf {
 namespace {
@@ -26,6 +27,7 @@ const Color kRingInner = Color::Hex(0x3E5AA8);
 
 // The glove painted at the pixel size it is shown at (the renderer's icon cache keeps one size).
 GLuint GloveTexture(int size) {
+    RegisterIconDrawings();  // also without a game running (the package's icons at build time)
     const IconImage image = IconPainter::Paint("glove", size);
     GLuint t = 0;
     glGenTextures(1, &t);

@@ -18,6 +18,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shadow_caster.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/ui/canvas.h"
 
@@ -529,6 +530,10 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaste
     for (const auto& c : obj.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         Component* comp = c.get();
+        if (dynamic_cast<ShadowCaster*>(comp)) {
+            if (!underCanvas && !insideCaster) fighter = true;
+            continue;
+        }
         if (auto* up = dynamic_cast<UIParticle*>(comp)) {
             for (const auto& ref : up->particles)
                 if (const ParticleSystem* ps = ref.Get()) uiParticles_.push_back(ps);
@@ -550,11 +555,10 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaste
             }
         }
     }
-    // Shadow casters: the fighters, and whatever else the animators move as one piece (the
-    // bag): the outermost animated object, so a fighter's animated body adds no second blob.
-    if (!underCanvas && !insideCaster &&
-        (obj.CompareTag("Player") || obj.CompareTag("Enemy") || obj.GetComponent<Animator>() != nullptr))
-        fighter = true;
+    // Shadow casters: the objects marked so (the fighters), and whatever the animators move as
+    // one piece (the bag): the outermost animated object, so a fighter's animated body adds no
+    // second blob.
+    if (!underCanvas && !insideCaster && obj.GetComponent<Animator>() != nullptr) fighter = true;
     if (fighter) fighters_.push_back(&obj);
     for (const auto& child : obj.Children()) Collect(*child, underCanvas, insideCaster || fighter);
 }
@@ -568,20 +572,12 @@ const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& textur
     if (lower.find("plank") != std::string::npos || lower.find("wood") != std::string::npos) {
         pic.kind = Picture::Kind::Planks;
     } else if (lower.rfind("poster", 0) == 0) {
-        // "poster_fight_night" reads "FIGHT NIGHT"; its motif follows from the words.
+        // "poster_fight_night" reads "FIGHT NIGHT"; its motif is the one the game registered.
         pic.kind = Picture::Kind::Poster;
         std::string words = lower.size() > 7 ? lower.substr(7) : std::string();
         for (char& c : words) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         pic.title = words;
-        constexpr PosterMotif kMotifs[3] = {PosterMotif::Star, PosterMotif::Gloves, PosterMotif::Bolt};
-        if (lower.find("champion") != std::string::npos)
-            pic.motif = PosterMotif::Star;
-        else if (lower.find("fight") != std::string::npos)
-            pic.motif = PosterMotif::Gloves;
-        else if (lower.find("train") != std::string::npos)
-            pic.motif = PosterMotif::Bolt;
-        else
-            pic.motif = kMotifs[std::hash<std::string>{}(lower) % 3];
+        if (const std::vector<PictureShape>* motif = SurfaceArt::PosterMotif(texture)) pic.motif = *motif;
     }
     return pictures_.emplace(texture, std::move(pic)).first->second;
 }
@@ -658,8 +654,9 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
             blobs_.push_back({p + Vector3(0, 0.02f, 0), 0.6f, 1.0f});
             continue;
         }
-        // A fighter's shadow stays under his feet (his origin) while his arms reach out.
-        const bool standing = f->CompareTag("Player") || f->CompareTag("Enemy");
+        // A standing caster's shadow stays under his feet (his origin) while his arms reach out.
+        const ShadowCaster* caster = f->GetComponent<ShadowCaster>();
+        const bool standing = caster && caster->IsActiveAndEnabled() && caster->standing;
         Vector3 centre{standing ? p.x : (lo.x + hi.x) * 0.5f, std::min(lo.y, p.y),
                        standing ? p.z : (lo.z + hi.z) * 0.5f};
         const float ground = GroundBelow(centre, casterMeshes_);

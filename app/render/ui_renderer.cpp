@@ -257,6 +257,13 @@ constexpr int kIconsPerRow = kIconAtlasWidth / kIconCell;
 constexpr int kIconRows = kIconAtlasHeight / kIconCell;
 }  // namespace
 
+bool UiRenderer::SpriteIsPicture(const std::string& sprite) {
+    if (sprite.empty()) return false;
+    auto it = spriteArt_.find(sprite);
+    if (it == spriteArt_.end()) it = spriteArt_.emplace(sprite, IconPainter::IsSprite(sprite)).first;
+    return it->second;
+}
+
 UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
     auto it = icons_.find(id);
     if (it != icons_.end()) return it->second;
@@ -689,7 +696,8 @@ void UiRenderer::DrawImage(Image& img) {
 
     const std::string& sprite = img.sprite;
     const bool hasIcon = !img.icon.empty();
-    if (IconPainter::TierOf(sprite) >= 0) {
+    const bool picture = SpriteIsPicture(sprite);
+    if (picture) {
         q.shape = UiShape::Texture;
         const IconRef icon = IconTexture(sprite);
         q.texture = icon.texture;
@@ -730,7 +738,7 @@ void UiRenderer::DrawImage(Image& img) {
     }
     if (hasIcon) {
         // An icon alone takes the image's colour; on a shape it keeps its own colours.
-        const bool onShape = !sprite.empty() && IconPainter::TierOf(sprite) < 0;
+        const bool onShape = !sprite.empty() && !picture;
         const float inset = onShape ? 0.12f : 0.0f;
         const float w = box.Width(), h = box.Height();
         const ScreenBox inner = box.Sub(w * inset, h * inset, w * (1 - 2 * inset), h * (1 - 2 * inset));

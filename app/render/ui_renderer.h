@@ -119,6 +119,8 @@ public:
         Vector4 uv{0, 0, 1, 1};
     };
     IconRef IconTexture(const std::string& id);
+    /// The sprite names a picture of the icon drawings rather than one of the plain shapes.
+    bool SpriteIsPicture(const std::string& sprite);
     std::size_t IconCount() const { return icons_.size(); }
     /// Texture uploads so far (glTexImage/glTexSubImage calls and mipmap rebuilds): glyph atlas
     /// updates, text textures, icons and the icon atlas's mipmaps.
@@ -216,6 +218,8 @@ private:
     uint64_t iconUploads_ = 0;
     std::vector<GLuint> looseIcons_;  // icons that did not fit the atlas
     std::unordered_set<std::string> reportedIcons_;
+    // Whether a sprite name is a picture drawn in place of the sprite's shape (IconArt::sprite).
+    std::unordered_map<std::string, bool> spriteArt_;
 };
 
 }  // namespace rf

@@ -32,6 +32,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ui/icon_drawings.h"
 #include "tests/desktop/offscreen_context.h"
 
 namespace rf {
@@ -495,6 +496,7 @@ TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
 }
 
 TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
+    RegisterIconDrawings();
     for (int id = 0; id < 40; ++id) {
         for (const std::string& name : {"item_" + std::to_string(id), std::to_string(id)}) {
             IconImage img = IconPainter::Paint(name, 32);
@@ -505,7 +507,7 @@ TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
         }
     }
     for (int tier = 0; tier <= 5; ++tier) {
-        EXPECT_EQ(IconPainter::TierOf("tier_" + std::to_string(tier)), tier);
+        EXPECT_EQ(IconTier("tier_" + std::to_string(tier)), tier);
         IconImage img = IconPainter::Paint("tier_" + std::to_string(tier), 32);
         EXPECT_EQ(img.rgba[(16 * 32 + 16) * 4 + 3], 0) << "a frame is open in the middle";
     }
@@ -530,8 +532,8 @@ TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
             looks.push_back(body.rgba);
         }
     }
-    EXPECT_EQ(IconPainter::ItemIdOf("item_40"), -1);
-    EXPECT_EQ(IconPainter::ItemIdOf("tier_3"), -1);
+    EXPECT_EQ(IconItemId("item_40"), -1);
+    EXPECT_EQ(IconItemId("tier_3"), -1);
     EXPECT_FALSE(IconPainter::Paint("no-such-icon", 16).known);
 }
 
