@@ -32,6 +32,13 @@ GLuint Compile(const char* name, GLenum kind, const char* source) {
 
 }  // namespace
 
+std::string ShaderDefines(std::span<const ShaderConstant> constants) {
+    std::string out;
+    for (const ShaderConstant& c : constants)
+        out += "#define " + std::string(c.name) + " " + std::to_string(c.value) + "\n";
+    return out;
+}
+
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }

@@ -22,15 +22,53 @@
 namespace rf {
 namespace {
 
+// The vertex's attribute slots, as the setup feeds them and the shader text names them.
+enum : GLuint { kSlotPos, kSlotLocal, kSlotHalf, kSlotRadius, kSlotShape, kSlotColor, kSlotUv, kSlotFill, kSlotCount };
+constexpr std::array<ShaderConstant, kSlotCount> kSlots{{
+    {"SLOT_POS", kSlotPos},
+    {"SLOT_LOCAL", kSlotLocal},
+    {"SLOT_HALF", kSlotHalf},
+    {"SLOT_RADIUS", kSlotRadius},
+    {"SLOT_SHAPE", kSlotShape},
+    {"SLOT_COLOR", kSlotColor},
+    {"SLOT_UV", kSlotUv},
+    {"SLOT_FILL", kSlotFill},
+}};
+static_assert(RunsFromZero(kSlots));
+
+// The shapes under the names the fragment shader tests SHAPE against: one row a UiShape.
+constexpr std::array<ShaderConstant, static_cast<std::size_t>(UiShape::Count)> kShapeNames{{
+    {"SHAPE_ROUND_RECT", static_cast<int>(UiShape::RoundRect)},
+    {"SHAPE_BUTTON", static_cast<int>(UiShape::Button)},
+    {"SHAPE_FRAME", static_cast<int>(UiShape::Frame)},
+    {"SHAPE_ELLIPSE", static_cast<int>(UiShape::Ellipse)},
+    {"SHAPE_TEXTURE", static_cast<int>(UiShape::Texture)},
+    {"SHAPE_SHADOW", static_cast<int>(UiShape::Shadow)},
+    {"SHAPE_DOT", static_cast<int>(UiShape::Dot)},
+    {"SHAPE_GLYPH", static_cast<int>(UiShape::Glyph)},
+    {"SHAPE_FLAT", static_cast<int>(UiShape::Flat)},
+}};
+static_assert(RunsFromZero(kShapeNames), "a UiShape without its row (or out of order) in kShapeNames");
+
+// The fill methods under the names the shader tests a vertex's method against.
+constexpr std::array<ShaderConstant, 4> kFillNames{{
+    {"FILL_NONE", static_cast<int>(FillMethod::None)},
+    {"FILL_HORIZONTAL", static_cast<int>(FillMethod::Horizontal)},
+    {"FILL_VERTICAL", static_cast<int>(FillMethod::Vertical)},
+    {"FILL_RADIAL360", static_cast<int>(FillMethod::Radial360)},
+}};
+static_assert(RunsFromZero(kFillNames) && kFillNames.back().value == static_cast<int>(FillMethod::Radial360),
+              "a FillMethod without its row in kFillNames");
+
 const char* kVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec2 aHalf;
-layout(location = 3) in float aRadius;
-layout(location = 4) in float aShape;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in vec2 aUv;
-layout(location = 7) in vec4 aFill;
+layout(location = SLOT_POS) in vec2 aPos;
+layout(location = SLOT_LOCAL) in vec2 aLocal;
+layout(location = SLOT_HALF) in vec2 aHalf;
+layout(location = SLOT_RADIUS) in float aRadius;
+layout(location = SLOT_SHAPE) in float aShape;
+layout(location = SLOT_COLOR) in vec4 aColor;
+layout(location = SLOT_UV) in vec2 aUv;
+layout(location = SLOT_FILL) in vec4 aFill;
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vHalf;
@@ -56,7 +94,8 @@ void main() {
 )";
 
 // Compiled once per shape, after lines defining SHAPE (a UiShape) and FILL (1 when the quad
-// is partly filled): the software renderer pays for every branch, taken or not.
+// is partly filled) and the names of kShaderNames: the software renderer pays for every
+// branch, taken or not.
 const char* kFragment = R"(
 in vec2 vLocal;
 in vec2 vHalf;
@@ -76,11 +115,11 @@ bool Filled() {
     int method = int(vFill.x + 0.5);
     float amount = vFill.y;
     int origin = int(vFill.z + 0.5);
-    if (method == 0 || amount >= 1.0) return true;
+    if (method == FILL_NONE || amount >= 1.0) return true;
     if (amount <= 0.0) return false;
     vec2 t = (vLocal + vHalf) / max(2.0 * vHalf, vec2(1e-4));
-    if (method == 1) return (origin == 0 ? t.x : 1.0 - t.x) <= amount;
-    if (method == 2) return (origin == 0 ? t.y : 1.0 - t.y) <= amount;
+    if (method == FILL_HORIZONTAL) return (origin == 0 ? t.x : 1.0 - t.x) <= amount;
+    if (method == FILL_VERTICAL) return (origin == 0 ? t.y : 1.0 - t.y) <= amount;
     // Past the first edge and before the second; a sector over half the turn is what lies
     // outside the smaller one between them the other way round.
     bool afterFirst = vSector.x * vLocal.y - vSector.y * vLocal.x >= 0.0;
@@ -93,39 +132,39 @@ void main() {
     if (!Filled()) discard;
 #endif
     vec4 c = vColor;
-#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2 || SHAPE == 5
+#if SHAPE == SHAPE_ROUND_RECT || SHAPE == SHAPE_BUTTON || SHAPE == SHAPE_FRAME || SHAPE == SHAPE_SHADOW
     float r = min(vRadius, min(vHalf.x, vHalf.y));
 #endif
-#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2
+#if SHAPE == SHAPE_ROUND_RECT || SHAPE == SHAPE_BUTTON || SHAPE == SHAPE_FRAME
     float cover = clamp(0.5 - RoundBox(vLocal, vHalf, r), 0.0, 1.0);
 #endif
-#if SHAPE == 1
+#if SHAPE == SHAPE_BUTTON
     // A button: a darker lip along the bottom and a light band on top.
     float lip = max(4.0, vHalf.y * 0.16);
     if (vLocal.y < -vHalf.y + lip) c.rgb *= 0.74;
     else if (vLocal.y > vHalf.y * 0.25) c.rgb = mix(c.rgb, vec3(1.0), 0.12);
-#elif SHAPE == 2
+#elif SHAPE == SHAPE_FRAME
     float t = max(3.0, min(vHalf.x, vHalf.y) * 0.14);
     float inner = RoundBox(vLocal, vHalf - vec2(t), max(r - t, 0.0));
     cover *= clamp(0.5 + inner, 0.0, 1.0);
-#elif SHAPE == 3
+#elif SHAPE == SHAPE_ELLIPSE
     float e = (length(vLocal / max(vHalf, vec2(1e-4))) - 1.0) * min(vHalf.x, vHalf.y);
     float cover = clamp(0.5 - e, 0.0, 1.0);
-#elif SHAPE == 4
+#elif SHAPE == SHAPE_TEXTURE
     c *= texture(uTex, vUv);
     float cover = 1.0;
-#elif SHAPE == 5
+#elif SHAPE == SHAPE_SHADOW
     float blur = max(vUv.x, 1.0);
     float sd = RoundBox(vLocal, vHalf - vec2(blur), max(r, blur));
     float cover = 1.0 - smoothstep(-blur, blur, sd);
-#elif SHAPE == 6
+#elif SHAPE == SHAPE_DOT
     float q = length(vLocal / max(vHalf, vec2(1e-4)));
     float cover = clamp(1.0 - q, 0.0, 1.0);
     cover = cover * cover * (3.0 - 2.0 * cover);
-#elif SHAPE == 7
+#elif SHAPE == SHAPE_GLYPH
     float cover = texture(uTex, vUv).r;
 #endif
-#if SHAPE == 8
+#if SHAPE == SHAPE_FLAT
     fragColor = c;
 #else
     fragColor = vec4(c.rgb, c.a * cover);
@@ -139,9 +178,11 @@ void main() {
 Vector4 FilledPart(const UiQuad& q, float w, float h) {
     const float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
     const float mx = 1.0f / std::max(w, 1.0f), my = 1.0f / std::max(h, 1.0f);
-    if (q.fillMethod == 1) return q.fillOrigin == 0 ? Vector4(0, 0, amount + mx, 1) : Vector4(1 - amount - mx, 0, 1, 1);
-    if (q.fillMethod == 2) return q.fillOrigin == 0 ? Vector4(0, 0, 1, amount + my) : Vector4(0, 1 - amount - my, 1, 1);
-    if (q.fillMethod != 3 || amount > 0.5f) return {0, 0, 1, 1};
+    if (q.fillMethod == FillMethod::Horizontal)
+        return q.fillOrigin == 0 ? Vector4(0, 0, amount + mx, 1) : Vector4(1 - amount - mx, 0, 1, 1);
+    if (q.fillMethod == FillMethod::Vertical)
+        return q.fillOrigin == 0 ? Vector4(0, 0, 1, amount + my) : Vector4(0, 1 - amount - my, 1, 1);
+    if (q.fillMethod != FillMethod::Radial360 || amount > 0.5f) return {0, 0, 1, 1};
     // A pie slice from the centre: the bounds of the centre, where the slice's two edges leave
     // the box, and the box corners inside the slice (the same angles as the shader's).
     const float hx = w * 0.5f, hy = h * 0.5f;
@@ -208,10 +249,14 @@ ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
 }
 
 UiRenderer::UiRenderer() {
+    const std::string names = ShaderDefines(kSlots) + ShaderDefines(kShapeNames) + ShaderDefines(kFillNames);
+    const std::string vertex = names + kVertex;
     for (int shape = 0; shape < kShapes; ++shape)
         for (int fill = 0; fill < 2; ++fill) {
-            const std::string fragment = fmt::format("#define SHAPE {}\n#define FILL {}\n{}", shape, fill, kFragment);
-            programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), kVertex, fragment.c_str());
+            const std::string fragment =
+                fmt::format("#define SHAPE {}\n#define FILL {}\n{}{}", shape, fill, names, kFragment);
+            programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), vertex.c_str(),
+                                              fragment.c_str());
         }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -219,14 +264,14 @@ UiRenderer::UiRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(Vertex);
     auto attr = [&](GLuint index, GLint size, std::size_t offset) { FloatAttribute(index, size, stride, offset); };
-    attr(0, 2, offsetof(Vertex, x));
-    attr(1, 2, offsetof(Vertex, lx));
-    attr(2, 2, offsetof(Vertex, hx));
-    attr(3, 1, offsetof(Vertex, radius));
-    attr(4, 1, offsetof(Vertex, shape));
-    attr(5, 4, offsetof(Vertex, r));
-    attr(6, 2, offsetof(Vertex, u));
-    attr(7, 4, offsetof(Vertex, fm));
+    attr(kSlotPos, 2, offsetof(Vertex, x));
+    attr(kSlotLocal, 2, offsetof(Vertex, lx));
+    attr(kSlotHalf, 2, offsetof(Vertex, hx));
+    attr(kSlotRadius, 1, offsetof(Vertex, radius));
+    attr(kSlotShape, 1, offsetof(Vertex, shape));
+    attr(kSlotColor, 4, offsetof(Vertex, r));
+    attr(kSlotUv, 2, offsetof(Vertex, u));
+    attr(kSlotFill, 4, offsetof(Vertex, fm));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -370,7 +415,7 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     // Below this inside area (pixels) the extra quads cost more than the plainer pixels save.
     constexpr float kLeastInside = 1500;
     if (q.shape != UiShape::RoundRect && q.shape != UiShape::Button && q.shape != UiShape::Frame) return false;
-    if (q.part != Vector4(0, 0, 1, 1) || (q.fillMethod != 0 && q.fillAmount < 1.0f)) return false;
+    if (q.part != Vector4(0, 0, 1, 1) || (q.fillMethod != FillMethod::None && q.fillAmount < 1.0f)) return false;
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
                          q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
     if (!upright) return false;
@@ -431,7 +476,7 @@ void UiRenderer::Quad(const UiQuad& q) {
     if (SplitInside(q)) return;
     const bool textured = (q.shape == UiShape::Texture || q.shape == UiShape::Glyph) && q.texture;
     const GLuint tex = textured ? q.texture : white_;
-    const bool partly = q.fillMethod != 0 && q.fillAmount < 1.0f;
+    const bool partly = q.fillMethod != FillMethod::None && q.fillAmount < 1.0f;
     const int shape = std::clamp(static_cast<int>(q.shape), 0, kShapes - 1);
     const int program = shape * 2 + (partly ? 1 : 0);
     Vector4 part = q.part;
@@ -446,7 +491,8 @@ void UiRenderer::Quad(const UiQuad& q) {
     // or for a disc's slice of at most a quarter turn a kite around the slice alone.
     Vector2 fbl(part.x, part.y), ftl(part.x, part.w), ftr(part.z, part.w), fbr(part.z, part.y);
     float area = w * h * (part.z - part.x) * (part.w - part.y);
-    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == 3 && q.fillAmount <= 0.25f && w > 8 && h > 8) {
+    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == FillMethod::Radial360 && q.fillAmount <= 0.25f &&
+        w > 8 && h > 8) {
         const float hx = w * 0.5f, hy = h * 0.5f;
         const Vector2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
         const Vector2 s = starts[std::clamp(q.fillOrigin, 0, 3)];
@@ -689,7 +735,7 @@ void UiRenderer::DrawImage(Image& img) {
     q.box = box;
     q.color = color;
     q.radius = img.cornerRadius * ppu;
-    q.fillMethod = static_cast<int>(img.fillMethod);
+    q.fillMethod = img.fillMethod;
     q.fillAmount = img.FillAmount();
     q.fillOrigin = img.fillOrigin;
     q.fillClockwise = img.fillClockwise;
@@ -712,9 +758,9 @@ void UiRenderer::DrawImage(Image& img) {
             s.shape = UiShape::Shadow;
             s.color = Color(0.1f, 0.05f, 0.2f, 0.28f * color.a);
             s.radius = lift;
-            s.fillMethod = 0;
+            s.fillMethod = FillMethod::None;
             // Under an opaque panel only the rim of the shadow around it can be seen.
-            const bool opaque = color.a >= 0.999f && (q.fillMethod == 0 || q.fillAmount >= 1.0f) &&
+            const bool opaque = color.a >= 0.999f && (q.fillMethod == FillMethod::None || q.fillAmount >= 1.0f) &&
                                 std::abs(box.bl.x - box.tl.x) < 1e-3f && std::abs(box.bl.y - box.br.y) < 1e-3f;
             const float r = std::min(q.radius, 0.5f * std::min(box.Width(), box.Height()));
             const float inset = 0.3f * r + 1.0f;

@@ -17,6 +17,7 @@
 #include "app/render/gl_program.h"
 #include "app/render/text_cache.h"
 #include "engine/core/types.h"
+#include "engine/ui/image.h"
 
 namespace rf {
 
@@ -35,7 +36,8 @@ enum class UiShape : int {
     Shadow = 5,
     Dot = 6,
     Glyph = 7,  // coverage from the text atlas's single channel
-    Flat = 8    // the colour as it is: the inside of a panel, where no edge or shading reaches
+    Flat = 8,   // the colour as it is: the inside of a panel, where no edge or shading reaches
+    Count       // not a shape: how many there are
 };
 
 /// A box on screen given by three corners (bottom left, top left, bottom right; pixels, y
@@ -63,7 +65,7 @@ struct UiQuad {
     /// The part of the box drawn, as fractions from its bottom left: x0, y0, x1, y1 (y up). The
     /// shape is still worked out over the whole box, so parts of one box draw it in pieces.
     Vector4 part{0, 0, 1, 1};
-    int fillMethod = 0;  // FillMethod as int
+    FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -189,7 +191,7 @@ private:
     void DrawUiParticles(UIParticle& up);
 
     // One program per shape, plain and partly filled: see kFragment.
-    static constexpr int kShapes = 9;
+    static constexpr int kShapes = static_cast<int>(UiShape::Count);
     GlProgram programs_[kShapes * 2];
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
