@@ -29,6 +29,7 @@
 
 #include "game/content/check_data.h"
 #include "game/content/content_location.h"
+#include "game/operation_check.h"
 
 namespace rf {
 namespace {
@@ -49,7 +50,8 @@ CommandRunner SetupCheckData(CLI::App& sub) {
     auto dir = std::make_shared<std::string>();
     sub.add_option("DIR", *dir, "Content folder to check (default: the folder this build plays)")->type_name("");
     return [dir](const CliContext& ctx) {
-        return CheckDataCommand(dir->empty() ? ctx.contentDir : std::filesystem::path(*dir), *ctx.out, *ctx.err);
+        return CheckDataCommand(dir->empty() ? ctx.contentDir : std::filesystem::path(*dir), *ctx.out, *ctx.err,
+                                &CheckOperationNames);
     };
 }
 

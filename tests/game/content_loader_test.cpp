@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "game/content/check_data.h"
 #include "game/content/content_loader.h"
 #include "game/content/game_content.h"
+#include "game/operation_check.h"
 
 namespace rf {
 namespace {
@@ -235,6 +237,56 @@ const FolderFault kFolderFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentCheckDataFault, ::testing::ValuesIn(kFolderFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The operation a clip event calls is looked for on the object that plays the clip, as the game
+// builds it: in a scene (the boxer's forms) and in a template copied later (the chest).
+struct EventFault {
+    const char* name;
+    const char* file;      // under animations/
+    const char* pointer;   // the event's "op" in it
+    const char* receiver;  // the object the error names
+};
+
+void PrintTo(const EventFault& c, std::ostream* os) { *os << c.name; }
+
+class ContentOperationNames : public ::testing::TestWithParam<EventFault> {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // a case's name holds its suite's
+        dir_ = std::filesystem::temp_directory_path() / ("ringforge_ops_" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::copy(RINGFORGE_DEFAULT_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_P(ContentOperationNames, AClipEventNobodyOffersIsRefusedWithFileAndPointer) {
+    const EventFault& c = GetParam();
+    const std::filesystem::path file = dir_ / "animations" / c.file;
+    Json doc = Json::parse(std::ifstream(file));
+    Json& op = doc[Json::json_pointer(c.pointer)];
+    ASSERT_TRUE(op.is_string()) << c.pointer;
+    op = op.get<std::string>() + "Twice";
+    std::ofstream(file) << doc.dump();
+    EXPECT_EQ(CheckDataCommand(dir_, out_, err_, &CheckOperationNames), 1);
+    EXPECT_THAT(err_.str(),
+                HasSubstr(std::string("animations/") + c.file + ":" + c.pointer + ": no component on " + c.receiver));
+    EXPECT_THAT(err_.str(), HasSubstr("1 error in"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentOperationNames,
+    ::testing::Values(EventFault{"InAScene", "gym_boxer_form1.json", "/states/0/clip/events/1/op", "Player/Form1"},
+                      EventFault{"InATemplate", "run_chest.json", "/states/1/clip/events/0/op", "Chest/ChestModel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentCheckData, TheShippedContentCallsOnlyOperationsThatExist) {
+    EXPECT_EQ(CheckDataCommand(RINGFORGE_DEFAULT_DATA_DIR, out_, err_, &CheckOperationNames), 0) << err_.str();
+}
 
 TEST_F(ContentCheckData, ValidFolderPrintsOneSummaryLine) {
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 0);
