@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,11 @@ inline void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::size_t
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
+
+/// A texture of `size` × `size` straight RGBA pixels (top row first), linearly filtered, clamped
+/// at its edges; DeleteTexture frees it.
+GLuint SquareTexture(int size, const std::vector<uint8_t>& rgba);
+void DeleteTexture(GLuint texture);
 
 /// A number the shaders' text and the C++ side both use (a vertex attribute's slot, a shape, a
 /// fill method), under the name the shader text writes: the text says
