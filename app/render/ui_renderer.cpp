@@ -469,6 +469,8 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     return true;
 }
 
+// ---- one quad: its corners, its batch, what it hides, its vertices -----------------------------
+
 void UiRenderer::Quad(const UiQuad& q) {
     if (q.color.a <= 0.001f) return;
     const float w = q.box.Width(), h = q.box.Height();
@@ -487,10 +489,29 @@ void UiRenderer::Quad(const UiQuad& q) {
         part = Vector4(std::max(part.x, f.x), std::max(part.y, f.y), std::min(part.z, f.z), std::min(part.w, f.w));
     }
     if (part.z - part.x <= 1e-4f || part.w - part.y <= 1e-4f) return;
+    const QuadCorners c = CornersOf(q, part, partly, w, h);
+    const Bounds bounds{std::min({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::min({c.bl.y, c.tl.y, c.br.y, c.tr.y}),
+                        std::max({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::max({c.bl.y, c.tl.y, c.br.y, c.tr.y})};
+    Batch& into = BatchFor(tex, program, bounds);
+    into.quads.push_back(bounds);
+    into.orders.push_back(quadCount_);
+    into.areas.push_back(c.area);
+    NoteWhatItHides(q, bounds, part == Vector4(0, 0, 1, 1) && !partly, w, h);
+    ++quadCount_;
+    into.all = {std::min(into.all.x0, bounds.x0), std::min(into.all.y0, bounds.y0), std::max(into.all.x1, bounds.x1),
+                std::max(into.all.y1, bounds.y1)};
+    EmitCorners(into, q, c, w, h);
+}
+
+UiRenderer::QuadCorners UiRenderer::CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h) {
     // The corners drawn, as fractions of the box from its bottom left (y up): the part's rect,
     // or for a disc's slice of at most a quarter turn a kite around the slice alone.
-    Vector2 fbl(part.x, part.y), ftl(part.x, part.w), ftr(part.z, part.w), fbr(part.z, part.y);
-    float area = w * h * (part.z - part.x) * (part.w - part.y);
+    QuadCorners c;
+    c.fbl = Vector2(part.x, part.y);
+    c.ftl = Vector2(part.x, part.w);
+    c.ftr = Vector2(part.z, part.w);
+    c.fbr = Vector2(part.z, part.y);
+    c.area = w * h * (part.z - part.x) * (part.w - part.y);
     if (partly && q.shape == UiShape::Ellipse && q.fillMethod == FillMethod::Radial360 && q.fillAmount <= 0.25f &&
         w > 8 && h > 8) {
         const float hx = w * 0.5f, hy = h * 0.5f;
@@ -510,58 +531,55 @@ void UiRenderer::Quad(const UiQuad& q) {
         const Vector2 p1 = apex + Vector2(std::cos(a1), std::sin(a1)) * reach;
         const Vector2 pm = apex + bis * (reach / std::cos(sweep * 0.5f));
         auto frac = [&](Vector2 l) { return Vector2((l.x + hx) / w, (l.y + hy) / h); };
-        fbl = frac(apex);
-        ftl = frac(p0);
-        ftr = frac(pm);
-        fbr = frac(p1);
+        c.fbl = frac(apex);
+        c.ftl = frac(p0);
+        c.ftr = frac(pm);
+        c.fbr = frac(p1);
         const auto cross = [](Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; };
-        area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
+        c.area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
     }
-    const Vector2 pbl = q.box.At(fbl.x * w, fbl.y * h), ptl = q.box.At(ftl.x * w, ftl.y * h);
-    const Vector2 pbr = q.box.At(fbr.x * w, fbr.y * h), ptr = q.box.At(ftr.x * w, ftr.y * h);
-    const Bounds bounds{std::min({pbl.x, ptl.x, pbr.x, ptr.x}), std::min({pbl.y, ptl.y, pbr.y, ptr.y}),
-                        std::max({pbl.x, ptl.x, pbr.x, ptr.x}), std::max({pbl.y, ptl.y, pbr.y, ptr.y})};
+    c.bl = q.box.At(c.fbl.x * w, c.fbl.y * h);
+    c.tl = q.box.At(c.ftl.x * w, c.ftl.y * h);
+    c.br = q.box.At(c.fbr.x * w, c.fbr.y * h);
+    c.tr = q.box.At(c.ftr.x * w, c.ftr.y * h);
+    return c;
+}
 
+UiRenderer::Batch& UiRenderer::BatchFor(GLuint tex, int program, const Bounds& bounds) {
     // The latest batch of this kind that nothing drawn after it overlaps this quad; else a new one.
-    Batch* into = nullptr;
     const std::size_t stop = batchCount_ > kBatchLookBack ? batchCount_ - kBatchLookBack : 0;
     for (std::size_t i = batchCount_; i-- > stop;) {
         Batch& b = batches_[i];
-        if (b.texture == tex && b.program == program) {
-            into = &b;
-            break;
-        }
+        if (b.texture == tex && b.program == program) return b;
         if (!b.all.Overlaps(bounds)) continue;
         const bool covered =
             std::any_of(b.quads.begin(), b.quads.end(), [&](const Bounds& o) { return o.Overlaps(bounds); });
         if (covered) break;
     }
-    if (!into) {
-        if (batchCount_ == batches_.size()) batches_.emplace_back();
-        into = &batches_[batchCount_++];
-        into->texture = tex;
-        into->program = program;
-        into->vertices.clear();
-        into->quads.clear();
-        into->orders.clear();
-        into->areas.clear();
-        into->all = bounds;
-    }
-    into->quads.push_back(bounds);
-    into->orders.push_back(quadCount_);
-    into->areas.push_back(area);
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    Batch& into = batches_[batchCount_++];
+    into.texture = tex;
+    into.program = program;
+    into.vertices.clear();
+    into.quads.clear();
+    into.orders.clear();
+    into.areas.clear();
+    into.all = bounds;
+    return into;
+}
+
+void UiRenderer::NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h) {
     // An opaque upright panel or button hides whatever it covers inside its rounded corners
     // (a rect inset by 0.3 of the radius lies inside them) and its anti-aliased edge (pixel
     // centres within half a pixel of a straight edge are only partly covered).
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f;
-    const bool whole = part == Vector4(0, 0, 1, 1);
-    if (upright && whole && !partly && q.color.a >= 0.999f &&
-        (q.shape == UiShape::RoundRect || q.shape == UiShape::Button || q.shape == UiShape::Flat)) {
+    if (!upright || !whole || q.color.a < 0.999f) return;
+    if (q.shape == UiShape::RoundRect || q.shape == UiShape::Button || q.shape == UiShape::Flat) {
         const float r = std::min(q.radius, 0.5f * std::min(w, h));
         const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
         const Bounds inside{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
         if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
-    } else if (upright && whole && !partly && q.color.a >= 0.999f && q.shape == UiShape::Ellipse) {
+    } else if (q.shape == UiShape::Ellipse) {
         // An opaque disc hides the rect inscribed in it, a pixel inside its anti-aliased edge.
         const float m = std::min(w, h) * 0.5f;
         if (m > 4) {
@@ -571,29 +589,28 @@ void UiRenderer::Quad(const UiQuad& q) {
                 {{cx - w * 0.5f * k, cy - h * 0.5f * k, cx + w * 0.5f * k, cy + h * 0.5f * k}, quadCount_});
         }
     }
-    ++quadCount_;
-    into->all = {std::min(into->all.x0, bounds.x0), std::min(into->all.y0, bounds.y0),
-                 std::max(into->all.x1, bounds.x1), std::max(into->all.y1, bounds.y1)};
+}
 
+void UiRenderer::EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h) {
     const float hx = w * 0.5f, hy = h * 0.5f;
     auto v = [&](Vector2 p, float lx, float ly, float u, float vv) {
-        into->vertices.push_back({p.x, p.y, lx, ly, hx, hy, q.radius, static_cast<float>(q.shape), q.color.r, q.color.g,
-                                  q.color.b, q.color.a, u, vv, static_cast<float>(q.fillMethod), q.fillAmount,
-                                  static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f});
+        into.vertices.push_back({p.x, p.y, lx, ly, hx, hy, q.radius, static_cast<float>(q.shape), q.color.r, q.color.g,
+                                 q.color.b, q.color.a, u, vv, static_cast<float>(q.fillMethod), q.fillAmount,
+                                 static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f});
     };
     // The shadow shape keeps its blur in the uv slot.
     const bool blur = q.shape == UiShape::Shadow;
-    auto corner = [&](Vector2 p, float fx, float fy) {
-        const float u = blur ? q.radius : q.uv.x + (q.uv.z - q.uv.x) * fx;
-        const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * fy;
-        v(p, -hx + fx * w, -hy + fy * h, u, vv);
+    auto corner = [&](Vector2 p, Vector2 f) {
+        const float u = blur ? q.radius : q.uv.x + (q.uv.z - q.uv.x) * f.x;
+        const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * f.y;
+        v(p, -hx + f.x * w, -hy + f.y * h, u, vv);
     };
-    corner(pbl, fbl.x, fbl.y);
-    corner(ptl, ftl.x, ftl.y);
-    corner(ptr, ftr.x, ftr.y);
-    corner(pbl, fbl.x, fbl.y);
-    corner(ptr, ftr.x, ftr.y);
-    corner(pbr, fbr.x, fbr.y);
+    corner(c.bl, c.fbl);
+    corner(c.tl, c.ftl);
+    corner(c.tr, c.ftr);
+    corner(c.bl, c.fbl);
+    corner(c.tr, c.ftr);
+    corner(c.br, c.fbr);
 }
 
 void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float holeX1, float holeY1) {

@@ -185,6 +185,19 @@ private:
     // after it paint over (an upright quad is cut around them). With `recolour`, the quad's part
     // `q` in that colour instead (a merge's region).
     void EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour = nullptr);
+    /// A quad's four corners on screen (bl, tl, tr, br) with the fractions of its box they sit
+    /// at (from its bottom left, y up), and the area they enclose in pixels.
+    struct QuadCorners {
+        Vector2 bl{0}, tl{0}, tr{0}, br{0};
+        Vector2 fbl{0}, ftl{0}, ftr{0}, fbr{0};
+        float area = 0;
+    };
+    // Quad's steps: the corners it draws (the filled part, or a slice's kite), the batch it
+    // joins, the occluder it adds when opaque, its six vertices.
+    static QuadCorners CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h);
+    Batch& BatchFor(GLuint tex, int program, const Bounds& bounds);
+    void NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h);
+    static void EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);

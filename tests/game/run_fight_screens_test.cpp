@@ -215,9 +215,10 @@ TEST_F(RunFightScreensTest, AFailedReviveAdsNoticeLeavesTheCountdownReadable) {
     ASSERT_EQ(notice->text, "Oopsie something went wrong");
     SceneObject* digits = Find("Canvas/RevivePanel/Card/TxtTimer");
     for (int f = 0; f < kFps * 2 && Find(kRevivePanel)->ActiveSelf(); ++f) {
-        if (notice->color.a > 0.05f)
+        if (notice->color.a > 0.05f) {
             EXPECT_FALSE(Overlap(ScreenRectOf(notice->gameObject()), ScreenRectOf(digits)))
                 << "frame " << f << ": the notice covers \"" << TextOf("Canvas/RevivePanel/Card/TxtTimer") << "\"";
+        }
         if (HasFailure()) break;
         Frames(1);
     }
