@@ -15,7 +15,7 @@ namespace {
 using glm::vec2;
 
 Vector3 Hex(unsigned v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
-const Vector3 kInk = Hex(0x2A2238);  // every icon's outline
+const Vector3 kOutlineInk = Hex(0x2A2238);  // every icon's outline
 // The badge of an id nobody draws.
 const Vector3 kBadge = Hex(0x9AA3B5), kBadgeMark = Hex(0xFFFFFF);
 
@@ -60,7 +60,7 @@ IconImage Render(const std::vector<IconShape>& shapes, int size) {
     img.rgba.assign(static_cast<size_t>(size) * size * 4, 0);
     const float px = 1.0f / size;
     const float outlineW = 0.035f;
-    const Vector3 ink = kInk;
+    const Vector3 ink = kOutlineInk;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             vec2 p{(x + 0.5f) * px, (y + 0.5f) * px};
