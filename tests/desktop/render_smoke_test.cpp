@@ -23,6 +23,7 @@
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/screen_capture.h"
+#include "engine/gfx/shadow_caster.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
@@ -146,6 +147,24 @@ TEST_F(DesktopRenderTest, BoxesAreDrawnAtTheirWorldTransformsIncludingParents) {
     for (int x = 0; x < kW / 2 - 40; ++x)
         if (At(x, kH / 2).g > 150 && At(x, kH / 2).r < 120) ++greenLeft;
     EXPECT_GT(greenLeft, 10);
+}
+
+TEST_F(DesktopRenderTest, AShadowCasterDarkensTheGroundUnderItAndAPlainObjectDoesNot) {
+    Box("Ground", {0, -1.5f, 0}, Color(0.9f, 0.9f, 0.9f), {8, 0.1f, 8});
+    SceneObject* figure = Box("Figure", {0, 0, 0}, Color(1.0f, 0.2f, 0.2f), {0.6f, 0.6f, 0.6f});
+    // The ground just under the figure, seen from the camera below the figure's own image.
+    auto groundUnder = [&] {
+        Draw();
+        int sum = 0;
+        for (int x = kW / 2 - 4; x <= kW / 2 + 4; ++x) sum += At(x, 720).r + At(x, 720).g + At(x, 720).b;
+        return sum;
+    };
+    const int plain = groundUnder();
+    figure->AddComponent<ShadowCaster>();
+    const int shaded = groundUnder();
+    EXPECT_LT(shaded, plain * 3 / 4) << "the caster's blob lies on the ground below it";
+    figure->GetComponent<ShadowCaster>()->SetEnabled(false);
+    EXPECT_EQ(groundUnder(), plain) << "a disabled caster casts nothing";
 }
 
 TEST_F(DesktopRenderTest, SkinnedPiecesFollowTheirBones) {
