@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing Ringforge need and that
 # are missing. Safe to run again: apt is asked only when something is missing.
-# Usage: scripts/install-deps.sh [--web]   (--web: also the browser build's and its test's;
-# --fuzz is still accepted; clang is always installed now)
+# Usage: scripts/install-deps.sh [--web] [--cluster]   (--web: also the browser build's and its
+# test's; --cluster: the one-node Slurm cluster of the cluster test; --fuzz is still accepted;
+# clang is always installed now)
 set -euo pipefail
 
 packages=(
@@ -13,11 +14,14 @@ packages=(
     # libraries
     libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev libsqlitecpp-dev libcli11-dev
     libsdl2-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
+    # the fonts of the scripts DejaVu lacks (Chinese): the game falls back to it glyph by glyph
+    fonts-droid-fallback
     # tests and benchmarks; clang builds the sanitizer and fuzz presets (libclang-rt holds
     # its sanitizer and libFuzzer runtimes)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    # the format check of the test command
-    clang-format
+    # the format check of the test command; the message catalogues' tools (msgfmt --check,
+    # xgettext and msgmerge for scripts/extract-messages.py)
+    clang-format gettext python3
     # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
     # for the Debian package's Depends (cpack -G DEB); lintian for scripts/check-deb.sh
     desktop-file-utils appstream groff-base dpkg-dev lintian
@@ -28,14 +32,21 @@ packages=(
 
 # The browser build and its test (--web): Debian's emscripten, chromium with its driver for
 # selenium; only the web stages ask for them (scripts/test.sh, scripts/play.sh --web).
-web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-core)
+web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-core
+    # the page's Chinese font: cut to the glyphs the catalogues use (pyftsubset)
+    fonts-droid-fallback python3-fonttools)
 
-usage() { sed -n '2,5s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+# The cluster test's scheduler (--cluster): Slurm's controller, node daemon and commands, and
+# munge, which authenticates them; the test command's cluster stage asks for them.
+cluster_packages=(slurm-wlm munge)
+
+usage() { sed -n '2,6s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
 for arg in "$@"; do
     case "$arg" in
         --fuzz) ;;  # clang is in the list above for every preset that needs it
         --web) packages+=("${web_packages[@]}") ;;
+        --cluster) packages+=("${cluster_packages[@]}") ;;
         -h | --help) usage; exit 0 ;;
         *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
     esac
