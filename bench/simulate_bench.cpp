@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/sim/bot.h"
 #include "app/automation/driver.h"
+#include "app/sim/bot.h"
 #include "engine/core/log.h"
 
 namespace {

@@ -16,14 +16,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/automation/bench_screens.h"
+#include "app/automation/driver.h"
+#include "app/automation/session_record.h"
 #include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
 #include "app/desktop/offscreen_renderer.h"
-#include "app/automation/bench_screens.h"
-#include "app/automation/driver.h"
-#include "app/automation/session_record.h"
 #include "app/render/ad_overlay.h"
 #include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"

@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "app/desktop/offscreen_renderer.h"
 #include "app/automation/driver.h"
+#include "app/desktop/offscreen_renderer.h"
 #include "engine/core/application.h"
 
 namespace rf {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli.h"
 #include "app/automation/driver.h"
+#include "app/cli.h"
 #include "app/sim/simulate.h"
 #include "engine/core/log.h"
 
