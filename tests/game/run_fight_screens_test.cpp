@@ -2,6 +2,8 @@
 // over the bars above the heads, the result panels' rewards and their claims while a rewarded
 // ad is out, the failure notice beside the revive countdown, the damage numbers over the
 // fighter who was hit and the hit sparks on the struck body.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -19,9 +21,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/core/currency_manager.h"
+#include "game/fight/enemy_health_bar.h"
 #include "game/fight/face_logic.h"
 #include "game/fight/knock_out.h"
 #include "game/fight/player_fight.h"
+#include "game/fight/player_health_bar.h"
 #include "game/fight/toggle_ragdoll.h"
 #include "game/fight/turn_on_ragdoll.h"
 #include "game/fight/ui_win.h"
@@ -133,6 +137,39 @@ TEST_F(RunFightScreensTest, BackClosesTheFightsSettingsAndTheFightGoesOn) {
     EXPECT_FALSE(Shown("Canvas/SettingFightPanel"));
     EXPECT_EQ(Engine().ActiveScene().BuildIndex(), 2) << "closing is not leaving";
     EXPECT_EQ(State(), PlayerState::Fight);
+}
+
+// The settings panel stops the fight under it: neither fighter moves or is hurt, the enemy's
+// next attack waits, no key punches, however long it stays open; closed, all goes on from there.
+TEST_F(RunFightScreensTest, TheFightStandsStillUnderItsSettingsAndGoesOnWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(EnterFight());
+    Seconds(1.3f);  // the enemy is into his first attacks
+    SceneObject* enemy = SceneObject::FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    const Animator* enemyAnim = enemy->GetComponentInChildren<Animator>();
+    ASSERT_NE(enemyAnim, nullptr);
+    // Where the fight stands: both healths and places, the enemy's animation state and time.
+    auto now = [&] {
+        SceneObject* bars = Find("Canvas/HealthBars");
+        return fmt::format(
+            "hp {} / {}, z {} / {}, enemy {} at {}", bars->GetComponentInChildren<PlayerHealthBar>(true)->currentHp,
+            bars->GetComponentInChildren<EnemyHealthBar>(true)->currentHp, Find("Player")->transform()->Position().z,
+            enemy->transform()->Position().z, enemyAnim->CurrentStateName(), enemyAnim->NormalizedTime());
+    };
+    auto playerHp = [&] { return Find("Canvas/HealthBars")->GetComponentInChildren<PlayerHealthBar>(true)->currentHp; };
+    Find("Canvas/Hud/BtnSetting")->GetComponent<Button>()->Press();
+    ASSERT_TRUE(Shown("Canvas/SettingFightPanel"));
+    const std::string opened = now();
+    for (int second = 0; second < 10; ++second) {
+        Input::PressKey(KeyCode::Space);
+        Seconds(1);
+        ASSERT_EQ(now(), opened) << "after " << second + 1 << " s under the panel";
+    }
+    EXPECT_FALSE(Shown(kRevivePanel));
+    Find("Canvas/SettingFightPanel/Card/BtnClose")->GetComponent<Button>()->Press();
+    EXPECT_EQ(now(), opened) << "it goes on from where it stood";
+    const float hp = playerHp();
+    EXPECT_TRUE(RunUntil([&] { return playerHp() < hp; }, kFps * 10)) << "the enemy attacks again";
 }
 
 // ---- the result panels -----------------------------------------------------------------------
