@@ -5,12 +5,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/application.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/input.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
@@ -23,6 +25,7 @@
 #include "game/core/currency_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/face_logic.h"
+#include "game/ui/screen_follow.h"
 #include "game/fight/knock_out.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_health_bar.h"
@@ -170,6 +173,37 @@ TEST_F(RunFightScreensTest, TheFightStandsStillUnderItsSettingsAndGoesOnWhereItW
     EXPECT_EQ(now(), opened) << "it goes on from where it stood";
     const float hp = playerHp();
     EXPECT_TRUE(RunUntil([&] { return playerHp() < hp; }, kFps * 10)) << "the enemy attacks again";
+}
+
+// The enemy's health lives in his bar: whether the bar is on screen or not (a scene may hang it
+// anywhere, even behind the camera) it counts every hit, so the fight can be won; it draws only
+// while its point is in view, and goes with his last hit.
+TEST_F(RunFightScreensTest, TheEnemysBarCountsHitsWhereverItHangsAndGoesWithHisLastHit) {
+    const struct {
+        const char* name;
+        std::optional<Vector3> worldOffset;  // none: as the prefab hangs it
+        bool drawn;
+    } cases[] = {{"over his head", std::nullopt, true}, {"far above the camera", Vector3{0, 1000, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWideState::ResetAll();
+        PlayerPrefSave::SetAttack(20);
+        ASSERT_NO_FATAL_FAILURE(EnterFight());
+        SceneObject* enemy = SceneObject::FindWithTag("Enemy");
+        ASSERT_NE(enemy, nullptr);
+        EnemyHealthBar* bar = Find("Canvas/HealthBars")->GetComponentInChildren<EnemyHealthBar>();
+        ASSERT_NE(bar, nullptr);
+        if (c.worldOffset) enemy->GetComponentInChildren<ScreenFollow>()->worldOffset = *c.worldOffset;
+        Frames(2);
+        EXPECT_EQ(bar->enemyBar->DrawnAlpha() > 0, c.drawn);
+        const float full = bar->currentHp;
+        ASSERT_TRUE(PunchUntil([&] { return bar->currentHp < full; }, 5)) << "a punch lands";
+        ASSERT_TRUE(PunchUntil([&] { return bar->currentHp <= 0; }, 60)) << "and the enemy can be beaten";
+        Frames(1);
+        EXPECT_EQ(bar->enemyBar->DrawnAlpha(), 0.0f) << "no empty bar over the fallen enemy";
+        EXPECT_EQ(bar->txtEnemyHealth->DrawnAlpha(), 0.0f);
+        EXPECT_TRUE(RunUntil([&] { return Find(kWinPanel)->ActiveSelf(); }, kFps * 5));
+    }
 }
 
 // ---- the result panels -----------------------------------------------------------------------
