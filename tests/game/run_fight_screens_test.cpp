@@ -25,7 +25,6 @@
 #include "game/core/currency_manager.h"
 #include "game/fight/enemy_health_bar.h"
 #include "game/fight/face_logic.h"
-#include "game/ui/screen_follow.h"
 #include "game/fight/knock_out.h"
 #include "game/fight/player_fight.h"
 #include "game/fight/player_health_bar.h"
@@ -34,6 +33,7 @@
 #include "game/fight/ui_win.h"
 #include "game/meta/noti_manager.h"
 #include "game/run/weapon_stat.h"
+#include "game/ui/screen_follow.h"
 #include "tests/game/run_fixture.h"
 
 namespace rf::runtest {
@@ -284,14 +284,20 @@ TEST_F(RunFightScreensTest, AFailedReviveAdsNoticeLeavesTheCountdownReadable) {
     Find("Canvas/RevivePanel/Card/BtnRevive")->GetComponent<Button>()->Press();
     Text* notice = NotiManager::instance->txtDes.Get();
     ASSERT_EQ(notice->text, "Oopsie something went wrong");
-    SceneObject* digits = Find("Canvas/RevivePanel/Card/TxtTimer");
+    // Neither the countdown nor the panel's title "KNOCKED OUT!" lies under the notice.
+    const char* const labels[] = {"Canvas/RevivePanel/Card/TxtTimer", "Canvas/RevivePanel/Card/TxtTitle"};
+    int shown = 0;
     for (int f = 0; f < kFps * 2 && Find(kRevivePanel)->ActiveSelf(); ++f) {
-        if (notice->color.a > 0.05f)
-            EXPECT_FALSE(Overlap(ScreenRectOf(notice->gameObject()), ScreenRectOf(digits)))
-                << "frame " << f << ": the notice covers \"" << TextOf("Canvas/RevivePanel/Card/TxtTimer") << "\"";
+        if (notice->color.a > 0.05f) {
+            ++shown;
+            for (const char* path : labels)
+                EXPECT_FALSE(Overlap(ScreenRectOf(notice->gameObject()), InkRect(Find(path))))
+                    << "frame " << f << ": the notice covers \"" << TextOf(path) << "\"";
+        }
         if (HasFailure()) break;
         Frames(1);
     }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RunFightScreensTest, EachOpponentWearsAnExpressionDrawnWhenHeAppears) {
@@ -428,6 +434,9 @@ TEST_P(RunDamageNumberTest, DamageNumbersRiseOverTheFighterHitEachReadable) {
             const float otherX = OnScreen(other->transform()->Position()).x;
             EXPECT_LT(std::abs(r.Center().x - hitX), std::abs(r.Center().x - otherX))
                 << "\"" << t->text << "\" is nearer the fighter who was not hit";
+            // Beside him, not far off: within about a number and a half of his middle.
+            const float unit = ScreenRectOf(o).width / AsRect(o->transform())->SizeDelta().x;
+            EXPECT_LT(std::abs(r.Center().x - hitX), 220 * unit) << "\"" << t->text << "\" strays from the fighter";
             for (const Rect& before : shown) EXPECT_FALSE(Overlap(r, before)) << "\"" << t->text << "\" on another";
             shown.push_back(r);
         }
