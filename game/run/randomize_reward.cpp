@@ -54,7 +54,7 @@ void RandomizeReward::ShowRoom() {
     const bool merges = !room && BoardCanMerge(mergeArea.Get());
     if (Text* line = txtBoardFull.Get()) {
         if (line->gameObject()->ActiveSelf() == room) line->gameObject()->SetActive(!room);
-        const char* says = merges ? "The board is full: merge two items to make room" : "The board is full";
+        const char* says = merges ? "Board full: merge two items to make room" : "The board is full";
         if (!room && line->text != says) line->text = says;
     }
     if (SceneObject* button = btnGoOn.Get(); button && button->ActiveSelf() != (!room && !merges))

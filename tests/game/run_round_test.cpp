@@ -276,7 +276,7 @@ TEST_F(RunChestTest, AFullBoardAsksForRoomOrOffersAWayOn) {
     FillBoard(3);
     Frames(1);
     EXPECT_TRUE(Shown("Canvas/ChestReward/TxtBoardFull"));
-    EXPECT_EQ(TextOf("Canvas/ChestReward/TxtBoardFull"), "The board is full: merge two items to make room");
+    EXPECT_EQ(TextOf("Canvas/ChestReward/TxtBoardFull"), "Board full: merge two items to make room");
     EXPECT_FALSE(Shown("Canvas/ChestReward/BtnGoOn")) << "the choice is still the player's";
     DragSlot(1, Find("Canvas/Hud/MergeDisplay/MergeArea/Slot0"));
     Frames(1);
