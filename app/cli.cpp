@@ -4,6 +4,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "app/automation/replay.h"
 #include "app/automation/session_record.h"
 #include "app/sim/simulate.h"
+#include "app/sim/sweep.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -280,6 +282,9 @@ struct SimulateArgs {
     std::string seeds;  // "A-B" or "A": a sweep
     int jobs = 0;       // 0: every processor
     bool merge = false;
+    std::vector<std::string> sets;  // FILE:POINTER=VALUE changes to the content tables
+    std::string variants;           // a variants file
+    int task = -1, tasks = 0;       // a share of the sweep (an array job's task)
 };
 
 /// "A-B" (A <= B) or "A": the seeds of a sweep; false for anything else.
@@ -315,6 +320,21 @@ CommandRunner SetupSimulate(CLI::App& sub) {
         ->check(CLI::Range(1, 4096));
     sub.add_flag("--merge", args->merge,
                  "Play nothing: sum up the per-run files that earlier sweeps of these seeds left in the data folder");
+    sub.add_option("--set", args->sets,
+                   "Change the content in memory: FILE:POINTER=VALUE, FILE:POINTER*=FACTOR or FILE:POINTER+=AMOUNT "
+                   "(repeatable; docs/balance.md)")
+        ->type_name("CHANGE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    sub.add_option("--variants", args->variants,
+                   "A sweep of design variants: a JSON file of variant name -> list of changes")
+        ->type_name("FILE");
+    sub.add_option("--task", args->task, "Play only this task's share of the sweep (from 0; with --tasks)")
+        ->type_name("I")
+        ->check(CLI::Range(0, 1000000));
+    sub.add_option("--tasks", args->tasks, "The sweep is cut into N tasks (an array job's size)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
     return [args](const CliContext& ctx) {
         SimulateOptions o;
         o.dataDir = ctx.dataDir;
@@ -325,10 +345,32 @@ CommandRunner SetupSimulate(CLI::App& sub) {
         o.adOptions = ctx.adOptions;
         o.memoryAt = args->memoryAt;
         o.progress = ::isatty(STDERR_FILENO) != 0;
-        if (args->seeds.empty()) {
-            if (args->jobs != 0 || args->merge) {
-                *ctx.err << "ringforge: simulate: --jobs and --merge belong to a sweep (--seeds A-B)\n";
+        for (const std::string& text : args->sets) {
+            std::string error;
+            std::optional<ContentChange> change = ParseContentChange(text, error);
+            if (!change) {
+                *ctx.err << "ringforge: simulate: --set " << error << "\n";
                 return static_cast<int>(kExitUsage);
+            }
+            o.changes.push_back(std::move(*change));
+        }
+        // Changes without variants are one variant, "changed": its runs do not overwrite the
+        // runs of the content as it is.
+        if (!o.changes.empty() && args->variants.empty()) o.variant = "changed";
+        if (args->seeds.empty()) {
+            if (args->jobs != 0 || args->merge || !args->variants.empty() || args->task >= 0 || args->tasks > 0) {
+                *ctx.err << "ringforge: simulate: --jobs, --merge, --variants, --task and --tasks belong to a sweep "
+                            "(--seeds A-B)\n";
+                return static_cast<int>(kExitUsage);
+            }
+            if (!o.changes.empty()) {
+                ContentErrors errors;
+                CheckChangedContent(o.contentDir, o.changes, errors);
+                for (const ContentError& e : errors.All()) *ctx.err << "ringforge: simulate: " << e.Text() << "\n";
+                if (!errors.Empty()) {
+                    *ctx.err << "ringforge: simulate: the changed content is invalid; nothing was played\n";
+                    return static_cast<int>(kExitUsage);
+                }
             }
             return RunSimulation(o, *ctx.out, *ctx.err);
         }
@@ -342,10 +384,39 @@ CommandRunner SetupSimulate(CLI::App& sub) {
             *ctx.err << "ringforge: simulate: --seeds plays many seeds; --seed and --memory-at are for one run\n";
             return static_cast<int>(kExitUsage);
         }
+        if ((args->task >= 0) != (args->tasks > 0 && !args->merge) || (args->merge && args->task >= 0)) {
+            *ctx.err << "ringforge: simulate: a task plays its share with --task I --tasks N (I from 0 to N-1); a "
+                        "merge takes only --tasks N\n";
+            return static_cast<int>(kExitUsage);
+        }
+        if (args->task >= args->tasks && args->task >= 0) {
+            *ctx.err << "ringforge: simulate: --task " << args->task << " is not one of the " << args->tasks
+                     << " tasks (0 to " << args->tasks - 1 << ")\n";
+            return static_cast<int>(kExitUsage);
+        }
+        if (!args->variants.empty()) {
+            std::string error;
+            if (!ReadSimulateVariants(args->variants, sweep.variants, error)) {
+                *ctx.err << "ringforge: simulate: --variants " << error << "\n";
+                return static_cast<int>(kExitUsage);
+            }
+            // The file's name names the summary: it may hold '-' and '.' too, but no other sign.
+            sweep.variantsName = std::filesystem::path(args->variants).stem().string();
+            std::string plain = sweep.variantsName;
+            std::replace_if(
+                plain.begin(), plain.end(), [](char c) { return c == '-' || c == '.'; }, '_');
+            if (!ValidVariantName(plain)) {
+                *ctx.err << "ringforge: simulate: --variants: the file's name (" << sweep.variantsName
+                         << ") names the summary: 1 to 40 letters, digits, '_', '-' and '.' before .json\n";
+                return static_cast<int>(kExitUsage);
+            }
+        }
         o.progress = false;
         sweep.run = o;
         sweep.jobs = args->jobs > 0 ? args->jobs : OnlineProcessors();
         sweep.mergeOnly = args->merge;
+        sweep.task = std::max(0, args->task);
+        sweep.tasks = args->tasks;
         return RunSweep(sweep, *ctx.out, *ctx.err);
     };
 }

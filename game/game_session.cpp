@@ -48,7 +48,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     }
 
     ContentErrors contentErrors;
-    std::unique_ptr<GameContent> content = GameContent::Load(options_.contentDir, contentErrors);
+    std::unique_ptr<GameContent> content =
+        GameContent::Load(options_.contentDir, contentErrors, {}, options_.contentChanges);
     if (!content) {
         for (const auto& e : contentErrors.All()) errors_.push_back(e.Text());
         if (errors_.empty()) errors_.push_back("cannot load the content in " + options_.contentDir.string());

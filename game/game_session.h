@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/store/device_clock.h"
+#include "game/content/content_changes.h"
 
 namespace rf {
 
@@ -25,6 +26,8 @@ struct SessionOptions {
     bool dev = false;            // development controls
     /// Ad network options as given on the command line ("--ad-fill", value), applied last.
     std::vector<std::pair<std::string, std::string>> adOptions;
+    /// Changes made to the content tables in memory before they are checked (a design variant).
+    std::vector<ContentChange> contentChanges;
     /// Deterministic runs only: where the device clock's "now" comes from instead of the fixed
     /// start moment moving with unscaled time (a recorded window session and its replay).
     std::function<DeviceClock::TimePoint()> clock;

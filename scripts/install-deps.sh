@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing Ringforge need and that
 # are missing. Safe to run again: apt is asked only when something is missing.
-# Usage: scripts/install-deps.sh [--play] [--web]
+# Usage: scripts/install-deps.sh [--play] [--web] [--cluster]
 #   (no option)  what playing and every test need (scripts/test.sh, the package)
 #   --play       only what building and playing the game needs (scripts/play.sh)
 #   --web        also the browser build's (emscripten), and without --play its test's (chromium)
+#   --cluster    also the one-node Slurm cluster of the cluster test (slurm-wlm, munge)
 set -euo pipefail
 
 # Building and playing the game.
@@ -40,14 +41,19 @@ test_packages=(
 web_packages=(emscripten fonts-dejavu-core)
 web_test_packages=(chromium chromium-driver python3-selenium)
 
-usage() { sed -n '2,7s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+# The cluster test's scheduler (--cluster): Slurm's controller, node daemon and commands, and
+# munge, which authenticates them; the test command's cluster stage asks for them.
+cluster_packages=(slurm-wlm munge)
 
-play_only=0 web=0
+usage() { sed -n '2,8s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+
+play_only=0 web=0 cluster=0
 for arg in "$@"; do
     case "$arg" in
         --fuzz) ;;  # clang is in the test list for every preset that needs it
         --play) play_only=1 ;;
         --web) web=1 ;;
+        --cluster) cluster=1 ;;
         -h | --help) usage; exit 0 ;;
         *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
     esac
@@ -56,6 +62,7 @@ packages=("${play_packages[@]}")
 if [[ $play_only -eq 0 ]]; then packages+=("${test_packages[@]}"); fi
 if [[ $web -eq 1 ]]; then packages+=("${web_packages[@]}"); fi
 if [[ $web -eq 1 && $play_only -eq 0 ]]; then packages+=("${web_test_packages[@]}"); fi
+if [[ $cluster -eq 1 ]]; then packages+=("${cluster_packages[@]}"); fi
 
 say() { echo "install-deps.sh: $*" >&2; }
 

@@ -2,7 +2,8 @@
 # Runs every test: installs what is missing, checks the format (scripts/check-format.sh), builds
 # the release preset (g++, one object per source and the hardening flags: the configuration that
 # ships) and runs its tests, packs its Debian package and has lintian judge it
-# (scripts/check-deb.sh --lint-only), then builds and runs the tests again under address and
+# (scripts/check-deb.sh --lint-only), plays a sweep through a one-node Slurm cluster started in a
+# scratch folder (the cluster stage), then builds and runs the tests again under address and
 # undefined-behaviour sanitizers (asan preset, clang, unity batches; its sanitizer options are set
 # in CMakePresets.json), then builds the browser build and plays it in headless chromium (the web
 # stage). Exits non-zero on any failure.
@@ -42,6 +43,14 @@ if ! cpack --preset release >/dev/null; then
 elif ! bash scripts/check-deb.sh --lint-only; then
     failed+=("release: lintian")
 fi
+# A sweep through a one-node Slurm cluster started in a scratch folder, on the release build
+# just tested (ctest --preset cluster; it starts and stops its own daemons).
+echo "==> cluster: install the scheduler's packages"
+if ! bash scripts/install-deps.sh --cluster; then
+    failed+=("cluster: packages")
+elif ! ctest --preset cluster; then
+    failed+=("cluster: tests")
+fi
 run_preset asan
 # The browser build played in headless chromium (its ctest builds the web preset itself).
 echo "==> web: install the browser build's packages"
@@ -56,4 +65,4 @@ if [[ ${#failed[@]} -ne 0 ]]; then
     echo "scripts/test.sh: FAILED (${elapsed}s): ${failed[*]}" >&2
     exit 1
 fi
-echo "scripts/test.sh: every test passed in the release and asan builds and in the browser, lintian passed the package (${elapsed}s)"
+echo "scripts/test.sh: every test passed in the release and asan builds, through Slurm and in the browser, lintian passed the package (${elapsed}s)"

@@ -2,6 +2,7 @@
 // the rows printed, written as CSV and drawn as an SVG chart.
 #include "app/sim/simulate.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -117,8 +119,13 @@ std::string SimulatedAdFill(const SimulateOptions& options) {
     return fill;
 }
 
-/// ", without ads", ", ads always filled" or ", ad fill 0.5" for a chart's title; empty when no
-/// fill was given.
+void PrintSimulateMemory(std::ostream& out, int level) {
+    const auto [rss, hwm] = ProcessMemoryKiB();
+    out << fmt::format("memory after level {}: VmRSS {} kB, VmHWM {} kB", level, rss, hwm) << std::endl;
+}
+
+}  // namespace
+
 std::string AdFillTitle(const SimulateOptions& options) {
     const std::string fill = SimulatedAdFill(options);
     if (fill.empty()) return "";
@@ -126,13 +133,6 @@ std::string AdFillTitle(const SimulateOptions& options) {
     if (fill == "always") return ", ads always filled";
     return ", ad fill " + fill;
 }
-
-void PrintSimulateMemory(std::ostream& out, int level) {
-    const auto [rss, hwm] = ProcessMemoryKiB();
-    out << fmt::format("memory after level {}: VmRSS {} kB, VmHWM {} kB", level, rss, hwm) << std::endl;
-}
-
-}  // namespace
 
 std::pair<int64_t, int64_t> ProcessMemoryKiB() {
     std::ifstream status("/proc/self/status");
@@ -306,6 +306,7 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
     session.fresh = true;
     session.seed = options.seed;
     session.adOptions = options.adOptions;
+    session.contentChanges = options.changes;
     Driver driver(session);
     if (!driver.Ok()) {
         err << "ringforge: " << driver.StartError() << "\n";
@@ -366,8 +367,10 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
     std::string error = WriteWholeFile(res.csv, csv);
     if (error.empty())
         error = WriteWholeFile(
-            res.svg, SimulateSvg(res.rows, fmt::format("Ringforge balance: {} policy{}, seed {}", policy->name,
-                                                       AdFillTitle(options), options.seed)));
+            res.svg,
+            SimulateSvg(res.rows,
+                        fmt::format("Ringforge balance: {} policy{}{}, seed {}", policy->name, AdFillTitle(options),
+                                    options.variant.empty() ? "" : ", variant " + options.variant, options.seed)));
     if (!error.empty()) {
         err << "ringforge: " << error << "\n";
         return 1;
@@ -378,12 +381,6 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
 }
 
 namespace {
-
-/// "<policy>" or "<policy>-ads-<fill>": the part of a run's name that a sweep's runs share.
-std::string SimulateFamily(const SimulateOptions& options) {
-    const std::string fill = SimulatedAdFill(options);
-    return fill.empty() ? options.policy : options.policy + "-ads-" + fill;
-}
 
 std::vector<std::string> SplitCsvLine(const std::string& line) {
     std::vector<std::string> fields;
@@ -404,10 +401,40 @@ bool ParsedNumber(const std::string& text, double& value) {
 constexpr double kSweepWidth = 960, kSweepLeft = 90, kSweepRight = 30, kSweepTop = 80, kSweepPanel = 150,
                  kSweepGap = 44, kSweepBottom = 50;
 
+/// A sweep chart panel's frame at `top0`: its box and title, the value grid from 0 to `top` by
+/// `step` with its labels, and a line at every `levelStep`-th level (placed by `x`).
+std::string SweepPanelFrame(double top0, const char* title, double step, double top, int lastLevel, int levelStep,
+                            const std::function<double(int)>& x) {
+    const double plotW = kSweepWidth - kSweepLeft - kSweepRight;
+    const AxisLabels label(step, top);
+    auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / top); };
+    std::string svg = fmt::format(
+        "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>"
+        "<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n",
+        kSweepLeft, top0, plotW, kSweepPanel, kSweepLeft, top0 - 6, title);
+    for (double v = 0; v <= top + 1e-9; v += step)
+        svg += fmt::format(
+            "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#eee\"/>"
+            "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
+            kSweepLeft, y(v), kSweepLeft + plotW, kSweepLeft - 6, y(v) + 4, label(v));
+    for (int level = 1; level <= lastLevel; level += levelStep)
+        svg += fmt::format(
+            "<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#eee\"/>"
+            "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\">{4}</text>\n",
+            x(level), top0, top0 + kSweepPanel, top0 + kSweepPanel + 16, level);
+    return svg;
+}
+
 }  // namespace
 
+std::string SimulateFamily(const SimulateOptions& options) {
+    const std::string fill = SimulatedAdFill(options);
+    return fill.empty() ? options.policy : options.policy + "-ads-" + fill;
+}
+
 std::string SimulateStem(const SimulateOptions& options) {
-    return fmt::format("{}-seed{}", SimulateFamily(options), options.seed);
+    return fmt::format("{}{}-seed{}", SimulateFamily(options), options.variant.empty() ? "" : "-" + options.variant,
+                       options.seed);
 }
 
 std::vector<SimulatedLevel> SimulatedLevels(const std::vector<SimulateRow>& rows) {
@@ -523,16 +550,26 @@ std::vector<SweepLevel> SummarizeSweep(const std::vector<std::vector<SimulateRow
     return levels;
 }
 
+namespace {
+
+// A sweep summary's columns after the level (and the variant), and one level's figures in them.
+constexpr const char* kSweepColumns =
+    "runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,attempts_p10,attempts_median,"
+    "attempts_p90,revives_p10,revives_median,revives_p90,money_p10,money_median,money_p90\n";
+
+std::string SweepFigures(const SweepLevel& l) {
+    return fmt::format(
+        "{},{},{},{},{:.3f},{:.3f},{:.3f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f},{:.0f},{:.0f}\n", l.runs,
+        l.won, l.stuck, l.lostAttempts, l.gymTime.p10, l.gymTime.median, l.gymTime.p90, l.attempts.p10,
+        l.attempts.median, l.attempts.p90, l.revives.p10, l.revives.median, l.revives.p90, l.money.p10, l.money.median,
+        l.money.p90);
+}
+
+}  // namespace
+
 std::string SweepCsv(const std::vector<SweepLevel>& levels) {
-    std::string csv =
-        "level,runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,attempts_p10,"
-        "attempts_median,attempts_p90,revives_p10,revives_median,revives_p90,money_p10,money_median,money_p90\n";
-    for (const SweepLevel& l : levels)
-        csv += fmt::format(
-            "{},{},{},{},{},{:.3f},{:.3f},{:.3f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.2f},{:.0f},{:.0f},{:.0f}\n",
-            l.level, l.runs, l.won, l.stuck, l.lostAttempts, l.gymTime.p10, l.gymTime.median, l.gymTime.p90,
-            l.attempts.p10, l.attempts.median, l.attempts.p90, l.revives.p10, l.revives.median, l.revives.p90,
-            l.money.p10, l.money.median, l.money.p90);
+    std::string csv = std::string("level,") + kSweepColumns;
+    for (const SweepLevel& l : levels) csv += fmt::format("{},{}", l.level, SweepFigures(l));
     return csv;
 }
 
@@ -571,22 +608,8 @@ std::string SweepSvg(const std::vector<SweepLevel>& levels, const std::string& t
                                 ? std::max(1.0, std::ceil(ChartTickStep(maxValue, 4)))
                                 : ChartTickStep(maxValue, 4);
         const double top = std::ceil(maxValue / step) * step;
-        const AxisLabels label(step, top);
         auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / top); };
-        svg += fmt::format(
-            "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"none\" stroke=\"#333\"/>"
-            "<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n",
-            kSweepLeft, top0, plotW, kSweepPanel, kSweepLeft, top0 - 6, panel.label);
-        for (double v = 0; v <= top + 1e-9; v += step)
-            svg += fmt::format(
-                "<line x1=\"{0}\" y1=\"{1:.1f}\" x2=\"{2}\" y2=\"{1:.1f}\" stroke=\"#eee\"/>"
-                "<text x=\"{3}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
-                kSweepLeft, y(v), kSweepLeft + plotW, kSweepLeft - 6, y(v) + 4, label(v));
-        for (int level = 1; level <= lastLevel; level += levelStep)
-            svg += fmt::format(
-                "<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#eee\"/>"
-                "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\">{4}</text>\n",
-                x(level), top0, top0 + kSweepPanel, top0 + kSweepPanel + 16, level);
+        svg += SweepPanelFrame(top0, panel.label, step, top, lastLevel, levelStep, x);
         std::string band, median;
         for (const SweepLevel& l : levels) band += fmt::format("{:.1f},{:.1f} ", x(l.level), y((l.*panel.value).p90));
         for (auto it = levels.rbegin(); it != levels.rend(); ++it)
@@ -626,155 +649,136 @@ std::string SweepSvg(const std::vector<SweepLevel>& levels, const std::string& t
     return svg;
 }
 
-int OnlineProcessors() {
-    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? static_cast<int>(n) : 1;
+std::string VariantSweepCsv(const std::vector<VariantLevels>& variants) {
+    std::string csv = std::string("level,variant,") + kSweepColumns;
+    std::map<int, std::vector<std::pair<const std::string*, const SweepLevel*>>> byLevel;
+    for (const VariantLevels& v : variants)
+        for (const SweepLevel& l : v.levels) byLevel[l.level].emplace_back(&v.variant, &l);
+    for (const auto& [level, rows] : byLevel)
+        for (const auto& [name, l] : rows) csv += fmt::format("{},{},{}", level, *name, SweepFigures(*l));
+    return csv;
 }
 
-int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, SweepResult* result) {
-    if (!BotPolicy::Find(options.run.policy)) {
-        err << "ringforge: unknown policy " << options.run.policy << "\n";
-        return 2;
-    }
-    SweepResult local;
-    SweepResult& res = result ? *result : local;
-    const std::string family = SimulateFamily(options.run);
-    const std::string name = fmt::format("{}-seeds{}-{}", family, options.firstSeed, options.lastSeed);
-    res.csv = options.run.dataDir / ("simulate-" + name + ".csv");
-    res.svg = options.run.dataDir / ("simulate-" + name + ".svg");
-    auto runCsv = [&](uint64_t seed) {
-        SimulateOptions o = options.run;
-        o.seed = seed;
-        return options.run.dataDir / ("simulate-" + SimulateStem(o) + ".csv");
+std::string VariantSweepSvg(const std::vector<VariantLevels>& variants, const std::string& title) {
+    // A colour per variant; past the eighth the colours come again, dashed.
+    static const char* const kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
+                                           "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+    constexpr std::size_t kColourCount = std::size(kColours);
+    struct Panel {
+        const char* label;
+        bool band;  // a percentile band around the median; else one count per level
+        double (*median)(const SweepLevel&);
+        double (*p10)(const SweepLevel&);
+        double (*p90)(const SweepLevel&);
+        bool whole;  // ticks on whole numbers
     };
-
-    std::map<uint64_t, std::vector<SimulateRow>> runs;
-    std::vector<std::string> failures;
-    auto collect = [&](uint64_t seed) {
-        std::string error;
-        std::vector<SimulateRow> rows = ReadSimulateCsv(runCsv(seed), error);
-        if (!error.empty()) {
-            failures.push_back(fmt::format("seed {}: {}", seed, error));
-            return;
-        }
-        const std::vector<SimulatedLevel> levels = SimulatedLevels(rows);
-        int won = 0;
-        for (const SimulatedLevel& l : levels) won += l.won;
-        const bool stuck = !levels.empty() && levels.back().stuck;
-        if (!options.mergeOnly)
-            out << fmt::format("seed {}: {} levels won in {} attempts{}", seed, won, rows.size(),
-                               stuck ? fmt::format(", stuck at level {}", levels.back().level) : "")
-                << std::endl;
-        runs[seed] = std::move(rows);
+    const Panel panels[] = {
+        {"gym time before the level (s)", true, [](const SweepLevel& l) { return l.gymTime.median; },
+         [](const SweepLevel& l) { return l.gymTime.p10; }, [](const SweepLevel& l) { return l.gymTime.p90; }, false},
+        {"attempts", true, [](const SweepLevel& l) { return l.attempts.median; },
+         [](const SweepLevel& l) { return l.attempts.p10; }, [](const SweepLevel& l) { return l.attempts.p90; }, true},
+        {"attempts lost at the level (all runs)", false,
+         [](const SweepLevel& l) { return static_cast<double>(l.lostAttempts); }, nullptr, nullptr, true},
+        {"money after the level", true, [](const SweepLevel& l) { return l.money.median; },
+         [](const SweepLevel& l) { return l.money.p10; }, [](const SweepLevel& l) { return l.money.p90; }, false},
     };
-
-    const auto started = std::chrono::steady_clock::now();
-    if (options.mergeOnly) {
-        for (uint64_t seed = options.firstSeed; seed <= options.lastSeed; ++seed) collect(seed);
-    } else {
-        // Each run is a fresh install in a process of its own: the game keeps its state in
-        // process-wide singletons, so runs cannot share one. A child writes its run's files and
-        // reports a failure through a pipe; the parent reads the files back once it has ended.
-        struct Child {
-            uint64_t seed;
-            int pipe;
-        };
-        std::map<pid_t, Child> running;
-        uint64_t next = options.firstSeed;
-        const std::size_t jobs = static_cast<std::size_t>(std::max(1, options.jobs));
-        while (next <= options.lastSeed || !running.empty()) {
-            while (running.size() < jobs && next <= options.lastSeed) {
-                const uint64_t seed = next++;
-                int fds[2];
-                if (::pipe(fds) != 0) {
-                    failures.push_back(fmt::format("seed {}: cannot make a pipe", seed));
-                    continue;
-                }
-                out.flush();
-                err.flush();
-                const pid_t pid = ::fork();
-                if (pid == 0) {
-                    ::close(fds[0]);
-                    SimulateOptions o = options.run;
-                    o.seed = seed;
-                    o.progress = false;
-                    o.memoryAt.clear();
-                    std::ostringstream rowsOut, childErr;
-                    const int status = RunSimulation(o, rowsOut, childErr);
-                    const std::string text = childErr.str().substr(0, 4000);
-                    [[maybe_unused]] const ssize_t written = ::write(fds[1], text.data(), text.size());
-                    ::close(fds[1]);
-                    ::_exit(status);
-                }
-                ::close(fds[1]);
-                if (pid < 0) {
-                    ::close(fds[0]);
-                    failures.push_back(fmt::format("seed {}: cannot start a process for it", seed));
-                    continue;
-                }
-                running[pid] = {seed, fds[0]};
+    // The legend: as many entries a row as fit, each as wide as the longest name needs.
+    std::size_t longest = 4;
+    for (const VariantLevels& v : variants) longest = std::max(longest, v.variant.size());
+    const double entryWidth = 46 + 7.5 * static_cast<double>(longest);
+    const double plotW = kSweepWidth - kSweepLeft - kSweepRight;
+    const std::size_t perRow = std::max<std::size_t>(1, static_cast<std::size_t>(plotW / entryWidth));
+    const std::size_t legendRows = variants.empty() ? 0 : (variants.size() + perRow - 1) / perRow;
+    const double top = kSweepTop + 20.0 * static_cast<double>(legendRows);
+    const double height = top + std::size(panels) * (kSweepPanel + kSweepGap) - kSweepGap + kSweepBottom;
+    int lastLevel = 1;
+    for (const VariantLevels& v : variants)
+        if (!v.levels.empty()) lastLevel = std::max(lastLevel, v.levels.back().level);
+    auto x = [&](int level) {
+        return kSweepLeft + plotW * (lastLevel == 1 ? 0.5 : static_cast<double>(level - 1) / (lastLevel - 1));
+    };
+    auto dash = [&](std::size_t k) { return k < kColourCount ? "" : " stroke-dasharray=\"6,4\""; };
+    std::string svg = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"white\"/>\n"
+        "<text x=\"{2}\" y=\"24\" font-size=\"17\" text-anchor=\"middle\">{3}</text>\n"
+        "<text x=\"{2}\" y=\"44\" text-anchor=\"middle\" fill=\"#555\">each variant over the same seeds: median "
+        "(line) and 10th-90th percentile (band) over the runs that played each level</text>\n",
+        kSweepWidth, height, kSweepWidth / 2, SvgEscaped(title));
+    for (std::size_t k = 0; k < variants.size(); ++k) {
+        const double lx = kSweepLeft + entryWidth * static_cast<double>(k % perRow);
+        const double ly = 64 + 20.0 * static_cast<double>(k / perRow);
+        svg += fmt::format(
+            "<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{2:.1f}\" y2=\"{1:.1f}\" stroke=\"{3}\" stroke-width=\"3\"{4}/>"
+            "<text x=\"{5:.1f}\" y=\"{6:.1f}\">{7}</text>\n",
+            lx, ly, lx + 30, kColours[k % kColourCount], dash(k), lx + 36, ly + 4, SvgEscaped(variants[k].variant));
+    }
+    const int levelStep = static_cast<int>(std::max(1.0, std::ceil(ChartTickStep(lastLevel, 10))));
+    for (std::size_t p = 0; p < std::size(panels); ++p) {
+        const Panel& panel = panels[p];
+        const double top0 = top + static_cast<double>(p) * (kSweepPanel + kSweepGap);
+        double maxValue = 1;
+        for (const VariantLevels& v : variants)
+            for (const SweepLevel& l : v.levels)
+                maxValue = std::max(maxValue, panel.band ? panel.p90(l) : panel.median(l));
+        const double step =
+            panel.whole ? std::max(1.0, std::ceil(ChartTickStep(maxValue, 4))) : ChartTickStep(maxValue, 4);
+        const double axisTop = std::ceil(maxValue / step) * step;
+        auto y = [&](double v) { return top0 + kSweepPanel * (1 - v / axisTop); };
+        svg += SweepPanelFrame(top0, panel.label, step, axisTop, lastLevel, levelStep, x);
+        // The bands first, all of them, so no variant's band hides another's line.
+        if (panel.band) {
+            for (std::size_t k = 0; k < variants.size(); ++k) {
+                const std::vector<SweepLevel>& levels = variants[k].levels;
+                if (levels.empty()) continue;
+                std::string band;
+                for (const SweepLevel& l : levels) band += fmt::format("{:.1f},{:.1f} ", x(l.level), y(panel.p90(l)));
+                for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+                    band += fmt::format("{:.1f},{:.1f} ", x(it->level), y(panel.p10(*it)));
+                band.pop_back();
+                svg += fmt::format("<polygon points=\"{}\" fill=\"{}\" fill-opacity=\"0.12\" stroke=\"none\"/>\n", band,
+                                   kColours[k % kColourCount]);
             }
-            if (running.empty()) break;
-            int status = 0;
-            const pid_t done = ::waitpid(-1, &status, 0);
-            if (done < 0) break;
-            auto it = running.find(done);
-            if (it == running.end()) continue;
-            const Child child = it->second;
-            running.erase(it);
-            std::string text;
-            char buffer[512];
-            for (ssize_t n; (n = ::read(child.pipe, buffer, sizeof buffer)) > 0;) text.append(buffer, buffer + n);
-            ::close(child.pipe);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                while (!text.empty() && text.back() == '\n') text.pop_back();
-                failures.push_back(fmt::format("seed {}: the run {}{}", child.seed,
-                                               WIFEXITED(status)
-                                                   ? fmt::format("exited with status {}", WEXITSTATUS(status))
-                                                   : fmt::format("died of signal {}", WTERMSIG(status)),
-                                               text.empty() ? "" : ": " + text));
-                continue;
-            }
-            if (!text.empty()) err << fmt::format("seed {}: {}", child.seed, text);
-            collect(child.seed);
-            // The run's store (about 100 kB) only served its play: a sweep of many seeds keeps
-            // the per-run CSV and chart and not a store per seed.
-            SimulateOptions played = options.run;
-            played.seed = child.seed;
-            std::error_code ec;
-            std::filesystem::remove_all(options.run.dataDir / "simulate" / SimulateStem(played), ec);
         }
-        res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            const std::vector<SweepLevel>& levels = variants[k].levels;
+            if (levels.empty()) continue;
+            const char* colour = kColours[k % kColourCount];
+            std::string line;
+            for (const SweepLevel& l : levels) line += fmt::format("{:.1f},{:.1f} ", x(l.level), y(panel.median(l)));
+            line.pop_back();
+            svg += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"2\"{}/>\n", line,
+                               colour, dash(k));
+            for (const SweepLevel& l : levels) {
+                svg += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"2.5\" fill=\"{}\"/>\n", x(l.level),
+                                   y(panel.median(l)), colour);
+                // Runs that ended stuck at a level: a triangle in the variant's colour with their
+                // count, under the lost attempts.
+                if (!panel.band && l.stuck > 0)
+                    svg += fmt::format(
+                        "<path d=\"M{0:.1f},{1:.1f} l6,10 h-12 z\" fill=\"{2}\"/><text x=\"{0:.1f}\" y=\"{3:.1f}\" "
+                        "text-anchor=\"middle\" fill=\"{2}\" font-size=\"11\">{4} stuck</text>\n",
+                        x(l.level), y(panel.median(l)) - 16, colour, y(panel.median(l)) - 20, l.stuck);
+            }
+        }
+        if (!panel.band)
+            svg += fmt::format(
+                "<text x=\"{}\" y=\"{}\" text-anchor=\"end\" fill=\"#555\" font-size=\"11\">triangle: runs that ended "
+                "stuck there</text>\n",
+                kSweepLeft + plotW, top0 - 6);
     }
-    if (!failures.empty()) {
-        for (const std::string& f : failures) err << "ringforge: " << f << "\n";
-        err << fmt::format("ringforge: {} of {} runs missing; no summary written\n", failures.size(),
-                           options.lastSeed - options.firstSeed + 1);
-        return 1;
-    }
-    std::vector<std::vector<SimulateRow>> all;
-    for (auto& [seed, rows] : runs) all.push_back(std::move(rows));
-    res.runs = static_cast<int>(all.size());
-    res.levels = SummarizeSweep(all);
-    const std::string adsNote = AdFillTitle(options.run);
-    std::string error = WriteWholeFile(res.csv, SweepCsv(res.levels));
-    if (error.empty())
-        error = WriteWholeFile(
-            res.svg,
-            SweepSvg(res.levels, fmt::format("Ringforge balance: {} policy{}, seeds {} to {}", options.run.policy,
-                                             adsNote, options.firstSeed, options.lastSeed)));
-    if (!error.empty()) {
-        err << "ringforge: " << error << "\n";
-        return 1;
-    }
-    if (!options.mergeOnly)
-        out << fmt::format("{} runs in {:.1f} s with {} jobs: {:.2f} seeds per second", res.runs, res.wallSeconds,
-                           std::clamp(options.jobs, 1, std::max(1, res.runs)),
-                           res.runs / std::max(res.wallSeconds, 1e-9))
-            << "\n";
-    out << "summary written to " << res.csv.string() << "\n";
-    out << "chart written to " << res.svg.string() << "\n";
-    return 0;
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">level</text>\n</svg>\n", kSweepLeft + plotW / 2,
+                       height - 14);
+    return svg;
+}
+
+int OnlineProcessors() {
+    // The processors this process may run on: on a cluster node a job is given some of them.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
 }
 
 }  // namespace rf

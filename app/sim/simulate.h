@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/sim/bot.h"
+#include "game/content/content_changes.h"
 
 namespace rf {
 
@@ -28,6 +29,10 @@ struct SimulateOptions {
     /// Levels after whose win the process's memory is printed (VmRSS and VmHWM).
     std::vector<int> memoryAt;
     bool progress = false;  // a progress line on `err` (a terminal)
+    /// A design variant: its name goes into the run's name ("" for the content as it is) and
+    /// its changes are made to the content tables in memory before the game starts.
+    std::string variant;
+    std::vector<ContentChange> changes;
 };
 
 /// A level lost this many times in a row ends the simulation: that last row reads "stuck".
@@ -50,8 +55,14 @@ struct SimulateResult {
 };
 
 /// The name a run's files and store carry: "<policy>-seed<S>", with "-ads-<fill>" after the
-/// policy when an ad fill was given, so sweeps with and without ads can share a folder.
+/// policy when an ad fill was given, so sweeps with and without ads can share a folder, and
+/// "-<variant>" before "-seed" for a design variant ("casual-ads-never-cheap-seed3").
 std::string SimulateStem(const SimulateOptions& options);
+/// "<policy>" or "<policy>-ads-<fill>": the part of a run's name that a sweep's runs share.
+std::string SimulateFamily(const SimulateOptions& options);
+/// ", without ads", ", ads always filled" or ", ad fill 0.5" for a chart's title; empty when no
+/// fill was given.
+std::string AdFillTitle(const SimulateOptions& options);
 
 /// One level of one run, summed over its attempts.
 struct SimulatedLevel {
@@ -91,27 +102,20 @@ std::string SweepCsv(const std::vector<SweepLevel>& levels);
 /// 10th-90th percentile band; levels where runs ended stuck or lost attempts are marked.
 std::string SweepSvg(const std::vector<SweepLevel>& levels, const std::string& title);
 
-struct SweepOptions {
-    SimulateOptions run;  // everything but the seed
-    uint64_t firstSeed = 1, lastSeed = 1;
-    int jobs = 1;  // runs played at once, each in a process of its own
-    /// Play nothing: sum up the per-run CSV files that earlier sweeps (say, the tasks of a
-    /// cluster's array job) left in the data folder.
-    bool mergeOnly = false;
-};
-
-struct SweepResult {
+/// A sweep of several design variants over the same seeds: each variant's levels.
+struct VariantLevels {
+    std::string variant;
     std::vector<SweepLevel> levels;
-    std::filesystem::path csv, svg;
-    int runs = 0;
-    double wallSeconds = 0;  // the time the runs took (0 for a merge)
 };
+/// The variants side by side: one row per level and variant, the variants of a level on
+/// adjacent rows in the order given, with the variant's name after the level.
+std::string VariantSweepCsv(const std::vector<VariantLevels>& variants);
+/// One panel per quantity over the level (gym time, attempts, attempts lost, money), a colour
+/// per variant: its median as a line in its 10th-90th percentile band.
+std::string VariantSweepSvg(const std::vector<VariantLevels>& variants, const std::string& title);
 
-/// Plays (or merges) the sweep, writes the summary CSV and chart next to the per-run files
-/// and answers the exit status (0, or 1 with the reasons on `err`).
-int RunSweep(const SweepOptions& options, std::ostream& out, std::ostream& err, SweepResult* result = nullptr);
-
-/// The processors this machine has online (the default of --jobs); at least 1.
+/// The processors this process may run on (its affinity, else those online): the default of
+/// --jobs; at least 1.
 int OnlineProcessors();
 
 /// The CSV header and one row in the fixed number format (no wall-clock figure anywhere).

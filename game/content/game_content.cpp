@@ -23,12 +23,15 @@ std::unique_ptr<GameContent>& Installed() {
 }  // namespace
 
 std::unique_ptr<GameContent> GameContent::Load(const std::filesystem::path& dir, ContentErrors& errors,
-                                               const TemplateLibrary::Hooks& hooks) {
+                                               const TemplateLibrary::Hooks& hooks,
+                                               const std::vector<ContentChange>& changes) {
     if (!std::filesystem::is_directory(dir)) {
         errors.Add(dir.string(), "", "no such content folder");
         return nullptr;
     }
-    std::unique_ptr<GameContent> content = FromTexts(ReadContentDir(dir, errors), errors, hooks);
+    ContentDocs docs = ParseContentTexts(ReadContentDir(dir, errors), errors);
+    ApplyContentChanges(changes, docs, errors);
+    std::unique_ptr<GameContent> content = FromDocs(docs, errors, hooks);
     // The animation controllers are content too: a broken clip stops the start like a table.
     for (const AnimDataError& e : AnimatorControllerLibrary::LoadFolder(dir / "animations")) {
         const std::filesystem::path file(e.file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/scene_file.h"
+#include "game/content/content_changes.h"
 #include "game/content/content_defs.h"
 #include "game/content/content_error.h"
 #include "game/content/content_loader.h"
@@ -26,10 +27,12 @@ std::filesystem::path DefaultContentDir();
 
 class GameContent {
 public:
-    /// Reads, validates and builds the content of `dir`. Null, with every problem in `errors`,
-    /// when anything is wrong: the game does not start on invalid content.
+    /// Reads, validates and builds the content of `dir`, with `changes` made to its tables in
+    /// memory first (a design variant). Null, with every problem in `errors`, when anything is
+    /// wrong: the game does not start on invalid content.
     static std::unique_ptr<GameContent> Load(const std::filesystem::path& dir, ContentErrors& errors,
-                                             const TemplateLibrary::Hooks& hooks = {});
+                                             const TemplateLibrary::Hooks& hooks = {},
+                                             const std::vector<ContentChange>& changes = {});
     static std::unique_ptr<GameContent> FromTexts(const ContentTexts& texts, ContentErrors& errors,
                                                   const TemplateLibrary::Hooks& hooks = {});
     /// As FromTexts, from documents already parsed (errors of the parse already in `errors`).

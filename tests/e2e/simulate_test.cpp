@@ -16,6 +16,7 @@
 #include "app/automation/driver.h"
 #include "app/cli.h"
 #include "app/sim/simulate.h"
+#include "app/sim/sweep.h"
 #include "engine/core/log.h"
 
 namespace rf {
@@ -133,6 +134,16 @@ TEST(SimulateArguments, BadArgumentsAreAUsageErrorWithTheReason) {
         {{"simulate", "--seeds", "1-2", "--jobs", "0"}, "--jobs"},
         {{"--seed", "2", "simulate", "--seeds", "1-2"}, "--seed"},
         {{"simulate", "--seeds", "1-2", "--memory-at", "1"}, "--memory-at"},
+        {{"simulate", "--set", "upgrades.json:/upgrades/0/hpPrice"}, "no '='"},
+        {{"simulate", "--set", "upgrades.json:/upgrades/0/hpPrice=-1"},
+         "upgrades.json:/upgrades/0/hpPrice: hpPrice -1"},
+        {{"simulate", "--set", "upgrades.json:/upgrades/900/hpPrice=1"}, "upgrades.json:/upgrades/900: no such row"},
+        {{"simulate", "--variants", "v.json"}, "--variants"},
+        {{"simulate", "--seeds", "1-2", "--variants", "none.json"}, "none.json cannot be read"},
+        {{"simulate", "--seeds", "1-2", "--task", "0"}, "--task I --tasks N"},
+        {{"simulate", "--seeds", "1-2", "--tasks", "2"}, "--task I --tasks N"},
+        {{"simulate", "--seeds", "1-2", "--task", "2", "--tasks", "2"}, "not one of the 2 tasks"},
+        {{"simulate", "--seeds", "1-2", "--merge", "--task", "0", "--tasks", "2"}, "a merge takes only --tasks"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> store{"ringforge", "--data-dir", dir.string()};
@@ -340,7 +351,8 @@ TEST_F(SimulateSweepTest, EachRunIsTheRunItsSeedPlaysAloneAndTheSummaryNeitherDe
 
 TEST_F(SimulateSweepTest, AMergeWithARunMissingNamesItAndWritesNoSummary) {
     std::ofstream(dir / "simulate-casual-seed1.csv")
-        << SimulateCsvHeader() << SimulateCsvRow(FixtureRow(1, "win", 0, 0, 300));
+        << SimulateCsvHeader() << SimulateCsvRow(FixtureRow(1, "win", 0, 0, 300))
+        << SimulateCsvRow(FixtureRow(2, "win", 40, 0, 900));
     SweepOptions merge = Sweep(dir, 1, 3, 1);
     merge.mergeOnly = true;
     std::ostringstream out, err;
@@ -351,6 +363,168 @@ TEST_F(SimulateSweepTest, AMergeWithARunMissingNamesItAndWritesNoSummary) {
     EXPECT_NE(err.str().find("2 of 3 runs missing"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(result.csv));
     EXPECT_FALSE(fs::exists(dir / "simulate")) << "a merge plays nothing";
+}
+
+// ---- design variants and tasks ---------------------------------------------------------------
+
+TEST(SweepTasks, EveryRunIsPlayedByExactlyOneTaskAndTheMergeNamesThatTask) {
+    struct Case {
+        std::size_t runs;
+        int tasks;
+    };
+    for (const Case c : {Case{10, 3}, Case{6, 6}, Case{4, 7}, Case{1, 1}, Case{1000, 64}, Case{7, 1}}) {
+        std::size_t next = 0, smallest = c.runs, largest = 0;
+        for (int t = 0; t < c.tasks; ++t) {
+            const auto [first, end] = TaskShare(c.runs, t, c.tasks);
+            EXPECT_EQ(first, next) << c.runs << " runs, task " << t << " of " << c.tasks << ": shares are contiguous";
+            smallest = std::min(smallest, end - first);
+            largest = std::max(largest, end - first);
+            for (std::size_t k = first; k < end; ++k) EXPECT_EQ(TaskOfRun(k, c.runs, c.tasks), t) << k;
+            next = end;
+        }
+        EXPECT_EQ(next, c.runs) << "every run has a task";
+        EXPECT_LE(largest - smallest, 1u) << c.runs << " runs in " << c.tasks << " tasks";
+    }
+    EXPECT_EQ(TaskList({7, 3, 4, 5, 0, 4}), "0,3-5,7");
+    EXPECT_EQ(TaskList({2}), "2");
+
+    SweepOptions o;
+    o.firstSeed = 4;
+    o.lastSeed = 5;
+    o.variants = {{"a", {}}, {"b", {}}, {"c", {}}};
+    const std::vector<SweepRun> runs = SweepRuns(o);
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[0].seed, 4u);
+    EXPECT_EQ(runs[2].variant, 2u);
+    EXPECT_EQ(runs[3].seed, 5u) << "seed by seed, each seed's variants together";
+    EXPECT_EQ(runs[3].variant, 0u);
+}
+
+TEST(SimulateVariantsFile, ReadsTheVariantsInTheFilesOrderAndRefusesABadOneWithItsPlace) {
+    const fs::path dir = SimulateScratchDir("variants-file");
+    std::ofstream(dir / "good.json") << R"({"zeta": [], "alpha": ["upgrades.json:/upgrades/*/hpPrice*=0.8",
+        "upgrades.json:/upgrades/0/hp=21"], "mid_2": []})";
+    std::vector<SimulateVariant> variants;
+    std::string error;
+    ASSERT_TRUE(ReadSimulateVariants(dir / "good.json", variants, error)) << error;
+    ASSERT_EQ(variants.size(), 3u);
+    EXPECT_EQ(variants[0].name, "zeta");
+    EXPECT_EQ(variants[1].name, "alpha");
+    ASSERT_EQ(variants[1].changes.size(), 2u);
+    EXPECT_EQ(variants[1].changes[1].pointer, "/upgrades/0/hp");
+    EXPECT_EQ(variants[2].name, "mid_2");
+
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[]", "not an object of variant name"},
+        {"{}", "not an object of variant name"},
+        {"{\"a\": [], \"b\": [1]}", "/b/0: not a text"},
+        {"{\"a\": \"upgrades.json:/upgrades/0/hp=1\"}", "/a: not a list of changes"},
+        {"{\"a\": [\"upgrades.json/0=1\"]}", "/a/0: no content file before ':'"},
+        {"{\"a-b\": []}", "/a-b: a variant's name is 1 to 40 letters, digits and '_'"},
+        {"{\"a\": [], \"a\": []}", "given twice"},
+        {"{\"a\": [", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "bad.json", std::ios::trunc) << c.text;
+        error.clear();
+        EXPECT_FALSE(ReadSimulateVariants(dir / "bad.json", variants, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SimulateChart, TheVariantSummaryPutsEachLevelsVariantsSideBySide) {
+    const std::vector<SimulateRow> quick = {FixtureRow(1, "win", 0, 0, 300), FixtureRow(2, "win", 30, 0, 900)};
+    const std::vector<SimulateRow> slow = {FixtureRow(1, "win", 0, 0, 300), FixtureRow(2, "lose", 50, 0, 400),
+                                           FixtureRow(2, "win", 20, 0, 800)};
+    const std::vector<VariantLevels> variants = {{"quick", SummarizeSweep({quick, quick})},
+                                                 {"slow", SummarizeSweep({slow})}};
+    const std::string csv = VariantSweepCsv(variants);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "level,variant,runs,won,stuck,lost_attempts,gym_time_s_p10,gym_time_s_median,gym_time_s_p90,"
+              "attempts_p10,attempts_median,attempts_p90,revives_p10,revives_median,revives_p90,money_p10,"
+              "money_median,money_p90");
+    const std::size_t quick2 = csv.find("\n2,quick,2,2,0,0,30.000,30.000,30.000,1.00,1.00,1.00,");
+    const std::size_t slow2 = csv.find("\n2,slow,1,1,0,1,70.000,70.000,70.000,2.00,2.00,2.00,");
+    ASSERT_NE(quick2, std::string::npos) << csv;
+    ASSERT_NE(slow2, std::string::npos) << csv;
+    EXPECT_LT(csv.find("\n1,slow,"), quick2) << "level by level, each level's variants in the order given";
+    EXPECT_LT(quick2, slow2);
+    const std::string svg = VariantSweepSvg(variants, "t");
+    for (const char* part :
+         {">quick</text>", ">slow</text>", "gym time before the level (s)", "attempts lost at the level (all runs)",
+          "money after the level", "stroke=\"#1f77b4\"", "stroke=\"#d62728\""})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+}
+
+TEST_F(SimulateSweepTest, VariantsPlayTheSameSeedsAndTasksMergedGiveTheBytesOfOneSweep) {
+    std::ostringstream out, err;
+    SweepOptions o = Sweep(dir / "local", 5, 6, 2);
+    std::string error;
+    o.variants = {{"shipped", {}}, {"cheap", {*ParseContentChange("upgrades.json:/upgrades/*/hpPrice*=0.5", error)}}};
+    o.variantsName = "curves";
+    SweepResult local;
+    ASSERT_EQ(RunSweep(o, out, err, &local), 0) << err.str();
+    EXPECT_EQ(local.csv, dir / "local" / "simulate-casual-curves-seeds5-6.csv");
+    ASSERT_EQ(local.variants.size(), 2u);
+    EXPECT_EQ(local.variants[1].variant, "cheap");
+    EXPECT_EQ(local.variants[1].levels.at(1).runs, 2);
+    EXPECT_TRUE(fs::exists(dir / "local" / "simulate-casual-cheap-seed6.csv"));
+    // The content as it is, played as a variant, is the run of a sweep without variants.
+    ASSERT_EQ(RunSweep(Sweep(dir / "plain", 5, 5, 1), out, err), 0) << err.str();
+    EXPECT_EQ(SimulatedFileBytes(dir / "local" / "simulate-casual-shipped-seed5.csv"),
+              SimulatedFileBytes(dir / "plain" / "simulate-casual-seed5.csv"));
+
+    // The same sweep as three tasks with one left out: the merge names its runs and that task.
+    SweepOptions task = o;
+    task.run.dataDir = dir / "tasks";
+    task.tasks = 3;
+    for (int t : {0, 2}) {
+        task.task = t;
+        SweepResult share;
+        ASSERT_EQ(RunSweep(task, out, err, &share), 0) << err.str();
+        EXPECT_EQ(share.runs, t == 0 ? 1 : 2);
+        EXPECT_TRUE(share.csv.empty()) << "a task writes no summary";
+    }
+    SweepOptions merge = task;
+    merge.mergeOnly = true;
+    std::ostringstream mergeErr;
+    SweepResult merged;
+    EXPECT_EQ(RunSweep(merge, out, mergeErr, &merged), 1);
+    EXPECT_NE(mergeErr.str().find("variant cheap, seed 5: cannot read"), std::string::npos) << mergeErr.str();
+    EXPECT_NE(mergeErr.str().find("(task 1 of 3 plays it)"), std::string::npos) << mergeErr.str();
+    EXPECT_NE(mergeErr.str().find("1 of 4 runs missing; no summary written. Run task 1 (of 3) again"),
+              std::string::npos)
+        << mergeErr.str();
+    EXPECT_FALSE(fs::exists(dir / "tasks" / "simulate-casual-curves-seeds5-6.csv"));
+    // A run of other levels is not averaged in as if it were one of this sweep's.
+    std::ofstream(dir / "tasks" / "simulate-casual-cheap-seed5.csv")
+        << SimulateCsvHeader() << SimulateCsvRow(FixtureRow(1, "win", 0, 0, 300));
+    mergeErr.str("");
+    EXPECT_EQ(RunSweep(merge, out, mergeErr), 1);
+    EXPECT_NE(mergeErr.str().find("the run won 1 levels and did not end stuck, not the 2 levels"), std::string::npos)
+        << mergeErr.str();
+
+    task.task = 1;
+    ASSERT_EQ(RunSweep(task, out, err), 0) << err.str();
+    ASSERT_EQ(RunSweep(merge, out, err, &merged), 0) << err.str();
+    EXPECT_EQ(SimulatedFileBytes(merged.csv), SimulatedFileBytes(local.csv));
+    EXPECT_EQ(SimulatedFileBytes(merged.svg), SimulatedFileBytes(local.svg));
+}
+
+TEST_F(SimulateSweepTest, AVariantTheContentChecksRefuseIsNamedWithThePlaceAndNothingIsPlayed) {
+    SweepOptions o = Sweep(dir, 1, 2, 2);
+    std::string error;
+    o.variants = {{"fine", {}}, {"broken", {*ParseContentChange("upgrades.json:/upgrades/2/attack=-3", error)}}};
+    o.variantsName = "v";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSweep(o, out, err), 2);
+    EXPECT_NE(err.str().find("variant broken: upgrades.json:/upgrades/2/attack:"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "simulate-casual-fine-seed1.csv")) << "nothing is played";
 }
 
 // ---- the balance rules ------------------------------------------------------------------------
