@@ -28,10 +28,12 @@ void InspectorPanels::Build() {
         // click on: the tab bar only draws the choice (and follows it when it differs).
         if (ImGui::BeginTabBar("tabs")) {
             for (int i = 0; i < kTabCount; ++i) {
-                const bool open = ImGui::BeginTabItem(kTabNames[i], nullptr, i == tab_ ? ImGuiTabItemFlags_SetSelected : 0);
+                const bool open =
+                    ImGui::BeginTabItem(kTabNames[i], nullptr, i == tab_ ? ImGuiTabItemFlags_SetSelected : 0);
                 tabRects_[i] = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
                                 ImGui::GetItemRectMax().y};
-                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                    ImGui::IsMouseClicked(ImGuiMouseButton_Left))
                     tab_ = i;
                 if (open) ImGui::EndTabItem();
             }

@@ -68,7 +68,8 @@ TEST_F(InspectorPanelsTest, AClickedTabShowsItsContentFromTheNextFrameOn) {
     ASSERT_EQ(panels_.Shown(), InspectorPanels::kScene);
     // Every tab from every other, with clicks of one frame down (a quick tap) and of several.
     using T = InspectorPanels::Tab;
-    const T order[] = {T::kProgress, T::kAnalytics, T::kScene, T::kAds, T::kProgress, T::kAds, T::kAnalytics, T::kScene};
+    const T order[] = {T::kProgress, T::kAnalytics, T::kScene,     T::kAds,
+                       T::kProgress, T::kAds,       T::kAnalytics, T::kScene};
     int held = 1;
     for (const T tab : order) {
         SCOPED_TRACE(InspectorPanels::kTabNames[tab]);
