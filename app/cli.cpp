@@ -31,6 +31,7 @@
 
 #include "game/content/check_data.h"
 #include "game/content/content_location.h"
+#include "game/content/languages.h"
 
 namespace rf {
 namespace {
@@ -81,6 +82,7 @@ CommandRunner SetupDrive(CLI::App& sub) {
         o.fresh = args->fresh;
         o.dev = ctx.dev;
         o.adOptions = ctx.adOptions;
+        o.language = ctx.language;              // scripted runs ignore the system's language
         o.seed = ctx.seedGiven ? ctx.seed : 1;  // scripted runs replay by default
         DriverRenderer renderer;
         if (args->render) {
@@ -514,6 +516,11 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     app.add_option("--record", record,
                    "Write the session to FILE as it happens, for `ringforge replay` (window, --offscreen, drive)")
         ->type_name("FILE");
+    std::string language;
+    app.add_option("--lang", language,
+                   "Language to play in: en, de, es, fr, pt_BR, ru, zh_CN or qps, the pseudo-language "
+                   "(default: the one chosen in settings, else the system's)")
+        ->type_name("CODE");
     std::string adFill, adLatency, adShowSeconds;
     app.add_option("--ad-fill", adFill, "Simulated ad network fill: always, never or a probability 0..1")
         ->type_name("F");
@@ -590,6 +597,13 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     ctx.dev = dev;
     ctx.contentDir = ResolveContentDir(contentDir);
     ctx.play = playOptions;
+    if (!language.empty() && !KnownLanguage(ctx.contentDir, language)) {
+        std::string all;
+        for (const std::string& l : PlayableLanguages(ctx.contentDir)) all += l + ", ";
+        err << "ringforge: --lang " << language << " is not a language of the game (one of: " << all << "qps)\n";
+        return kExitUsage;
+    }
+    ctx.language = language;
     ctx.record = record;
     ctx.seedGiven = seedOption->count() > 0;
     ctx.seed = ctx.seedGiven ? seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();

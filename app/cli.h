@@ -40,6 +40,8 @@ struct CliContext {
     PlayOptions play;
     /// Simulated ad network options (--ad-fill, --ad-latency, --ad-show-seconds) as given.
     std::vector<std::pair<std::string, std::string>> adOptions;
+    /// --lang CODE: the language to play in (empty: the saved choice, else the system's).
+    std::string language;
     /// --record FILE: the session is written there as it happens (empty: not recorded).
     std::string record;
     std::ostream* out = nullptr;

@@ -14,8 +14,10 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "game/content/game_content.h"
+#include "game/content/languages.h"
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
+#include "game/scenes/play_settings.h"
 #include "game/scenes/scene_list.h"
 
 namespace rf {
@@ -47,6 +49,14 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         std::filesystem::remove(prefsFile.string() + "-shm", ec);
     }
 
+    // The store is read before the content: the language a player chose decides the texts the
+    // scene files are read in.
+    std::unique_ptr<SettingsStore> store = SettingsStore::Open(prefsFile);
+    const std::string language = ChooseLanguage(options_.language, store->GetString(kLanguageKey),
+                                                options_.systemLanguages, PlayableLanguages(options_.contentDir));
+    if (std::string error; !UseLanguage(options_.contentDir, language, error))
+        Debug::Error("texts stay in English: {}", error);
+
     ContentErrors contentErrors;
     std::unique_ptr<GameContent> content =
         GameContent::Load(options_.contentDir, contentErrors, {}, options_.contentChanges);
@@ -76,7 +86,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         return;
     }
     GameContent::Install(std::move(content));
-    PlayerPrefs::Install(SettingsStore::Open(prefsFile));
+    PlayerPrefs::Install(std::move(store));
+    PlaySettings::ApplySaved();
 
     if (options_.deterministic && options_.clock) {
         DeviceClock::SetSource(options_.clock);

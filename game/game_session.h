@@ -24,6 +24,11 @@ struct SessionOptions {
     bool fresh = false;          // start from an empty store (a fresh install)
     bool deterministic = false;  // headless: virtual clocks, ad network on engine time
     bool dev = false;            // development controls
+    /// The language to play in (--lang): empty for the saved choice, else `systemLanguages`.
+    std::string language;
+    /// The system's languages, most wanted first (the desktop's locale, the page's
+    /// navigator.languages); empty: English unless a choice was saved.
+    std::vector<std::string> systemLanguages;
     /// Ad network options as given on the command line ("--ad-fill", value), applied last.
     std::vector<std::pair<std::string, std::string>> adOptions;
     /// Changes made to the content tables in memory before they are checked (a design variant).

@@ -17,6 +17,8 @@ play_packages=(
     # libraries
     libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev libsqlitecpp-dev libcli11-dev
     libsdl2-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
+    # the fonts of the scripts DejaVu lacks (Chinese): the game falls back to it glyph by glyph
+    fonts-droid-fallback
     # OpenGL through Mesa, including its software renderer (llvmpipe), so the game runs without
     # a GPU
     libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri
@@ -27,8 +29,9 @@ test_packages=(
     # tests and benchmarks; clang builds the sanitizer and fuzz presets (libclang-rt holds
     # its sanitizer and libFuzzer runtimes)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    # the format check of the test command
-    clang-format
+    # the format check of the test command; the message catalogues' tools (msgfmt --check,
+    # xgettext and msgmerge for scripts/extract-messages.py)
+    clang-format gettext python3
     # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
     # for the Debian package's Depends (cpack -G DEB); lintian for scripts/check-deb.sh
     desktop-file-utils appstream groff-base dpkg-dev lintian
@@ -36,9 +39,10 @@ test_packages=(
     xvfb xauth
 )
 
-# The browser build (--web): Debian's emscripten; and for its test, chromium with its driver
-# for selenium. Only the web stages ask for them (scripts/test.sh, scripts/play.sh --web).
-web_packages=(emscripten fonts-dejavu-core)
+# The browser build (--web): Debian's emscripten and the page's Chinese font, cut to the glyphs
+# the catalogues use (pyftsubset); and for its test, chromium with its driver for selenium. Only
+# the web stages ask for them (scripts/test.sh, scripts/play.sh --web).
+web_packages=(emscripten fonts-dejavu-core fonts-droid-fallback python3-fonttools)
 web_test_packages=(chromium chromium-driver python3-selenium)
 
 # The cluster test's scheduler (--cluster): Slurm's controller, node daemon and commands, and

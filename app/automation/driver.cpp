@@ -15,6 +15,7 @@
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/screen_capture.h"
@@ -23,6 +24,8 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_measure.h"
 
 namespace rf {
 namespace {
@@ -352,7 +355,8 @@ struct Driver::Answers {
         return {{"ok", true},
                 {"version", RINGFORGE_VERSION},
                 {"scene", engine.ActiveScene().BuildIndex()},
-                {"frame", Time::FrameCount()}};
+                {"frame", Time::FrameCount()},
+                {"language", Messages::Language()}};
     }
     static json SceneInfo(Driver& d, const json&) {
         Engine& engine = d.session_->GetEngine();
@@ -396,6 +400,14 @@ struct Driver::Answers {
         if (auto* rect = dynamic_cast<RectTransform*>(o->transform())) {
             const Rect r = rect->ScreenRect();
             found["rect"] = {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+        }
+        // A label: what it shows and, with fonts to measure by, whether that fits its rect.
+        if (const Text* t = o->GetComponent<Text>()) {
+            found["text"] = t->text;
+            if (const std::optional<TextFitInfo> fit = TextMeasure::Measure(*t)) {
+                found["overflows"] = fit->overflows;
+                found["missingGlyphs"] = fit->missingGlyphs;
+            }
         }
         return found;
     }

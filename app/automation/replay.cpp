@@ -13,6 +13,7 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/json_text.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/sdk/sdk_services.h"
@@ -96,6 +97,7 @@ void CheckHeader(const json& h) {
             "\"options\" must hold \"dev\" and \"fresh\" as bools");
     const json& ads = Member(o, "adOptions");
     Require(ads.is_array(), "\"adOptions\" must be an array");
+    Require(!o.contains("language") || o["language"].is_string(), "\"language\" must be a text");
     for (const json& a : ads) {
         Require(a.is_array() && a.size() == 2 && a[0].is_string() && a[1].is_string(),
                 "each of \"adOptions\" must be [flag, value]");
@@ -343,6 +345,9 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
     o.contentDir = options.contentDir;
     o.seed = h["seed"].get<uint64_t>();
     o.dev = h["options"]["dev"].get<bool>();
+    // The texts as they were recorded (a recording from before languages is in English).
+    if (const json& lang = h["options"].value("language", json(Messages::kEnglish)); lang.is_string())
+        o.language = lang.get<std::string>();
     // The window's clock: its real start moment and, each frame, the seconds recorded since.
     auto wall = std::make_shared<double>(0);
     if (h["clock"].is_string()) {

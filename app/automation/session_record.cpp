@@ -11,6 +11,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/messages.h"
 #include "engine/core/time.h"
 #include "engine/sdk/sdk_services.h"
 #include "engine/store/settings_store.h"
@@ -130,7 +131,7 @@ void SessionRecorder::Start(const GameSession& session, const json& startPrefs, 
            {"content", ContentDigest(o.contentDir)},
            {"mode", mode_},
            {"seed", o.seed},
-           {"options", {{"dev", o.dev}, {"fresh", o.fresh}, {"adOptions", ads}}},
+           {"options", {{"dev", o.dev}, {"fresh", o.fresh}, {"adOptions", ads}, {"language", Messages::Language()}}},
            {"clock", clock},
            {"screen", {lastW_, lastH_}},
            {"ads", SdkServices::Get().AdConfiguration().ToJson()},

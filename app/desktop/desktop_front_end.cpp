@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -28,10 +29,12 @@
 #include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/png_writer.h"
+#include "app/render/text_cache.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/content/languages.h"
 #include "game/game_session.h"
 #include "game/scenes/scene_list.h"
 
@@ -76,6 +79,8 @@ SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
     o.dev = ctx.dev;
     o.deterministic = deterministic;
     o.adOptions = ctx.adOptions;
+    o.language = ctx.language;
+    o.systemLanguages = SystemLanguages([](const char* name) { return std::getenv(name); });
     return o;
 }
 
@@ -533,6 +538,7 @@ ReplayView DesktopReplayView(bool window, std::string& error) {
 }
 
 RenderHooks DesktopRenderHooks() {
+    InstallTextMeasure();
     RenderHooks hooks;
     hooks.benchRender = &BenchRender;
     hooks.renderIcons = &RenderIconsCommand;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/messages.h"
 #include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
 
@@ -52,7 +53,7 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
         // Opaque, as a real banner is: the 3D pass leaves out the rows it covers.
         ui.Quad({box, UiShape::RoundRect, Color::Hex(0x26213A)});
         ui.Icon("ad", box.Sub(24 * u, 25 * u, 100 * u, 100 * u), Color::White());
-        ui.Label("Simulated banner ad", box.Sub(150 * u, 0, w - 180 * u, bh), 44 * u, true, Color::White(), 3);
+        ui.Label(Tr("Simulated banner ad"), box.Sub(150 * u, 0, w - 180 * u, bh), 44 * u, true, Color::White(), 3);
     }
 
     const auto showing = n->CurrentlyShowing();
@@ -74,11 +75,11 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
     ui.Quad({ScreenBox::Axis(cx, cy + band - 50 * u, cw, 50 * u), UiShape::RoundRect, look.color});
     ui.Icon("play", ScreenBox::Axis(cx + cw * 0.5f - 150 * u, cy + band * 0.5f - 150 * u, 300 * u, 300 * u),
             Color::White());
-    ui.Label(look.title, ScreenBox::Axis(cx + 40 * u, cy + band + 50 * u, cw - 80 * u, 110 * u), 76 * u, true,
+    ui.Label(Tr(look.title), ScreenBox::Axis(cx + 40 * u, cy + band + 50 * u, cw - 80 * u, 110 * u), 76 * u, true,
              Color::Hex(0x2A2238), 4, false);
-    ui.Label(look.line, ScreenBox::Axis(cx + 40 * u, cy + band + 170 * u, cw - 80 * u, 90 * u), 44 * u, false,
+    ui.Label(Tr(look.line), ScreenBox::Axis(cx + 40 * u, cy + band + 170 * u, cw - 80 * u, 90 * u), 44 * u, false,
              Color::Hex(0x6A6480), 4, false);
-    ui.Label("Simulated ad: nothing leaves your machine",
+    ui.Label(Tr("Simulated ad: nothing leaves your machine"),
              ScreenBox::Axis(cx + 40 * u, cy + ch - 150 * u, cw - 80 * u, 70 * u), 36 * u, false, Color::Hex(0x9A94B0),
              4, false);
 

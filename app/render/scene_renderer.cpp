@@ -11,6 +11,7 @@
 #include "app/render/text_cache.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/fx/particle_system.h"
@@ -347,7 +348,7 @@ void SceneRenderer::UpdatePictures() {
         key.texture = m.texture;
         const Picture& pic = PictureOf(m.texture);
         // Asked for every frame, so the title's texture stays while the poster shows.
-        const TextTexture* label = texts_ && !pic.title.empty() ? texts_->Get(pic.title, 48, true) : nullptr;
+        const TextTexture* label = texts_ && !pic.title.empty() ? texts_->Get(Tr(pic.title), 48, true) : nullptr;
         if (label) {
             key.label = label->texture;
             key.labelWidth = label->width;

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/ui/accessibility.h"
+#include "engine/ui/text_measure.h"
 
 namespace rf {
 namespace {
@@ -58,27 +61,59 @@ bool TextCache::UseFontFiles(const std::filesystem::path& regular, const std::fi
     return r && Install(r, FontFace::FromFile(bold, error));
 }
 
-TextCache::TextCache() {
+bool TextCache::SharedFaces(std::shared_ptr<FontFace>& regular, std::shared_ptr<FontFace>& bold) {
     SharedFonts& f = Fonts();
-    {
-        std::lock_guard lock(f.mutex);
-        if (!f.regular && !f.triedFiles) {
-            // Read once per process: a missing font is reported once, not for every renderer.
-            f.triedFiles = true;
-            std::string error;
-            auto r = FontFace::FromFile(kRegularFont, error);
-            auto b = r ? FontFace::FromFile(kBoldFont, error) : nullptr;
-            if (r && b) {
-                f.regular = std::move(r);
-                f.bold = std::move(b);
-            } else {
-                Debug::Error("texts are not drawn: {} (the Debian package fonts-dejavu-core)", error);
-            }
+    std::lock_guard lock(f.mutex);
+    if (!f.regular && !f.triedFiles) {
+        // Read once per process: a missing font is reported once, not for every renderer.
+        f.triedFiles = true;
+        std::string error;
+        auto r = FontFace::FromFile(kRegularFont, error);
+        auto b = r ? FontFace::FromFile(kBoldFont, error) : nullptr;
+        if (r && b) {
+            f.regular = std::move(r);
+            f.bold = std::move(b);
+        } else {
+            Debug::Error("texts are not drawn: {} (the Debian package fonts-dejavu-core)", error);
         }
-        regular_ = f.regular;
-        bold_ = f.bold;
     }
+    regular = f.regular;
+    bold = f.bold;
+    return regular && bold;
+}
+
+void InstallTextMeasure() {
+    TextMeasure::Install([](const std::string& text, float fontSize, bool bold, float w, float h) {
+        // The shaper is made on the first measure, from the fonts the renderer draws with.
+        static std::mutex mutex;
+        static std::unique_ptr<TextShaper> shaper;
+        std::lock_guard lock(mutex);
+        if (!shaper) {
+            std::shared_ptr<FontFace> r, b;
+            if (!TextCache::SharedFaces(r, b)) return TextFitInfo{};
+#ifndef __EMSCRIPTEN__
+            FallbackFonts::AddSystemFiles();
+#endif
+            shaper = std::make_unique<TextShaper>(r, b);
+        }
+        // The least size is the authored one's: `fontSize` has the player's text size in it.
+        const TextFit fit =
+            FitText(*shaper, text, fontSize, bold, w, h, LeastTextSize(fontSize / Accessibility::TextScale()));
+        TextFitInfo info;
+        info.overflows = fit.overflows;
+        info.missingGlyphs = fit.missing;
+        info.scale = fontSize > 0 ? static_cast<float>(fit.pixelSize) / fontSize : 1.0f;
+        return info;
+    });
+}
+
+TextCache::TextCache() {
+    SharedFaces(regular_, bold_);
     ok_ = regular_ && bold_;
+#ifndef __EMSCRIPTEN__
+    FallbackFonts::AddSystemFiles();  // read only when a text first needs one
+#endif
+    if (ok_) shaper_ = std::make_unique<TextShaper>(regular_, bold_);
     glGenTextures(1, &atlas_);
     ResetAtlas(kFirstAtlasSize);
 }
@@ -125,9 +160,9 @@ bool TextCache::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
-const TextCache::Glyph* TextCache::GlyphOf(const FontFace& face, bool bold, int glyph, int pixelSize) {
-    const uint64_t key =
-        (static_cast<uint64_t>(bold) << 62) | (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint32_t>(glyph);
+const TextCache::Glyph* TextCache::GlyphOf(const FontFace& face, bool bold, int faceIndex, int glyph, int pixelSize) {
+    const uint64_t key = (static_cast<uint64_t>(bold) << 62) | (static_cast<uint64_t>(faceIndex & 0x3F) << 56) |
+                         (static_cast<uint64_t>(pixelSize) << 32) | static_cast<uint32_t>(glyph);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     GlyphBitmap bitmap = face.Rasterise(glyph, pixelSize);
@@ -169,88 +204,32 @@ const TextLayout* TextCache::Layout(const std::string& text, int pixelSize, bool
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    const FontFace& face = bold ? *bold_ : *regular_;
-    const std::vector<uint32_t> cps = DecodeUtf8(text);
-
-    // Width of a run of code points as one line: advances and kerning.
-    auto width = [&](const std::vector<int>& glyphs) {
-        float pen = 0;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            if (i > 0) pen += face.Kerning(glyphs[i - 1], glyphs[i], pixelSize);
-            pen += face.Advance(glyphs[i], pixelSize);
-        }
-        return pen;
-    };
-    std::vector<std::vector<int>> lines;
-    std::vector<int> paragraph;
-    auto endParagraph = [&] {
-        if (wrapWidth <= 0) {
-            lines.push_back(paragraph);
-        } else {
-            // Greedy wrapping at spaces; a word wider than the line keeps a line of its own.
-            const int space = face.GlyphIndex(' ');
-            std::vector<int> line, word;
-            auto addWord = [&] {
-                if (word.empty()) return;
-                std::vector<int> candidate = line;
-                if (!candidate.empty()) candidate.push_back(space);
-                candidate.insert(candidate.end(), word.begin(), word.end());
-                if (line.empty() || width(candidate) <= static_cast<float>(wrapWidth)) {
-                    line = std::move(candidate);
-                } else {
-                    lines.push_back(line);
-                    line = word;
-                }
-                word.clear();
-            };
-            for (int g : paragraph) {
-                if (g == space)
-                    addWord();
-                else
-                    word.push_back(g);
-            }
-            addWord();
-            lines.push_back(line);
-        }
-        paragraph.clear();
-    };
-    for (uint32_t cp : cps) {
-        if (cp == '\n')
-            endParagraph();
-        else if (cp != '\r')
-            paragraph.push_back(face.GlyphIndex(cp));
-    }
-    endParagraph();
+    const ShapedText shaped = shaper_->Shape(text, pixelSize, bold, wrapWidth);
+    missing_ += shaped.missing;
 
     TextLayout layout;
     layout.generation = generation_;
     layout.lastUsed = frame_;
-    const int lineHeight = face.LineHeight(pixelSize);
-    const int ascent = face.Ascent(pixelSize);
+    layout.missing = shaped.missing;
     std::vector<int> lineWidths;
-    for (const auto& line : lines) {
-        float pen = 0, right = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) pen += face.Kerning(line[i - 1], line[i], pixelSize);
-            if (const Glyph* g = GlyphOf(face, bold, line[i], pixelSize); g && g->w > 0)
-                right = std::max(right, std::round(pen) + static_cast<float>(g->left + g->w));
-            pen += face.Advance(line[i], pixelSize);
-        }
-        lineWidths.push_back(static_cast<int>(std::ceil(std::max(pen, right))));
+    for (const ShapedLine& line : shaped.lines) {
+        float right = 0;
+        for (const ShapedGlyph& sg : line.glyphs)
+            if (const Glyph* g = GlyphOf(*sg.face, bold, sg.faceIndex, sg.glyph, pixelSize); g && g->w > 0)
+                right = std::max(right, std::round(sg.x) + static_cast<float>(g->left + g->w));
+        lineWidths.push_back(static_cast<int>(std::ceil(std::max(line.width, right))));
     }
     layout.width = lineWidths.empty() ? 0 : *std::max_element(lineWidths.begin(), lineWidths.end());
-    layout.height = lineHeight * static_cast<int>(lines.size());
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const auto& line = lines[l];
+    layout.height = shaped.Height();
+    for (size_t l = 0; l < shaped.lines.size(); ++l) {
         // Wrapped lines are centred in the block, as the UI's wrapped labels are.
-        float pen = wrapWidth > 0 ? static_cast<float>((layout.width - lineWidths[l]) / 2) : 0.0f;
-        const float baseline = static_cast<float>(static_cast<int>(l) * lineHeight + ascent);
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) pen += face.Kerning(line[i - 1], line[i], pixelSize);
-            const Glyph* g = GlyphOf(face, bold, line[i], pixelSize);
+        const float indent = wrapWidth > 0 ? static_cast<float>((layout.width - lineWidths[l]) / 2) : 0.0f;
+        const float baseline = static_cast<float>(static_cast<int>(l) * shaped.lineHeight + shaped.ascent);
+        for (const ShapedGlyph& sg : shaped.lines[l].glyphs) {
+            const Glyph* g = GlyphOf(*sg.face, bold, sg.faceIndex, sg.glyph, pixelSize);
             if (g && g->ax >= 0) {
                 GlyphQuad q;
-                q.x = std::round(pen) + static_cast<float>(g->left);
+                q.x = std::round(indent + sg.x) + static_cast<float>(g->left);
                 q.y = baseline - static_cast<float>(g->top);
                 q.w = static_cast<float>(g->w);
                 q.h = static_cast<float>(g->h);
@@ -258,11 +237,27 @@ const TextLayout* TextCache::Layout(const std::string& text, int pixelSize, bool
                 q.ay = g->ay;
                 layout.glyphs.push_back(q);
             }
-            pen += face.Advance(line[i], pixelSize);
         }
     }
     auto [pos, inserted] = layouts_.insert_or_assign(key, std::move(layout));
     return &pos->second;
+}
+
+TextFit TextCache::Fit(const std::string& text, float pixelSize, bool bold, float boxW, float boxH,
+                       float leastPixelSize) {
+    if (!ok_ || text.empty()) return {};
+    std::string key =
+        fmt::format("{:.1f}{}{:.0f}x{:.0f}l{:.0f}|", pixelSize, bold ? 'b' : 'r', boxW, boxH, leastPixelSize);
+    key += text;
+    auto it = fits_.find(key);
+    if (it != fits_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.fit;
+    }
+    TextFit fit = FitText(*shaper_, text, std::clamp(pixelSize, float{kMinPixelSize}, float{kMaxPixelSize}), bold,
+                          std::round(boxW), std::round(boxH), leastPixelSize);
+    fits_[key] = {fit, frame_};
+    return fit;
 }
 
 int TextCache::MeasureWidth(const std::string& text, int pixelSize, bool bold) {
@@ -335,6 +330,8 @@ void TextCache::EndFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = layouts_.begin(); it != layouts_.end();)
         it = frame_ - it->second.lastUsed > kKeepFrames ? layouts_.erase(it) : std::next(it);
+    for (auto it = fits_.begin(); it != fits_.end();)
+        it = frame_ - it->second.lastUsed > kKeepFrames ? fits_.erase(it) : std::next(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             if (it->second.texture) glDeleteTextures(1, &it->second.texture);

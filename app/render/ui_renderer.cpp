@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/fx/ui_particle.h"
+#include "engine/ui/accessibility.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -578,24 +579,21 @@ void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
 }
 
 void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-                       int alignment, bool shadow, Color backing) {
+                       int alignment, bool shadow, Color backing, float leastPixelSize) {
     if (text.empty() || color.a <= 0.001f || !texts_.Ok()) return;
-    const int px = std::max(4, static_cast<int>(std::lround(pixelSize)));
     const float w = box.Width(), h = box.Height();
-    int wrap = 0;
-    if (w >= 8 && text.find(' ') != std::string::npos && texts_.MeasureWidth(text, px, bold) > w)
-        wrap = static_cast<int>(w);
-    if (text.find('\n') != std::string::npos && wrap == 0) wrap = std::max(8, static_cast<int>(w));
-    const TextLayout* t = texts_.Layout(text, px, bold, wrap);
+    // The size and wrapping that fit the box (shrunk down to the least size, then wrapped).
+    const TextFit fit =
+        texts_.Fit(text, pixelSize, bold, w, h, leastPixelSize > 0 ? leastPixelSize : pixelSize * kLeastTextScale);
+    const TextLayout* t = texts_.Layout(text, fit.pixelSize, bold, fit.wrapWidth);
     if (!t || t->width <= 0 || t->height <= 0) return;
     float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
-    // Too wide for its box: shrink to fit rather than spill over neighbouring widgets.
+    // Still too big for its box: scaled into it rather than spilling over neighbouring widgets.
     float k = 1;
-    if (w >= 1 && tw > w) {
-        k = w / tw;
-        tw *= k;
-        th *= k;
-    }
+    if (w >= 1 && tw > w) k = w / tw;
+    if (fit.overflows && h >= 1 && th * k > h) k = h / th;
+    tw *= k;
+    th *= k;
     const int col = alignment % 3, row = alignment / 3;  // TextAnchor order: upper, middle, lower
     const float x = col == 0 ? 0 : col == 1 ? (w - tw) * 0.5f : w - tw;
     const float y = row == 0 ? h - th : row == 1 ? (h - th) * 0.5f : 0;
@@ -756,8 +754,10 @@ void UiRenderer::DrawText(Text& text) {
     const float ppu = PixelsPerUnit(*rt, box);
     Color color = text.color;
     color.a = text.DrawnAlpha();
-    Label(text.text, box, static_cast<float>(text.fontSize) * ppu, text.bold, color, static_cast<int>(text.alignment),
-          true, text.backing);
+    // The player's text size; fitting brings a label that grows too big back into its box.
+    const float size = static_cast<float>(text.fontSize);
+    Label(text.text, box, size * Accessibility::TextScale() * ppu, text.bold, color, static_cast<int>(text.alignment),
+          true, text.backing, LeastTextSize(size) * ppu);
 }
 
 void UiRenderer::DrawUiParticles(UIParticle& up) {

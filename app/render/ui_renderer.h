@@ -90,11 +90,12 @@ public:
     /// `q` without the part of it inside `hole` (screen pixels, an upright box): what lies under
     /// an opaque panel is not shaded.
     void QuadAround(const UiQuad& q, float holeX0, float holeY0, float holeX1, float holeY1);
-    /// A text laid out inside `box` (wrapped to its width when it has spaces and is too wide,
-    /// shrunk to fit otherwise). `alignment` as TextAnchor. A `backing` with alpha draws a
-    /// rounded plate just behind the words (its alpha times the text's).
+    /// A text laid out inside `box`: shrunk down to `leastPixelSize` (by default six tenths of
+    /// its size) and wrapped where it may until it fits (text_shaper.h's FitText), and scaled
+    /// into the box when nothing does. `alignment` as TextAnchor. A `backing` with alpha draws
+    /// a rounded plate just behind the words (its alpha times the text's).
     void Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
-               int alignment = 4, bool shadow = true, Color backing = Color::Clear());
+               int alignment = 4, bool shadow = true, Color backing = Color::Clear(), float leastPixelSize = 0);
     /// True when opaque UI drawn so far paints over every pixel of the screen (nothing drawn
     /// before it, the 3D pass included, can be seen).
     bool CoversScreen() const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <fstream>
@@ -23,13 +24,18 @@
 #include "app/render/frame_renderer.h"
 #include "app/render/gl_api.h"
 #include "app/render/text_cache.h"
+#include "app/render/text_shaper.h"
 #include "app/web/web_audio.h"
 #include "app/web/web_bench.h"
 #include "app/web/web_canvas.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/store/device_clock.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/accessibility.h"
+#include "game/content/languages.h"
 #include "game/game_session.h"
 
 namespace rf {
@@ -52,6 +58,25 @@ EM_JS(void, rf_page_frame_done, (double ms), {
 });
 EM_JS(void, rf_page_fail, (const char* message), {
     if (window.ringforgePage) window.ringforgePage.fail(UTF8ToString(message));
+});
+// The language the page chose (ringforge-page.js: ?lang, the saved choice, navigator.languages),
+// its files already written into the game's folders (malloc'd, freed by the caller).
+EM_JS(char*, rf_page_language, (), {
+    const text = String(window.ringforgeLanguage || '');
+    const size = lengthBytesUTF8(text) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+});
+EM_JS(int, rf_page_prefers_reduced_motion, (), {
+    try {
+        return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(void, rf_page_switch_language, (), {
+    if (window.ringforgeSwitchLanguage) window.ringforgeSwitchLanguage();
 });
 EM_JS(int, rf_page_open_link, (const char* url), {
     try {
@@ -86,7 +111,7 @@ public:
         std::string error;
         if (!TextCache::UseFontFiles(kRegularFont, kBoldFont, error)) Debug::Error("texts are not drawn: {}", error);
         if (!CreateContext()) {
-            rf_page_fail("This browser cannot show Ringforge: it offers no WebGL2.");
+            rf_page_fail(Tr("This browser cannot show Ringforge: it offers no WebGL2.").c_str());
             return false;
         }
         start_ = last_ = emscripten_get_now() / 1000.0;
@@ -94,6 +119,18 @@ public:
         options_.dataDir = kDataDir;
         options_.contentDir = kContentDir;
         options_.deterministic = true;
+        if (char* lang = rf_page_language()) {
+            options_.language = lang;
+            std::free(lang);
+        }
+        // The Chinese font, when the page fetched it for the language it plays in.
+        if (std::filesystem::exists("/fonts/fallback.ttf", ec)) FallbackFonts::AddFile("/fonts/fallback.ttf");
+        Accessibility::SetSystemReducedMotion(rf_page_prefers_reduced_motion() != 0);
+        InstallTextMeasure();  // the driver in the page answers overflows as the desktop's does
+        SetLanguageSwitchHook([](const std::string&) {
+            PlayerPrefs::Store().Checkpoint();
+            rf_page_switch_language();
+        });
         options_.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         const DeviceClock::TimePoint begin = DeviceClock::Now();
         options_.clock = [begin, wall = wall_] {
@@ -102,9 +139,9 @@ public:
         };
         auto session = std::make_unique<GameSession>(options_);
         if (!session->Ok()) {
-            std::string text = "Ringforge could not start:";
-            for (const std::string& e : session->Errors()) text += " " + e;
-            rf_page_fail(text.c_str());
+            std::string errors;
+            for (const std::string& e : session->Errors()) errors += (errors.empty() ? "" : " ") + e;
+            rf_page_fail(TrFormat("Ringforge could not start: {0}", errors).c_str());
             return false;
         }
         DriverRenderer shots;

@@ -18,6 +18,8 @@
 //   the matching setter as a third argument, or stays read-only without one. Refs are set from
 //   a path that the caller's FieldContext resolves (a scene file: relative to its root).
 // - Names() after an enum field lets files write the value's name instead of its number.
+// - Shown() after a text field marks it as read by the player: files hold its English text,
+//   which is translated as the file is read (and listed in the message template).
 // - Op() takes member functions whose parameters are numbers, bools or texts.
 // - A class may call its base class's Describe first to inherit the base's entries.
 #pragma once
@@ -70,6 +72,9 @@ struct FieldInfo {
     std::function<Json(const Component&)> get;
     /// Sets the field from JSON; answers what is wrong, or an empty text. Null: read-only.
     std::function<std::string(Component&, const Json&, const FieldContext&)> set;
+    /// A text the player reads: scene and prefab files give it in English, and it is set in
+    /// the language in use.
+    bool shown = false;
 };
 
 struct OpInfo {
@@ -451,6 +456,11 @@ public:
             for (const auto& n : names) all += (all.empty() ? "" : ", ") + n;
             return "unknown value '" + j.get<std::string>() + "' (one of: " + all + ")";
         };
+        return *this;
+    }
+    /// The last field is a text the player reads (translated when a file sets it).
+    Description& Shown() {
+        info_.fields.back().shown = true;
         return *this;
     }
     /// A Ref the component keeps outside its listed fields (remapped, not shown).

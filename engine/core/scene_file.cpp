@@ -8,6 +8,7 @@
 
 #include "engine/core/game_wide_state.h"
 #include "engine/core/json_text.h"
+#include "engine/core/messages.h"
 
 namespace rf {
 
@@ -590,6 +591,9 @@ void SceneFiles::Apply(std::vector<Pending>& pending, SceneFileErrors& errors) {
         if (!Themed(p.value, value, error)) {
             errors.push_back({p.file, p.pointer, error});
             continue;
+        }
+        if (value.is_string()) {
+            if (const FieldInfo* f = c->Type().FindField(p.field); f && f->shown) value = Tr(value.get<std::string>());
         }
         FieldContext ctx;
         const std::shared_ptr<Scope> scope = p.scope;

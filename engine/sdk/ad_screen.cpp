@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/messages.h"
 #include "engine/sdk/sdk_services.h"
 
 namespace rf {
@@ -18,12 +19,12 @@ SimulatedAdNetwork* Network() {
 
 AdScreenText AdScreenTextOf(AdFormat format) {
     switch (format) {
-        case AdFormat::Rewarded: return {"Rewarded video", "Close it any time: your reward still comes"};
-        case AdFormat::Interstitial: return {"Advertisement", "A short break between rounds"};
-        case AdFormat::AppOpen: return {"Welcome back!", "Your gym kept the lights on"};
+        case AdFormat::Rewarded: return {N_("Rewarded video"), N_("Close it any time: your reward still comes")};
+        case AdFormat::Interstitial: return {N_("Advertisement"), N_("A short break between rounds")};
+        case AdFormat::AppOpen: return {N_("Welcome back!"), N_("Your gym kept the lights on")};
         case AdFormat::Banner: break;
     }
-    return {"Advertisement", ""};
+    return {N_("Advertisement"), ""};
 }
 
 AdScreenLayout LayoutAdScreen(float w, float h) {

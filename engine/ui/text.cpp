@@ -7,7 +7,7 @@ RF_COMPONENT_IMPL(Text)
 
 void Text::Describe(Description<Text>& d) {
     d.Passive();
-    d.Field("text", &Text::text);
+    d.Field("text", &Text::text).Shown();
     d.Field("color", &Text::color);
     d.Field("fontSize", &Text::fontSize);
     d.Field("alignment", &Text::alignment)

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
@@ -30,7 +31,7 @@ void LevelRewardPanel::ShowReward(int reward, double gems) {
     if (Text* amount = txtRewardAmount.Get()) amount->text = fmt::format("+{}", CurrencyManager::Convert(reward));
     if (SceneObject* row = gemReward.Get()) row->SetActive(gems > 0);
     if (Text* amount = txtGemAmount.Get()) amount->text = fmt::format("+{}", CurrencyManager::Convert(gems));
-    if (Text* level = txtLevel.Get()) level->text = fmt::format("Level {}", PlayerPrefSave::LevelCurrent() + 1);
+    if (Text* level = txtLevel.Get()) level->text = TrFormat("Level {0}", PlayerPrefSave::LevelCurrent() + 1);
 }
 
 void LevelRewardPanel::Grant(double money, double gems, bool nextLevel) {

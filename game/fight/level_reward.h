@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/messages.h"
 #include "engine/ui/text.h"
 
 namespace rf {
@@ -18,7 +19,7 @@ namespace fight {
 /// The notice of a rewarded ad that did not complete.
 void NotifyAdFailed();
 void ReturnToGym();
-inline constexpr const char* kAdFailedNotice = "Oopsie something went wrong";
+inline constexpr const char* kAdFailedNotice = N_("Oopsie something went wrong");
 
 }  // namespace fight
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/messages.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -48,7 +49,7 @@ void UIRevive::OnDisable() {
 }
 
 void UIRevive::SetLabel(int seconds) {
-    if (Text* t = txtTimer.Get()) t->text = fmt::format("{}s", seconds);
+    if (Text* t = txtTimer.Get()) t->text = TrFormat("{0}s", seconds);
 }
 
 // The label shows the whole seconds left before the last one: "5s" with 6 s to go, "0s" in the

@@ -2,6 +2,7 @@
 #include "game/meta/btn_skin.h"
 
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/transform.h"
 #include "game/core/currency_manager.h"
 #include "game/core/event_dispatcher_extension.h"
@@ -16,7 +17,7 @@ namespace rf {
 RF_COMPONENT_IMPL(BtnSkin)
 
 namespace {
-constexpr const char* kAdFailed = "Oopsie something went wrong";
+constexpr const char* kAdFailed = N_("Oopsie something went wrong");
 
 SceneObject* ChildObject(SceneObject* o, int i) {
     if (!o || i >= o->transform()->ChildCount()) return nullptr;
@@ -75,8 +76,8 @@ void BtnSkin::UpdateSkin(const EventParam& /*payload*/) {
     Show(btnAds.Get(), !owned);
     Show(btnSelect.Get(), owned);
     if (Text* t = amount.Get()) {
-        const char* want = rich ? "100" : "Free";
-        if (t->text != want) t->text = want;
+        std::string want = rich ? std::string("100") : Tr("Free");
+        if (t->text != want) t->text = std::move(want);
     }
     Show(ChildObject(icons.Get(), 0), !rich);
     Show(ChildObject(icons.Get(), 1), rich);

@@ -4,9 +4,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_wide_state.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/accessibility.h"
 
 namespace rf {
 
@@ -39,7 +41,7 @@ void NotiManager::ShowNoti(const std::string& _noti) {
         Debug::Error(this, "notice \"{}\" has no text to show it in", _noti);
         return;
     }
-    text->text = _noti;
+    text->text = Tr(_noti);
     if (isShowNoti) return;
     Transform* from = posFrom.Get();
     Transform* to = posTo.Get();
@@ -50,7 +52,8 @@ void NotiManager::ShowNoti(const std::string& _noti) {
     isShowNoti = true;
     text->color = Color::White();
     Transform* t = text->transform();
-    t->SetPosition(from->Position());
+    // Reduced motion: the notice shows where it would fly to, for as long as it would show.
+    t->SetPosition(Accessibility::ReducedMotion() ? to->Position() : from->Position());
     Ref<NotiManager> self(this);
     Tween::Move(t, to->Position(), kFlightSeconds).OnComplete([self] {
         if (NotiManager* me = self.Get()) me->isShowNoti = false;

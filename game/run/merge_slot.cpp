@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/fx/particle_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -101,7 +102,7 @@ void MergeSlot::Refresh() {
     } else {
         Show(level ? level->gameObject() : nullptr, item->isWeapon);
         Show(statBox.Get(), item->isWeapon);
-        if (level) level->text = "Lvl: " + std::to_string(item->level);
+        if (level) level->text = TrFormat("Lvl: {0}", item->level);
         if (Text* stat = txtStat.Get()) stat->text = CurrencyManager::Convert(item->powerStat);
         ShowOnlyFrame(item->tier);
         PlayerPrefSave::SetMergeItemById(item->weaponId);

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/ui/image.h"
 #include "game/core/player_pref_save.h"
 #include "game/meta/noti_manager.h"
@@ -100,8 +101,8 @@ void UICollection::Show(int id, bool locked) {
         return;
     }
     const CombinationListById& rec = listWeapon[static_cast<std::size_t>(id)];
-    if (Text* t = txtTitle.Get()) t->text = locked ? std::string("???") : rec.title;
-    if (Text* t = txtInfo.Get()) t->text = locked ? Hint(id) : rec.info;
+    if (Text* t = txtTitle.Get()) t->text = locked ? std::string("???") : Tr(rec.title);
+    if (Text* t = txtInfo.Get()) t->text = Tr(locked ? Hint(id) : rec.info);
     if (IsSingle(id)) {
         SetTurnOff(false);
         Place(rec.resultSlot, slotItem2.Get(), locked);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "game/run/combination_list_by_id.h"
@@ -24,9 +25,9 @@ class UICollection : public Component {
 public:
     static void Describe(Description<UICollection>& d);
 
-    static constexpr const char* kHintBaseTier = "??? (Be patience to unlock)";
-    static constexpr const char* kHintUltimate = "??? (Watch Ads in Fight to unlock)";
-    static constexpr const char* kHintRegular = "??? (Merge in Fight to unlock)";
+    static constexpr const char* kHintBaseTier = N_("??? (Be patience to unlock)");
+    static constexpr const char* kHintUltimate = N_("??? (Watch Ads in Fight to unlock)");
+    static constexpr const char* kHintRegular = N_("??? (Merge in Fight to unlock)");
 
     Ref<SceneObject> uiFormula;
     Ref<Transform> slotItem1;

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -63,7 +64,7 @@ void UIMerge::LevelDisplaySetup() {
     DataManager* dm = DataManager::instance.Get();
     const Level* level = dm && !dm->dataLevel.empty() ? &dm->LevelRow(PlayerPrefSave::LevelCurrent()) : nullptr;
     spawner = level ? level->dataSpawn : std::vector<Ref<SceneObject>>();
-    if (Text* t = txtLevelNo.Get()) t->text = "LEVEL " + std::to_string(PlayerPrefSave::LevelCurrent() + 1);
+    if (Text* t = txtLevelNo.Get()) t->text = TrFormat("LEVEL {0}", PlayerPrefSave::LevelCurrent() + 1);
     if (Transform* display = levelDisplay.Get()) {
         const int encounters = static_cast<int>(spawner.size());
         for (int k = 0; k < display->ChildCount(); ++k) {

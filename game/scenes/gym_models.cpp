@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/messages.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
@@ -231,6 +232,8 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
     // end, behind the column of side buttons at every screen shape: where it peeked out between
     // them, its title ran into a button's label ("CH" + "ARMORY").
     const std::array<const char*, 3> posters{"poster_champion", "poster_fight_night", "poster_train_hard"};
+    // The titles the renderer reads from those names are shown in the player's language.
+    [[maybe_unused]] constexpr const char* kPosterTitles[] = {N_("CHAMPION"), N_("FIGHT NIGHT"), N_("TRAIN HARD")};
     const std::array<Color, 3> posterColors{Color::Hex(0xFFCA28), Color::Hex(0x26C6DA), Color::Hex(0xEF5350)};
     const std::array<float, 3> posterX{-12.5f, -7.5f, -1.6f};
     for (std::size_t i = 0; i < posters.size(); ++i)

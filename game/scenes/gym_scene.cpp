@@ -27,6 +27,7 @@
 #include "game/meta/ui_base.h"
 #include "game/scenes/gym_models.h"
 #include "game/scenes/meta_screens.h"
+#include "game/scenes/play_settings.h"
 #include "game/scenes/scene_audio.h"
 #include "game/services/game_manager.h"
 #include "game/training/player_action.h"
@@ -111,11 +112,15 @@ void BuildGymScene(Scene&) {
     SceneObject* canvasObj = gym.Find("Canvas");
     Transform* canvas = canvasObj ? canvasObj->transform() : nullptr;
     UIBase* header = gym.Get<UIBase>("Canvas/Hud/CurrencyHeader");
+    SceneObject* settings = gym.Find("Canvas/SettingsPanel");
     SceneObject::Place(std::move(bag), nullptr);
     gym.Place();
     if (header && Application::IsDevMode()) AddHackButton(*header);
 
     SceneObject::Place(BuildGymRoom(), nullptr);
+    // The language changed from the settings panel: the panel stays open in the new language.
+    if (PlaySettings::TakeReopen())
+        if (settings) settings->SetActive(true);
 
     // Prizes fly to the money counter over every screen.
     ParticleSystem* coins =

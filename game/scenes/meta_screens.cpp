@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/fx/ui_particle.h"
 #include "engine/ui/button.h"
@@ -169,7 +170,7 @@ void FillShop(UIShop& shop, SceneFileErrors& errors) {
                 }
                 ac->SetActive(!bare);
             }
-            if (auto* name = PartOf<Text>(card, "TxtName")) name->text = item.name;
+            if (auto* name = PartOf<Text>(card, "TxtName")) name->text = Tr(item.name);
         }
     }
 }

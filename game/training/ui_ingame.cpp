@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
@@ -31,7 +32,7 @@
 namespace rf {
 
 namespace {
-constexpr const char* kIngameAdFailed = "Oopsie something went wrong";
+constexpr const char* kIngameAdFailed = N_("Oopsie something went wrong");
 constexpr float kFirstOfferDelay = 5.0f;
 constexpr float kNextOfferDelay = 15.0f;
 constexpr float kBoosterStartDelay = 0.5f;
@@ -195,18 +196,18 @@ void UIIngame::Update() {
 
 void UIIngame::Refresh(const Upgrade& u) {
     const int level = u.level();
-    SetText((this->*u.lvText).Get(), "Lvl: " + std::to_string(int64_t{level} + 1));  // a saved INT_MAX still shows
+    SetText((this->*u.lvText).Get(), TrFormat("Lvl: {0}", int64_t{level} + 1));  // a saved INT_MAX still shows
     SetText((this->*u.statLabel).Get(), u.statText());
     Transform* icon = (this->*u.icon).Get();
     Text* price = (this->*u.priceText).Get();
     if (level < UpgradeCap()) {
         const int cost = Row(level).*u.price;
         const bool affordable = PlayerPrefSave::Money() >= cost;
-        SetText(price, affordable ? CurrencyManager::Convert(cost) : std::string("FREE"));
+        SetText(price, affordable ? CurrencyManager::Convert(cost) : Tr("FREE"));
         ShowChild(icon, 0, affordable);
         ShowChild(icon, 1, !affordable);
     } else {
-        SetText(price, "MAX");
+        SetText(price, Tr("MAX"));
         ShowChild(icon, 0, true);
         ShowChild(icon, 1, false);
     }
@@ -345,7 +346,7 @@ void UIIngame::DelayDoubleIncome() {
 
 void UIIngame::LevelDisplay() {
     const int current = PlayerPrefSave::LevelCurrent();
-    SetText(txtLevelNo.Get(), "LEVEL " + std::to_string(int64_t{current} + 1));
+    SetText(txtLevelNo.Get(), TrFormat("LEVEL {0}", int64_t{current} + 1));
     if (current > PlayerPrefSave::LevelMax() && PlayerPrefSave::LevelMax() <= INT32_MAX - kStripStep) {
         PlayerPrefSave::SetLevelMin(PlayerPrefSave::LevelMin() + kStripStep);
         PlayerPrefSave::SetLevelMax(PlayerPrefSave::LevelMax() + kStripStep);

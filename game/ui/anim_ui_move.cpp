@@ -1,8 +1,11 @@
 // Panel slides on the tween library's anchored-position tween.
 #include "game/ui/anim_ui_move.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/accessibility.h"
 
 namespace rf {
 
@@ -43,7 +46,10 @@ void AnimUIMove::Slide(Vector2 from, Vector2 to, bool withCallback) {
     if (!r) return;
     Tween::Kill(r);
     r->SetAnchoredPosition(from);
-    Tween t = Tween::AnchorPos(r, to, timeMove).SetEase(ease).SetUpdate(true);
+    // Reduced motion: the panel is where it goes almost at once (its callbacks still come).
+    constexpr float kReducedMoveSeconds = 0.05f;
+    const float seconds = Accessibility::ReducedMotion() ? std::min(timeMove, kReducedMoveSeconds) : timeMove;
+    Tween t = Tween::AnchorPos(r, to, seconds).SetEase(ease).SetUpdate(true);
     if (withCallback) {
         // The tween outlives a disable; the component may be gone by the time it ends.
         Ref<AnimUIMove> self(this);

@@ -2,6 +2,7 @@
 #include "game/ui/bouncy_ui.h"
 
 #include "engine/tween/tween.h"
+#include "engine/ui/accessibility.h"
 
 namespace rf {
 
@@ -17,6 +18,7 @@ void BouncyUI::OnEnable() {
     Transform* t = transform();
     t->SetLocalScale(originScale);
     const Vector3 peak = originScale * kPeakFactor;
+    if (Accessibility::ReducedMotion()) return;  // decoration only: the button stays as it is
     if (repeat) {
         Tween::Scale(t, peak, kPulseSeconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
         return;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/accessibility.h"
 
 namespace rf {
 
@@ -14,6 +15,10 @@ void ScrollDownUI::OnEnable() {
     rect = AsRect(transform());
     if (!rect) {
         Debug::Error(this, "ScrollDownUI sits on an object without a rect transform; nothing unrolls");
+        return;
+    }
+    if (Accessibility::ReducedMotion()) {  // shown at once, unrolled
+        rect->SetLocalScale(Vector3(1, 1, 1));
         return;
     }
     rect->SetLocalScale(Vector3(1, 0, 1));

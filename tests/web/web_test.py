@@ -500,6 +500,25 @@ def main():
         print('reloaded: the saved progress is there (money {})'.format(reloaded['Money']))
         page.collect_console()
 
+        # Languages: the English page fetched no catalogue and no Chinese font; ?lang=zh_CN
+        # fetches its catalogue and the font, plays in Chinese and has a glyph for every text.
+        fetched = browser.execute_script("return performance.getEntriesByType('resource').map((e) => e.name);")
+        if any('/locale/' in u or '/fonts/' in u for u in fetched):
+            raise Failure('the English page fetched language files: {}'.format(
+                [u for u in fetched if '/locale/' in u or '/fonts/' in u]))
+        page.load(site.url + '?lang=zh_CN')
+        page.wait('a scene after loading', lambda: (page.scene() or 0) >= 1, 60)
+        fetched = browser.execute_script("return performance.getEntriesByType('resource').map((e) => e.name);")
+        if page.query({'cmd': 'hello'}).get('language') != 'zh_CN' or not any(
+                u.endswith('/locale/zh_CN.po') for u in fetched) or not any(u.endswith('/fonts/cjk.ttf') for u in fetched):
+            raise Failure('?lang=zh_CN plays {} after fetching {}'.format(page.query({'cmd': 'hello'}), fetched))
+        level = page.query({'cmd': 'find', 'path': 'Canvas/Hud/TxtLevelNo'})
+        if '关' not in level.get('text', '') or level.get('missingGlyphs') != 0:
+            raise Failure('in Chinese the level reads {}'.format(level))
+        page.shot('web-zh_CN.png')
+        print('in Chinese: "{}", its catalogue and font fetched for it alone'.format(level['text']))
+        page.load(site.url)
+
         render_bench(page, site.url)
         print('the render bench in the page answers sane figures at both pixel ratios and leaves the progress alone')
 

@@ -23,6 +23,17 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// A language's catalogue and font are fetched only by a page that plays in it: kept once
+// fetched, so that language plays offline too.
+function keepLanguageFile(request, response) {
+  const path = new URL(request.url).pathname;
+  if (response.ok && /\/(locale\/[A-Za-z_]+\.po|fonts\/[a-z]+\.ttf)$/.test(path)) {
+    const copy = response.clone();
+    caches.open(kCache).then((cache) => cache.put(request, copy));
+  }
+  return response;
+}
+
 // The kept copy first (it is exactly this build), the network for anything else.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
@@ -30,5 +41,5 @@ self.addEventListener('fetch', (event) => {
   event.respondWith(
     caches.open(kCache)
       .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((kept) => kept || fetch(request)));
+      .then((kept) => kept || fetch(request).then((got) => keepLanguageFile(request, got))));
 });
