@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/data_manager.h"
@@ -54,7 +55,7 @@ void RandomizeReward::ShowRoom() {
     const bool merges = !room && BoardCanMerge(mergeArea.Get());
     if (Text* line = txtBoardFull.Get()) {
         if (line->gameObject()->ActiveSelf() == room) line->gameObject()->SetActive(!room);
-        const char* says = merges ? "Board full: merge two items to make room" : "The board is full";
+        const char* says = merges ? N_("Board full: merge two items to make room") : N_("The board is full");
         if (!room && line->text != says) line->text = says;
     }
     if (SceneObject* button = btnGoOn.Get(); button && button->ActiveSelf() != (!room && !merges))
