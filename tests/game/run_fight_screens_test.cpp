@@ -169,6 +169,11 @@ TEST_F(RunFightScreensTest, TheFightStandsStillUnderItsSettingsAndGoesOnWhereItW
         ASSERT_EQ(now(), opened) << "after " << second + 1 << " s under the panel";
     }
     EXPECT_FALSE(Shown(kRevivePanel));
+    // The screens stay alive meanwhile: a notice flies and fades as ever.
+    NotiManager::Notify("Oopsie something went wrong");
+    Seconds(4);
+    EXPECT_FALSE(NotiManager::instance->isShowNoti);
+    EXPECT_EQ(NotiManager::instance->txtDes->color.a, 0.0f);
     Find("Canvas/SettingFightPanel/Card/BtnClose")->GetComponent<Button>()->Press();
     EXPECT_EQ(now(), opened) << "it goes on from where it stood";
     const float hp = playerHp();
