@@ -31,17 +31,20 @@ public:
 };
 RF_COMPONENT_IMPL(Looper)
 
-// One frame with 10,000 live components; the figure per component is time / 10,000.
-void BM_FrameDispatch10k(benchmark::State& state) {
+// One frame with 1,000, 10,000 or 100,000 live components; the figure per component is the
+// frame's time over their count, so a flat figure is cost in proportion to the work.
+void BM_FrameDispatch(benchmark::State& state) {
     Debug::SetConsole(false);
     Engine engine;
-    for (int i = 0; i < 10000; ++i) SceneObject::Create("t")->AddComponent<Ticker>();
+    const int64_t count = state.range(0);
+    for (int64_t i = 0; i < count; ++i) SceneObject::Create("t")->AddComponent<Ticker>();
     engine.Step(1.0f / 60);
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["ns_per_component"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameDispatch10k);
+BENCHMARK(BM_FrameDispatch)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // 1,000 routines resumed every frame; the figure per resumption is time / 1,000.
 void BM_RoutineResume1k(benchmark::State& state) {

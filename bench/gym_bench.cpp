@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
@@ -61,6 +63,34 @@ void BM_GymFrame(benchmark::State& state) {
     state.SetLabel("scene " + std::to_string(rf::SceneManager::ActiveSceneIndex()));
 }
 BENCHMARK(BM_GymFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// How a frame's cost grows with the objects in it: the gym with its world (the room, the bag,
+/// the boxer) and its canvas copied beside it so that it holds 1, 10 or 100 times the gym's
+/// objects; the managers, the camera and the lights stay single. The figure per object is the
+/// frame's time over every object in the scene.
+void BM_GymFrameGrowth(benchmark::State& state) {
+    Gym gym;
+    rf::Scene& scene = gym.session->GetEngine().ActiveScene();
+    std::vector<const rf::SceneObject*> originals;
+    for (const auto& root : scene.Roots())
+        for (const char* name : {"Canvas", "Player", "PunchingBag", "GymRoom"})
+            if (root->Name() == name) originals.push_back(root.get());
+    for (int64_t copy = 1; copy < state.range(0); ++copy)
+        for (const rf::SceneObject* o : originals) {
+            // Each copy 40 m further along, so no copy's colliders touch another's.
+            const rf::Vector3 at = o->transform()->Position() + rf::Vector3(40.0f * static_cast<float>(copy), 0, 0);
+            rf::Instantiate(*o, at, o->transform()->Rotation());
+        }
+    gym.Frames(60);
+    std::size_t objects = 0;
+    for (const auto& root : scene.Roots()) root->ForEachInHierarchy([&](rf::SceneObject&) { ++objects; });
+    for (auto _ : state) gym.session->Step(kDt);
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(objects) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GymFrameGrowth)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 /// Allocations per frame over 20 s of gym play, split into frames where a punch landed
 /// (the money changed: a spark and a flying number are copied from their templates) and

@@ -2,7 +2,7 @@
 """The render cost of every bench screen measured by the page itself (ringforge.benchRender on a
 page opened with ?bench), in headless chromium at a phone's viewport (390 x 844 points, touch),
 at pixel ratio 3 (the phone's own, 1170 x 2532 pixels) and at the ratio the page chooses (its
-cap), optionally beside the desktop's `ringforge bench-render` of the same screens, all in one
+cap), each frame also against the floor (a clear and one full-screen textured quad), optionally beside the desktop's `ringforge bench-render` of the same screens, all in one
 run. With two sites (an old and a new build) every screen is measured on each in turn, so both
 see the same machine load; the same for two desktop binaries.
 
@@ -65,6 +65,8 @@ def desktop_bench(binary, screen, frames):
         'medianMs': number(r'median ([0-9.]+) ms', out), 'p99Ms': number(r'p99 ([0-9.]+) ms', out),
         'fills': number(r'([0-9.]+) full-screen fills', out), 'p99Fills': number(r'fills \(median\), p99 ([0-9.]+)', out),
         'emptyFrameFills': number(r'empty frame: [0-9.]+ ms, ([0-9.]+) fills', out),
+        'againstFloor': number(r'against the floor: ([0-9.]+) x', out),
+        'floorMs': number(r'the floor frame ([0-9.]+) ms', out),
         'fillMs': number(r'one fill ([0-9.]+) ms', out), 'drawCalls': number(r'draw calls per frame: median ([0-9]+)', out),
         'shadedScreens': number(r'shaded pixels per frame: median [0-9]+ \(([0-9.]+) screens', out),
         'uiQuadScreens': number(r'UI quads ([0-9.]+) screens', out), 'output': out,
@@ -114,8 +116,9 @@ def main():
                     f = page_bench(page, screen, args.frames, ratio)
                     f['build'], f['where'] = label, 'page'
                     rows.append(f)
-                    print('  {} {} ratio {:g}: {:.2f} ms, {:.2f} fills'.format(
-                        label, screen, f['pixelRatio'], f['medianMs'], f['fills']), flush=True)
+                    print('  {} {} ratio {:g}: {:.2f} ms, {:.2f} fills, {} x the floor'.format(
+                        label, screen, f['pixelRatio'], f['medianMs'], f['fills'], cell(f.get('againstFloor'))),
+                        flush=True)
                     if args.shots:
                         browser.save_screenshot(os.path.join(args.shots, 'bench-{}-{}x-{}.png'.format(
                             screen, f['pixelRatio'], label)))
@@ -123,7 +126,8 @@ def main():
                 f = desktop_bench(binary, screen, args.frames)
                 f['build'], f['where'], f['pixelRatio'] = label, 'desktop', None
                 rows.append(f)
-                print('  {} {} desktop: {} ms, {} fills'.format(label, screen, f['medianMs'], f['fills']), flush=True)
+                print('  {} {} desktop: {} ms, {} fills, {} x the floor'.format(
+                    label, screen, f['medianMs'], f['fills'], cell(f.get('againstFloor'))), flush=True)
         for _, _, page in pages:
             page.collect_console()
             if page.errors:
@@ -135,14 +139,15 @@ def main():
 
     gpu = next((r['gpu'] for r in rows if r.get('gpu')), '')
     print('\npage: {}; WebGL2 counts no shaded samples, so its shaded area is the UI quads\' alone'.format(gpu))
-    print('| Screen | Where | Build | Pixels | Median ms | p99 ms | Fills | p99 fills | Empty frame fills '
-          '| Draw calls | Shaded screens | UI quads, screens | One fill ms |')
-    print('|---|---|---|---|---|---|---|---|---|---|---|---|---|')
+    print('| Screen | Where | Build | Pixels | Median ms | Against the floor | Floor ms | p99 ms | Fills | p99 fills '
+          '| Empty frame fills | Draw calls | Shaded screens | UI quads, screens | One fill ms |')
+    print('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|')
     for r in rows:
         where = 'page, ratio {:g}'.format(r['pixelRatio']) if r['where'] == 'page' else 'desktop'
         pixels = '{} × {}'.format(r['width'], r['height']) if r.get('width') else '—'
-        print('| {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} |'.format(
-            r['screen'], where, r['build'], pixels, cell(r['medianMs']), cell(r['p99Ms']), cell(r['fills']),
+        print('| {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} |'.format(
+            r['screen'], where, r['build'], pixels, cell(r['medianMs']), cell(r.get('againstFloor')),
+            cell(r.get('floorMs'), 3), cell(r['p99Ms']), cell(r['fills']),
             cell(r['p99Fills']), cell(r['emptyFrameFills']), cell(r['drawCalls'], 0), cell(r.get('shadedScreens')),
             cell(r['uiQuadScreens']), cell(r['fillMs'], 3)))
     if args.json:

@@ -51,7 +51,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 
     // The store is read before the content: the language a player chose decides the texts the
     // scene files are read in.
-    std::unique_ptr<SettingsStore> store = SettingsStore::Open(prefsFile);
+    std::unique_ptr<SettingsStore> store =
+        options_.storeInMemory ? SettingsStore::OpenInMemory() : SettingsStore::Open(prefsFile);
     const std::string language = ChooseLanguage(options_.language, store->GetString(kLanguageKey),
                                                 options_.systemLanguages, PlayableLanguages(options_.contentDir));
     if (std::string error; !UseLanguage(options_.contentDir, language, error))

@@ -24,6 +24,10 @@ struct SessionOptions {
     bool fresh = false;          // start from an empty store (a fresh install)
     bool deterministic = false;  // headless: virtual clocks, ad network on engine time
     bool dev = false;            // development controls
+    /// Saved progress kept in memory only, never written to the data folder (the simulator:
+    /// its store serves one run of the bot and nobody keeps it). The game's own sessions
+    /// always use the store file.
+    bool storeInMemory = false;
     /// The language to play in (--lang): empty for the saved choice, else `systemLanguages`.
     std::string language;
     /// The system's languages, most wanted first (the desktop's locale, the page's

@@ -862,11 +862,16 @@ json Driver::Handle(const std::string& line) {
         return Fail("the request line is empty: one JSON request per line");
     std::string parseError;
     const json req = ParseRequest(line, parseError);
+    if (parseError.empty()) return HandleRequest(req);
+    json answer = Fail(parseError);
+    if (req.is_object() && req.contains("id")) answer["id"] = req["id"];
+    return answer;
+}
+
+json Driver::HandleRequest(const json& req) {
     json answer;
     try {
-        if (!parseError.empty()) {
-            answer = Fail(parseError);
-        } else if (std::string refused = CheckRequest(req); !refused.empty()) {
+        if (std::string refused = CheckRequest(req); !refused.empty()) {
             answer = Fail(refused);
         } else {
             const DriverRequest& r = *FindRequest(req["cmd"].get_ref<const std::string&>());

@@ -83,6 +83,8 @@ public:
 
     /// Answers one request line.
     nlohmann::json Handle(const std::string& line);
+    /// The same for a request already parsed (the bot's, which need not go through text).
+    nlohmann::json HandleRequest(const nlohmann::json& req);
     /// Reads requests until end of input or quit; one flushed answer line per request.
     int Run(std::istream& in, std::ostream& out);
     bool QuitRequested() const { return quit_; }

@@ -12,21 +12,18 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
-#include <numeric>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
-#include "app/automation/bench_screens.h"
 #include "app/automation/driver.h"
 #include "app/automation/session_record.h"
 #include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
+#include "app/desktop/bench_render_command.h"
 #include "app/desktop/gl_window.h"
 #include "app/desktop/inspector.h"
 #include "app/desktop/offscreen_renderer.h"
 #include "app/render/ad_overlay.h"
-#include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"
 #include "app/render/png_writer.h"
 #include "app/render/text_cache.h"
@@ -48,9 +45,6 @@ constexpr float kOffscreenDt = 1.0f / 60.0f;
 // A frame longer than this (a stall, a dragged window) counts as this long, so the game never
 // jumps ahead by seconds at once.
 constexpr float kMaxFrameSeconds = 0.1f;
-// bench-render: a calibration round of plain full-screen fills every this many timed frames.
-constexpr int kCalibrationEvery = 10;
-constexpr int kFillsPerCalibration = 20;
 
 KeyCode KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -87,12 +81,6 @@ SessionOptions OptionsFor(const CliContext& ctx, bool deterministic) {
 int StartFailed(const CliContext& ctx, const GameSession& session) {
     for (const std::string& e : session.Errors()) *ctx.err << "ringforge: " << e << "\n";
     return kExitFailure;
-}
-
-double PeakMemoryMiB() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
 class Player {
@@ -276,6 +264,10 @@ private:
 
 }  // namespace
 
+SessionOptions DesktopSessionOptions(const CliContext& ctx, bool deterministic) {
+    return OptionsFor(ctx, deterministic);
+}
+
 std::string NoDisplayMessage() {
     return "ringforge: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are unset); "
            "run it anyway with `xvfb-run ringforge`, render offscreen with "
@@ -332,143 +324,6 @@ int PlayDesktop(const CliContext& ctx) {
     }
     Player player(ctx, *window, session, recorder.get(), wall);
     return player.Run();
-}
-
-int BenchRender(const CliContext& ctx, int frames, int scene, const std::string& screenName) {
-    const BenchScreen* screen = FindBenchScreen(screenName);
-    if (!screenName.empty() && !screen) {
-        *ctx.err << "ringforge: bench-render: no screen \"" << screenName << "\"\n";
-        return kExitFailure;
-    }
-    std::string error;
-    auto renderer = OffscreenRenderer::Open(error);
-    if (!renderer) {
-        *ctx.err << "ringforge: " << error << "\n";
-        return kExitFailure;
-    }
-    // A screen is measured on a fresh install in a scratch folder (the player's own progress
-    // is neither read nor changed); a scene on the data folder as given.
-    std::filesystem::path scratch;
-    std::unique_ptr<Driver> driver;
-    std::unique_ptr<GameSession> own;
-    GameSession* session = nullptr;
-    if (screen) {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "ringforge-bench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) scratch = made;
-        SessionOptions o = OptionsFor(ctx, true);
-        o.dataDir = scratch;
-        o.fresh = true;
-        driver = std::make_unique<Driver>(o);
-        if (!driver->Ok()) {
-            *ctx.err << "ringforge: " << driver->StartError() << "\n";
-            return kExitFailure;
-        }
-        session = &driver->Session();
-    } else {
-        own = std::make_unique<GameSession>(OptionsFor(ctx, true));
-        if (!own->Ok()) return StartFailed(ctx, *own);
-        session = own.get();
-    }
-    renderer->Frame().ClaimCaptures();
-    renderer->Frame().overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) {
-        ads->Draw(ui, w, h);
-    };
-    Screen::SetSize(kWindowWidth, kWindowHeight);
-    if (screen) {
-        for (const std::string& request : screen->requests) {
-            const nlohmann::json answer = driver->Handle(request);
-            if (answer.value("ok", true) == false) {
-                *ctx.err << "ringforge: bench-render: " << screen->name << ": " << answer.dump() << "\n";
-                return kExitFailure;
-            }
-        }
-    } else {
-        // The gym is what a player looks at most, the run next: measure one of them, not the
-        // loading screen before it. The run is measured while the boxer runs down the road.
-        session->GetEngine().LoadSceneNow(scene);
-    }
-    // The first frames fill the caches; the steady state starts after.
-    const int warmup = std::min(frames / 5, 120);
-    std::vector<double> times, drawCalls, uploads, pixels, uiPixels;
-    times.reserve(static_cast<size_t>(frames));
-    // The calibration rounds run between the frames, so both see the same machine load; the
-    // frame just after a round is not timed, so none of the round's work is counted in a frame.
-    FillCalibration calibration;
-    std::vector<double> fills, empties;
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    uint64_t createdAtSteady = 0;
-    bool afterCalibration = false;
-    for (int i = 0; i < frames; ++i) {
-        if (i == warmup) createdAtSteady = renderer->Frame().CreatedResources();
-        const auto t0 = std::chrono::steady_clock::now();
-        session->Step(kOffscreenDt);
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        renderer->Frame().RenderOffscreen(kWindowWidth, kWindowHeight);
-        glEndQuery(GL_SAMPLES_PASSED);
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (i < warmup) continue;
-        GLuint samples = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
-        drawCalls.push_back(renderer->Frame().DrawCallsLastFrame());
-        uploads.push_back(renderer->Frame().TextureUploadsLastFrame());
-        pixels.push_back(static_cast<double>(samples));
-        uiPixels.push_back(renderer->Frame().Ui().ShadedPixelsLastFrame());
-        if (!afterCalibration) times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        afterCalibration = (i - warmup) % kCalibrationEvery == 0;
-        if (afterCalibration) {
-            fills.push_back(calibration.MillisecondsPerFill(kWindowWidth, kWindowHeight, 1, kFillsPerCalibration));
-            empties.push_back(calibration.MillisecondsPerEmptyFrame(kWindowWidth, kWindowHeight, 3));
-        }
-    }
-    glDeleteQueries(1, &query);
-    std::sort(fills.begin(), fills.end());
-    const double fillMs = fills.empty() ? 0.0 : fills[fills.size() / 2];
-    std::sort(empties.begin(), empties.end());
-    const double emptyMs = empties.empty() ? 0.0 : empties[empties.size() / 2];
-    const uint64_t createdSteady = renderer->Frame().CreatedResources() - createdAtSteady;
-    auto pct = [](std::vector<double>& v, double p) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        const auto k = static_cast<size_t>(std::min<double>(v.size() - 1, p * (v.size() - 1) + 0.5));
-        return v[k];
-    };
-    const std::string what = screen ? fmt::format("screen {}", screen->name) : fmt::format("scene {}", scene);
-    *ctx.out << fmt::format("bench-render: {}, {} frames at {} x {} ({}), first {} not timed\n", what, frames,
-                            kWindowWidth, kWindowHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                            warmup);
-    const double median = pct(times, 0.5), p99 = pct(times, 0.99);
-    *ctx.out << fmt::format("frame time: median {:.2f} ms, p99 {:.2f} ms\n", median, p99);
-    if (fillMs > 0)
-        *ctx.out << fmt::format("frame cost: {:.2f} full-screen fills (median), p99 {:.2f}; one fill {:.3f} ms\n",
-                                median / fillMs, p99 / fillMs, fillMs);
-    // What every frame pays before it draws anything (the clear and the wait for the GL's
-    // threads), and the frame's own drawing above it.
-    if (fillMs > 0 && emptyMs > 0)
-        *ctx.out << fmt::format("empty frame: {:.2f} ms, {:.2f} fills; the frame above it: {:.2f} fills\n", emptyMs,
-                                emptyMs / fillMs, (median - emptyMs) / fillMs);
-    // Counts from the renderer and GL themselves: they do not drift with the machine's load.
-    const double screenPixels = static_cast<double>(kWindowWidth) * kWindowHeight;
-    const double shaded = pct(pixels, 0.5), ui = pct(uiPixels, 0.5);
-    *ctx.out << fmt::format("draw calls per frame: median {:.0f}, max {:.0f}\n", pct(drawCalls, 0.5),
-                            pct(drawCalls, 1.0));
-    *ctx.out << fmt::format("texture uploads per frame: median {:.0f}, max {:.0f}, all {:.0f}\n", pct(uploads, 0.5),
-                            pct(uploads, 1.0), std::accumulate(uploads.begin(), uploads.end(), 0.0));
-    *ctx.out << fmt::format("shaded pixels per frame: median {:.0f} ({:.2f} screens; UI quads {:.2f} screens)\n",
-                            shaded, shaded / screenPixels, ui / screenPixels);
-    *ctx.out << fmt::format("peak memory: {:.1f} MiB\n", PeakMemoryMiB());
-    *ctx.out << fmt::format("GPU objects created in the steady state: {} (scene meshes cached: {})\n", createdSteady,
-                            renderer->Frame().Scene().CachedMeshCount());
-    session->Shutdown();
-    driver.reset();
-    own.reset();
-    if (!scratch.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
-    return kExitOk;
 }
 
 ReplayView DesktopReplayView(bool window, std::string& error) {

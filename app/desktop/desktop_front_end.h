@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cli.h"
+#include "game/game_session.h"
 
 namespace rf {
 
@@ -15,9 +16,8 @@ namespace rf {
 int PlayDesktop(const CliContext& ctx);
 /// The renderer hooks for `drive --render` and `bench-render`.
 RenderHooks DesktopRenderHooks();
-/// Renders `frames` frames of scene `scene` offscreen at 540 × 960 and prints the frame times
-/// and peak memory.
-int BenchRender(const CliContext& ctx, int frames, int scene = 1, const std::string& screen = "");
+/// The session the command line's options ask for (a scripted run when `deterministic`).
+SessionOptions DesktopSessionOptions(const CliContext& ctx, bool deterministic);
 
 /// What `replay --render / --screenshot / --window` draws with: the game's window (played at
 /// full speed; closing it stops the replay) or an offscreen target.

@@ -28,10 +28,20 @@ public:
     /// framebuffer and the wait for it, each of `rounds` on its own (the median). On a
     /// software renderer this is a fixed cost every frame pays, whatever it draws.
     double MillisecondsPerEmptyFrame(int width, int height, int rounds = 5);
+    /// Milliseconds of the cheapest frame that shows a picture: the colour and depth clear of
+    /// the bound framebuffer and one opaque full-screen quad sampling a texture of the same
+    /// size, each of `rounds` waited for on its own (the median). A frame over this is the
+    /// frame's cost in screens of the cheapest pixels this GL can draw.
+    double MillisecondsPerFloorFrame(int width, int height, int rounds = 3);
 
 private:
+    void EnsureFloorTexture(int width, int height);
+
     GlProgram program_;
+    GlProgram floorProgram_;
     unsigned vao_ = 0;
+    unsigned floorTexture_ = 0;
+    int floorWidth_ = 0, floorHeight_ = 0;
 };
 
 }  // namespace rf

@@ -32,6 +32,11 @@ uint64_t FrameRenderer::CreatedResources() const {
            ui_.BufferAllocations();
 }
 
+void FrameRenderer::RenderToScreen(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Render(width, height);
+}
+
 void FrameRenderer::Render(int width, int height) {
     // A scene load makes no new engine, but a new session does: claim its queue each frame.
     ClaimCaptures();

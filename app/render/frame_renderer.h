@@ -31,6 +31,8 @@ public:
     /// Draws the engine's current state into the bound framebuffer (`width` × `height`),
     /// then writes the pending capture requests from it.
     void Render(int width, int height);
+    /// Render into the window's (or the page canvas's) own framebuffer.
+    void RenderToScreen(int width, int height);
     /// Renders into an offscreen target of the given size and leaves it bound for reading.
     void RenderOffscreen(int width, int height);
     /// Binds the offscreen target at this size (made or resized when needed), for drawing that

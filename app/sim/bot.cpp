@@ -206,7 +206,7 @@ double Bot::Dice() {
 
 double Bot::Now() const { return Time::UnscaledTimePrecise() - start_; }
 
-json Bot::Look(const json& req) { return driver_.Handle(req.dump()); }
+json Bot::Look(const json& req) { return driver_.HandleRequest(req); }
 
 json Bot::Ask(const json& req) {
     json answer = Look(req);

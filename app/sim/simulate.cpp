@@ -1,4 +1,4 @@
-// The balance simulator: a driver on a store of its own, the bot playing it level by level,
+// The balance simulator: a driver on a store of its own (in memory), the bot playing it level by level,
 // the rows printed, written as CSV and drawn as an SVG chart.
 #include "app/sim/simulate.h"
 
@@ -304,6 +304,8 @@ int RunSimulation(const SimulateOptions& options, std::ostream& out, std::ostrea
     session.dataDir = res.store;
     session.contentDir = options.contentDir;
     session.fresh = true;
+    // The bot's progress serves this run only: in memory, it costs no file writes and syncs.
+    session.storeInMemory = true;
     session.seed = options.seed;
     session.adOptions = options.adOptions;
     session.contentChanges = options.changes;

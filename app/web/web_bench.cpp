@@ -1,12 +1,12 @@
 // The render bench in the page. A run is three calls from the page's script, so the page
 // stays responsive between its frames: begin (a fresh install in a scratch folder, brought to
 // the screen by its driver requests), frames (a stretch of timed frames up to and including
-// the next calibration round) and finish (the figures as JSON). Each frame is timed from the
-// game step until the GPU has drawn it (WaitForGpu: a browser's gl.finish only flushes); a
-// round of plain full-screen fills runs after every tenth timed frame, and the frame after a
-// round is left out of the times so none of the round's work lands in a frame. The page's own
-// storage is never used: the page swaps in storage in memory for the bench, so the player's
-// progress is neither read nor changed.
+// the next yardstick round) and finish (the figures as JSON). The frames and the yardsticks
+// (a plain full-screen fill, an empty frame and the floor: a clear and one full-screen
+// textured quad) are app/render's RenderBenchRun, as in `ringforge bench-render`; a frame is
+// timed until the GPU has drawn it (WaitForGpu: a browser's gl.finish only flushes). The
+// page's own storage is never used: the page swaps in storage in memory for the bench, so the
+// player's progress is neither read nor changed.
 #include "app/web/web_bench.h"
 
 #include <algorithm>
@@ -22,9 +22,8 @@
 #include "app/automation/bench_screens.h"
 #include "app/automation/driver.h"
 #include "app/render/ad_overlay.h"
-#include "app/render/fill_calibration.h"
 #include "app/render/frame_renderer.h"
-#include "app/render/gl_api.h"
+#include "app/render/render_bench.h"
 #include "app/render/text_cache.h"
 #include "app/web/web_canvas.h"
 #include "engine/core/application.h"
@@ -35,10 +34,6 @@ namespace {
 
 constexpr const char* kBenchDataDir = "/bench";
 constexpr float kBenchStep = 1.0f / 60.0f;
-// As on the desktop: a calibration round of plain full-screen fills after every this many
-// timed frames.
-constexpr int kBenchCalibrationEvery = 10;
-constexpr int kBenchFillsPerRound = 20;
 constexpr int kBenchMaxFrames = 100000;
 
 // clang-format off
@@ -58,14 +53,6 @@ std::string JsonText(const nlohmann::json& j) {
 }
 
 std::string BenchRefusal(const std::string& error) { return JsonText({{"ok", false}, {"error", error}}); }
-
-// The value at fraction p of the sorted values (nearest rank); 0 for none.
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const double at = std::clamp(p, 0.0, 1.0) * static_cast<double>(values.size() - 1);
-    return values[static_cast<size_t>(at + 0.5)];
-}
 
 class PageBench {
 public:
@@ -99,8 +86,10 @@ public:
         renderer_->overlay = [ads = std::make_shared<AdOverlay>()](UiRenderer& ui, int w, int h) {
             ads->Draw(ui, w, h);
         };
-        calibration_ = std::make_unique<FillCalibration>();
-        if (!renderer_->Ok() || !calibration_->Ok()) {
+        FrameRenderer* frame = renderer_.get();
+        const int w = width_, h = height_;
+        run_ = std::make_unique<RenderBenchRun>(*frame, w, h, frames, [frame, w, h] { frame->RenderToScreen(w, h); });
+        if (!renderer_->Ok() || !run_->Ok()) {
             End();
             return BenchRefusal("the renderer's shaders did not build on this WebGL2");
         }
@@ -113,73 +102,48 @@ public:
             }
         }
         screen_ = screen;
-        frames_ = frames;
-        warmup_ = std::min(frames / 5, 120);
-        done_ = 0;
-        afterRound_ = false;
-        times_.clear();
-        drawCalls_.clear();
-        uiPixels_.clear();
-        fills_.clear();
-        empties_.clear();
         return JsonText({{"ok", true}, {"width", width_}, {"height", height_}});
     }
 
-    // Frames up to the next calibration round (or the last frame); answers the frames left.
+    // Frames up to the next yardstick round (or the last frame); answers the frames left.
     int Frames() {
         if (!screen_) return 0;
-        while (done_ < frames_) {
-            const int i = done_++;
-            if (i == warmup_) createdAtSteady_ = renderer_->CreatedResources();
-            const double t0 = emscripten_get_now();
-            driver_->Session().Step(kBenchStep);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            renderer_->Render(width_, height_);
-            WaitForGpu();
-            const double t1 = emscripten_get_now();
-            if (i < warmup_) continue;
-            drawCalls_.push_back(renderer_->DrawCallsLastFrame());
-            uiPixels_.push_back(renderer_->Ui().ShadedPixelsLastFrame());
-            if (!afterRound_) times_.push_back(t1 - t0);
-            afterRound_ = (i - warmup_) % kBenchCalibrationEvery == 0;
-            if (afterRound_) {
-                fills_.push_back(calibration_->MillisecondsPerFill(width_, height_, 1, kBenchFillsPerRound));
-                empties_.push_back(calibration_->MillisecondsPerEmptyFrame(width_, height_, 3));
+        Driver* driver = driver_.get();
+        while (!run_->Done())
+            if (run_->Frame([driver] { driver->Session().Step(kBenchStep); }))
                 break;  // the page gets its turn here: the next frame is not timed anyway
-            }
-        }
-        return frames_ - done_;
+        return run_->FramesLeft();
     }
 
     std::string Finish() {
         if (!screen_) return BenchRefusal("no bench is running: begin one first");
         while (Frames() > 0) {}
-        const double fillMs = Percentile(fills_, 0.5), emptyMs = Percentile(empties_, 0.5);
-        const double median = Percentile(times_, 0.5), p99 = Percentile(times_, 0.99);
-        const double screenPixels = static_cast<double>(width_) * height_;
-        const auto inFills = [fillMs](double ms) { return fillMs > 0 ? ms / fillMs : 0.0; };
+        const RenderBenchFigures f = run_->Figures();
         nlohmann::json out = {
             {"ok", true},
             {"screen", screen_->name},
             {"width", width_},
             {"height", height_},
-            {"frames", frames_},
-            {"warmup", warmup_},
-            {"timedFrames", times_.size()},
-            {"medianMs", median},
-            {"p99Ms", p99},
-            {"fillMs", fillMs},
-            {"fills", inFills(median)},
-            {"p99Fills", inFills(p99)},
-            {"emptyFrameMs", emptyMs},
-            {"emptyFrameFills", inFills(emptyMs)},
-            {"aboveEmptyFills", inFills(median - emptyMs)},
-            {"drawCalls", Percentile(drawCalls_, 0.5)},
-            {"drawCallsMax", Percentile(drawCalls_, 1.0)},
+            {"frames", f.frames},
+            {"warmup", f.warmup},
+            {"timedFrames", f.timedFrames},
+            {"medianMs", f.medianMs},
+            {"p99Ms", f.p99Ms},
+            {"fillMs", f.fillMs},
+            {"fills", f.InFills(f.medianMs)},
+            {"p99Fills", f.InFills(f.p99Ms)},
+            {"emptyFrameMs", f.emptyMs},
+            {"emptyFrameFills", f.InFills(f.emptyMs)},
+            {"aboveEmptyFills", f.InFills(f.medianMs - f.emptyMs)},
+            // The floor: a clear and one full-screen textured quad on the page's canvas.
+            {"floorMs", f.floorMs},
+            {"againstFloor", f.AgainstFloor()},
+            {"drawCalls", f.drawCalls},
+            {"drawCallsMax", f.drawCallsMax},
             // WebGL2 has no occlusion query that counts samples (only "any passed"): the shaded
             // area is the UI quads' own count, the 3D pass's is not known here.
-            {"uiQuadScreens", Percentile(uiPixels_, 0.5) / screenPixels},
-            {"createdInSteadyState", renderer_->CreatedResources() - createdAtSteady_},
+            {"uiQuadScreens", f.uiQuadScreens},
+            {"createdInSteadyState", f.createdInSteadyState},
         };
         End();
         return JsonText(out);
@@ -187,7 +151,7 @@ public:
 
     void End() {
         if (driver_) driver_->Session().Shutdown();
-        calibration_.reset();
+        run_.reset();
         renderer_.reset();
         driver_.reset();
         screen_ = nullptr;
@@ -199,12 +163,8 @@ private:
     const BenchScreen* screen_ = nullptr;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<FrameRenderer> renderer_;
-    std::unique_ptr<FillCalibration> calibration_;
+    std::unique_ptr<RenderBenchRun> run_;
     int width_ = 1, height_ = 1;
-    int frames_ = 0, warmup_ = 0, done_ = 0;
-    bool afterRound_ = false;
-    uint64_t createdAtSteady_ = 0;
-    std::vector<double> times_, drawCalls_, uiPixels_, fills_, empties_;
 };
 
 PageBench& Bench() {

@@ -2,13 +2,98 @@
 #include "engine/core/component.h"
 
 #include <algorithm>
+#include <array>
 #include <fmt/format.h>
+#include <mutex>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace rf {
+
+// ---- where components live ------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RF_COMPONENT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RF_COMPONENT_POOLS 0
+#endif
+#endif
+#ifndef RF_COMPONENT_POOLS
+#define RF_COMPONENT_POOLS 1
+#endif
+
+namespace {
+
+#if RF_COMPONENT_POOLS
+constexpr std::size_t kPoolGrain = 16;         // sizes are rounded up to this
+constexpr std::size_t kPoolLargest = 1024;     // larger components come from the global heap
+constexpr std::size_t kSlabBytes = 64 * 1024;  // each size's components are carved from these
+constexpr std::size_t kPoolCount = kPoolLargest / kPoolGrain + 1;
+
+// One free list and one slab being carved per size. A freed component's memory goes back to
+// its size's list and is handed out again to the next component of that size; slabs are kept
+// for the life of the process (a game makes and drops components all the time, and the most it
+// ever holds is small).
+struct ComponentPools {
+    std::mutex mutex;
+    std::array<void*, kPoolCount> freeList{};
+    std::array<std::byte*, kPoolCount> carve{};
+    std::array<std::size_t, kPoolCount> carveLeft{};
+};
+
+ComponentPools& Pools() {
+    // Never destroyed: a component held by a static object may be freed after the statics.
+    static ComponentPools* pools = new ComponentPools;
+    return *pools;
+}
+#endif
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+#if RF_COMPONENT_POOLS
+    if (size <= kPoolLargest) {
+        const std::size_t pool = (size + kPoolGrain - 1) / kPoolGrain;
+        const std::size_t bytes = std::max<std::size_t>(pool, 1) * kPoolGrain;
+        ComponentPools& p = Pools();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (void* reused = p.freeList[pool]) {
+            p.freeList[pool] = *static_cast<void**>(reused);
+            return reused;
+        }
+        if (p.carveLeft[pool] < bytes) {
+            p.carve[pool] = static_cast<std::byte*>(::operator new(kSlabBytes));
+            p.carveLeft[pool] = kSlabBytes;
+        }
+        void* made = p.carve[pool];
+        p.carve[pool] += bytes;
+        p.carveLeft[pool] -= bytes;
+        return made;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void Component::operator delete(void* ptr, std::size_t size) noexcept {
+    if (!ptr) return;
+    static_cast<void>(size);  // unused where every component is its own allocation
+#if RF_COMPONENT_POOLS
+    if (size <= kPoolLargest) {
+        const std::size_t pool = (size + kPoolGrain - 1) / kPoolGrain;
+        ComponentPools& p = Pools();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        *static_cast<void**>(ptr) = p.freeList[pool];
+        p.freeList[pool] = ptr;
+        return;
+    }
+#endif
+    ::operator delete(ptr);
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 

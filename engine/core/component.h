@@ -24,6 +24,8 @@
 // operations the driver and the inspector can call too, so the name is part of the behaviour.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,15 @@ public:
     ~Component() override;
 
     virtual const TypeInfo& Type() const = 0;
+
+    // Components live in pools by size, each pool's in slabs of their own, so the components
+    // of one kind made one after another lie next to each other and a frame's walk over them
+    // reads memory in order rather than jumping between objects, transforms and names. (Under
+    // AddressSanitizer every component is its own allocation, so a stale use is still caught.)
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     SceneObject* gameObject() const { return owner_; }
     Transform* transform() const;

@@ -128,15 +128,15 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     if (it == list->end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list->erase(it);
+    if (parent_) parent_->MarkSubtreeChanged(false);
     parent_ = nullptr;
-    ++hierarchyRevision_;
     return owned;
 }
 
 void SceneObject::AttachTo(Scene* scene, SceneObject* parent, std::unique_ptr<SceneObject> self, int index) {
     if (!self) return;  // a detached object owned elsewhere cannot be re-parented
-    ++hierarchyRevision_;
     parent_ = parent;
+    MarkSubtreeChanged(true);
     SetSceneRecursive(scene);
     auto* list = parent ? &parent->children_ : scene ? &scene->roots_ : nullptr;
     if (!list) return;  // nowhere to go: the object dies with `self`
@@ -144,6 +144,12 @@ void SceneObject::AttachTo(Scene* scene, SceneObject* parent, std::unique_ptr<Sc
         list->push_back(std::move(self));
     else
         list->insert(list->begin() + index, std::move(self));
+}
+
+void SceneObject::MarkSubtreeChanged(bool placed) {
+    const uint64_t revision = ++hierarchyRevision_;
+    if (placed) placedRevision_ = revision;
+    for (SceneObject* o = this; o; o = o->parent_) o->subtreeRevision_ = revision;
 }
 
 void SceneObject::SetSceneRecursive(Scene* s) {

@@ -69,11 +69,16 @@ public:
     T* GetComponentInParent() const;
     Component* GetComponentByName(std::string_view typeName) const;
 
-    /// First active object with the tag, in the active scene or among persistent objects.
-    /// Counts every change of any object's parent (a move, a placement, a removal): whoever
-    /// keeps a layout of the hierarchy redoes it only when this moved on.
-    static uint64_t HierarchyRevision() { return hierarchyRevision_; }
+    /// Moves on when an object at or below this one gains or loses a child, or this object
+    /// itself is placed (a move, a placement, a removal anywhere under it): whoever keeps a
+    /// layout of this subtree (a canvas) redoes it only when this moved on, so a spark made in
+    /// the 3D world re-lays no canvas.
+    uint64_t SubtreeRevision() const { return subtreeRevision_; }
+    /// The revision at which this object itself was last given its place (a move, a
+    /// placement): a layout that is older lays it out again, with all below it.
+    uint64_t PlacedRevision() const { return placedRevision_; }
 
+    /// First active object with the tag, in the active scene or among persistent objects.
     static SceneObject* FindWithTag(std::string_view tag);
     static std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag);
 
@@ -82,6 +87,8 @@ public:
     void ForEachInHierarchy(F&& f);
 
 private:
+    // The source of the subtree revisions: every change takes the next value, so a revision
+    // once seen is never seen again (a canvas made where a removed one was sees a new value).
     static inline uint64_t hierarchyRevision_ = 0;
     friend class Transform;
     friend class Component;
@@ -99,6 +106,9 @@ private:
     std::unique_ptr<SceneObject> DetachFromParent();
     void AttachTo(Scene* scene, SceneObject* parent, std::unique_ptr<SceneObject> self, int index = -1);
     void SetSceneRecursive(Scene* s);
+    /// Stamps this object and each of its ancestors with a new subtree revision; `placed`
+    /// also stamps this object as the one that moved.
+    void MarkSubtreeChanged(bool placed);
     /// The list this object sits in: its parent's children or its scene's roots.
     std::vector<std::unique_ptr<SceneObject>>* SiblingList();
 
@@ -107,6 +117,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    uint64_t subtreeRevision_ = 0;
+    uint64_t placedRevision_ = 0;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     Transform* transform_ = nullptr;

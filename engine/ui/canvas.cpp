@@ -80,6 +80,22 @@ bool Canvas::ApplyScreen() {
 void Canvas::UpdateLayout() {
     ApplyScreen();
     if (RectTransform* rt = rectTransform()) rt->UpdateChildLayouts();
+    if (const SceneObject* o = gameObject()) laidOutRevision_ = o->SubtreeRevision();
+    ++layoutPasses_;
+}
+
+void Canvas::UpdateMovedLayouts() {
+    const SceneObject* o = gameObject();
+    RectTransform* rt = rectTransform();
+    if (!o || !rt) return;
+    rt->UpdateChildLayoutsPlacedAfter(laidOutRevision_);
+    laidOutRevision_ = o->SubtreeRevision();
+    ++movedLayouts_;
+}
+
+bool Canvas::HierarchyChangedSinceLayout() const {
+    const SceneObject* o = gameObject();
+    return o && o->SubtreeRevision() != laidOutRevision_;
 }
 
 void Canvas::OnEnable() {

@@ -37,8 +37,17 @@ public:
     /// Fits the root rect to the current screen; when that changed anything, lays out the
     /// whole hierarchy below again. Returns whether it changed.
     bool ApplyScreen();
-    /// ApplyScreen, then a full layout pass over every rect below (once per frame).
+    /// ApplyScreen, then a full layout pass over every rect below.
     void UpdateLayout();
+    /// True when an object below this canvas changed parent since its last layout.
+    bool HierarchyChangedSinceLayout() const;
+    /// Lays out again only the rects below that were given their place (moved, placed) since
+    /// the last layout, each with its subtree.
+    void UpdateMovedLayouts();
+    /// Full layout passes over this canvas's tree, and the rects laid out again on their own
+    /// after a move (tests and benches see what a frame re-lays).
+    uint64_t LayoutPassCount() const { return layoutPasses_; }
+    uint64_t MovedLayoutCount() const { return movedLayouts_; }
 
     /// Order among canvases of equal sortingOrder (later enabled draws on top).
     uint64_t EnableSequence() const { return enableSeq_; }
@@ -48,6 +57,9 @@ public:
 
 private:
     uint64_t enableSeq_ = 0;
+    uint64_t laidOutRevision_ = 0;  // its object's subtree revision at the last layout pass
+    uint64_t layoutPasses_ = 0;
+    uint64_t movedLayouts_ = 0;
     bool reportedPlainTransform_ = false;
 };
 

@@ -41,15 +41,20 @@ const std::vector<Canvas*>& EventSystem::CanvasesInDrawOrder() {
 
 void EventSystem::UpdateLayouts() {
     // The setters of a rect lay out its subtree at once; what they cannot see is an object
-    // moved to another parent, a new canvas and a new screen size or scale. Only then does
-    // every canvas walk its whole tree again.
+    // moved to another parent, a canvas new to the drawing order and a new screen size or
+    // scale. A canvas new to the order or fitted to a new screen walks its whole tree again;
+    // under a canvas where objects moved, only the moved objects' subtrees are laid out; a
+    // change in the 3D world, or under another canvas, lays out nothing here.
     const std::vector<Canvas*>& order = CanvasesInDrawOrder();
-    bool changed = SceneObject::HierarchyRevision() != laidOutRevision_ || order != laidOut_;
-    for (Canvas* c : order) changed = c->ApplyScreen() || changed;
-    if (!changed) return;
-    for (Canvas* c : order) c->UpdateLayout();
-    laidOutRevision_ = SceneObject::HierarchyRevision();
-    laidOut_ = order;
+    for (Canvas* c : order) {
+        const bool fitted = c->ApplyScreen();
+        const bool isNew = std::find(laidOut_.begin(), laidOut_.end(), c) == laidOut_.end();
+        if (fitted || isNew)
+            c->UpdateLayout();
+        else if (c->HierarchyChangedSinceLayout())
+            c->UpdateMovedLayouts();
+    }
+    if (laidOut_ != order) laidOut_ = order;
 }
 
 // ---- hit testing ----------------------------------------------------------------------------

@@ -46,7 +46,9 @@ public:
     /// True when the pointer is over a raycast target of some canvas.
     bool IsPointerOverUI();
 
-    /// Lays out every enabled canvas (the tick does this before hit testing).
+    /// Lays out the enabled canvases that need it: those new to the drawing order, those the
+    /// screen changed and those under which an object changed parent (the tick does this
+    /// before hit testing, the renderer before drawing).
     void UpdateLayouts();
     /// The topmost raycast target at a screen pixel, from the current layout.
     SceneObject* Raycast(Vector2 screenPixels);
@@ -74,8 +76,7 @@ private:
     bool pressing_ = false;
     bool hadPosition_ = false;
     bool hitStale_ = true;
-    uint64_t laidOutRevision_ = ~uint64_t{0};
-    std::vector<Canvas*> laidOut_;
+    std::vector<Canvas*> laidOut_;  // the drawing order the last UpdateLayouts saw
     Ref<SceneObject> upTarget_;
     Ref<SceneObject> clickTarget_;
 

@@ -149,9 +149,33 @@ void LayoutChildren(const RectTransform& parent, const Rect& parentRect) {
         LayoutChildren(*r, {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y});
     }
 }
+
+void LayoutChildrenPlacedAfter(const RectTransform& parent, const Rect& parentRect, uint64_t revision) {
+    const SceneObject* o = parent.gameObject();
+    if (!o) return;
+    const uint64_t id = o->Id();
+    for (const auto& ch : o->Children()) {
+        if (ch->SubtreeRevision() <= revision) continue;  // nothing moved in there
+        const RectTransform* r = AsRect(ch->transform());
+        if (!r) continue;
+        const Vector2 size = r->SizeIn(parentRect.Size());
+        const Vector2 pivot = r->Pivot();
+        const Rect own{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+        if (ch->PlacedRevision() > revision) {
+            r->LayoutWithin(parentRect, id);
+            LayoutChildren(*r, own);
+        } else {
+            LayoutChildrenPlacedAfter(*r, own, revision);
+        }
+    }
+}
 }  // namespace
 
 void RectTransform::UpdateChildLayouts() const { LayoutChildren(*this, LocalRect()); }
+
+void RectTransform::UpdateChildLayoutsPlacedAfter(uint64_t revision) const {
+    LayoutChildrenPlacedAfter(*this, LocalRect(), revision);
+}
 
 void RectTransform::RelayoutSubtree() {
     UpdateLayout();

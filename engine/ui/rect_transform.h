@@ -89,6 +89,10 @@ public:
     void UpdateLayout() const;
     /// UpdateLayout for every RectTransform below this one (parents first).
     void UpdateChildLayouts() const;
+    /// UpdateChildLayouts for only the rects below this one that were given their place after
+    /// `revision` (a SceneObject subtree revision), each with everything below it: the other
+    /// rects' parents did not move, and a size change lays out its own subtree at once.
+    void UpdateChildLayoutsPlacedAfter(uint64_t revision) const;
 
     // ---- used by the UI components on the same object --------------------------------------
     Graphic* AttachedGraphic() const;

@@ -139,8 +139,9 @@ TEST_F(DesktopCliTest, BenchRenderPrintsFrameTimesCountsAndPeakMemory) {
     for (const char* args : {"bench-render --frames 20", "bench-render --frames 20 --screen shop"}) {
         const RunResult r = Ringforge(args);
         ASSERT_EQ(r.status, 0) << args << ": " << r.err;
-        for (const char* what : {"median", "p99", "peak memory", "MiB", "draw calls per frame",
-                                 "texture uploads per frame", "shaded pixels", "empty frame", "the frame above it"})
+        for (const char* what :
+             {"median", "p99", "peak memory", "MiB", "draw calls per frame", "texture uploads per frame",
+              "shaded pixels", "empty frame", "the frame above it", "against the floor: "})
             EXPECT_NE(r.out.find(what), std::string::npos) << what << " in: " << r.out;
     }
     // A screen is measured in a scratch folder that is gone afterwards.

@@ -102,7 +102,8 @@ TEST_F(SimulateTest, WritesIntoTheDataFolderAndLeavesThePlayersOwnStoreAlone) {
     EXPECT_EQ(result.svg, dir / "simulate-casual-seed3.svg");
     EXPECT_TRUE(fs::exists(result.csv));
     EXPECT_TRUE(fs::exists(result.svg));
-    EXPECT_TRUE(fs::exists(dir / "simulate" / "casual-seed3" / "prefs.sqlite3")) << "the bot plays in its own store";
+    EXPECT_TRUE(fs::is_directory(dir / "simulate" / "casual-seed3")) << "the bot plays in its own folder";
+    EXPECT_FALSE(fs::exists(dir / "simulate" / "casual-seed3" / "prefs.sqlite3")) << "its store is in memory only";
     EXPECT_NE(out.str().find(result.csv.string()), std::string::npos) << "the paths are printed";
     EXPECT_EQ(SimulatedFileBytes(store), before);
     ASSERT_EQ(result.rows.size(), 1u);

@@ -16,6 +16,8 @@ void ExpectNear(Vector2 got, Vector2 want, float tol = 1e-3f) {
     EXPECT_NEAR(got.y, want.y, tol);
 }
 
+using R = RectTransform*;
+
 struct ScaleCase {
     int w, h;
     Vector2 reference;
@@ -211,6 +213,107 @@ TEST_F(UiLayout, RepeatedLayoutPassesDoNotMoveUntouchedElements) {
     const Vector3 before = r->LocalPosition();
     for (int i = 0; i < 200; ++i) engine.Step(1.0f / 60);
     EXPECT_EQ(r->LocalPosition(), before);
+}
+
+// What a frame lays out again: a whole canvas when it is new or the screen changed; under a
+// canvas where objects moved, those objects' subtrees; an object made or moved in the 3D world,
+// or a removal, lays out nothing.
+enum class Relaid { Nothing, Moved, Whole };
+
+struct RelayoutCase {
+    const char* name;
+    void (*change)(RectTransform* a, RectTransform* b, RectTransform* itemOfA);
+    Relaid a, b;
+};
+
+TEST(UiRelayout, AFrameLaysOutOnlyWhatMovedAndWhereItMoved) {
+    const RelayoutCase cases[] = {
+        {"nothing changed", [](R, R, R) {}, Relaid::Nothing, Relaid::Nothing},
+        {"a child added under A",
+         [](R a, R, R) {
+             uitest::MakeBox("New", a, {0, 0}, {10, 10});
+         },
+         Relaid::Moved, Relaid::Nothing},
+        {"a grandchild added under B",
+         [](R, R b, R) {
+             uitest::MakeBox("New", AsRect(b->gameObject()->Children()[0]->transform()), {0, 0}, {5, 5});
+         },
+         Relaid::Nothing, Relaid::Moved},
+        {"an object made in the world", [](R, R, R) { SceneObject::Create("Spark"); }, Relaid::Nothing,
+         Relaid::Nothing},
+        {"a world object given a parent in the world",
+         [](R, R, R) {
+             SceneObject::Create("Number")->transform()->SetParent(SceneObject::Create("Bag")->transform());
+         },
+         Relaid::Nothing, Relaid::Nothing},
+        {"an object moved from A to B", [](R, R b, R item) { item->SetParent(b, false); }, Relaid::Moved,
+         Relaid::Moved},
+        {"an object destroyed under A", [](R, R, R item) { Destroy(item->gameObject()); }, Relaid::Moved,
+         Relaid::Nothing},
+        {"the screen resized", [](R, R, R) { Screen::SetSize(720, 1280); }, Relaid::Whole, Relaid::Whole},
+        {"a canvas switched off and on",
+         [](R a, R, R) {
+             a->gameObject()->GetComponent<Canvas>()->SetEnabled(false);
+             Engine::Current().Step(1.0f / 60);
+             a->gameObject()->GetComponent<Canvas>()->SetEnabled(true);
+         },
+         Relaid::Whole, Relaid::Nothing},
+    };
+    for (const RelayoutCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Engine fresh;
+        Screen::SetSize(1080, 1920);
+        RectTransform* a = uitest::MakeCanvas("A", 0);
+        RectTransform* b = uitest::MakeCanvas("B", 1);
+        RectTransform* item = uitest::MakeBox("Item", a, {0, 0}, {100, 100});
+        uitest::MakeBox("Panel", b, {0, 0}, {300, 300});
+        fresh.Step(1.0f / 60);
+        fresh.Step(1.0f / 60);
+        const Canvas* canvases[] = {a->gameObject()->GetComponent<Canvas>(), b->gameObject()->GetComponent<Canvas>()};
+        uint64_t whole[2], moved[2];
+        for (int i = 0; i < 2; ++i)
+            whole[i] = canvases[i]->LayoutPassCount(), moved[i] = canvases[i]->MovedLayoutCount();
+        k.change(a, b, item);
+        for (int frame = 0; frame < 3; ++frame) fresh.Step(1.0f / 60);  // a destroyed object goes at a frame's end
+        const Relaid want[] = {k.a, k.b};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "canvas A" : "canvas B");
+            EXPECT_EQ(canvases[i]->LayoutPassCount() - whole[i], want[i] == Relaid::Whole ? 1u : 0u);
+            EXPECT_EQ(canvases[i]->MovedLayoutCount() - moved[i], want[i] == Relaid::Moved ? 1u : 0u);
+        }
+        Screen::SetSize(1080, 1920);
+    }
+}
+
+// The hit test reads the rects as the frame's layout left them (no query brings them up to
+// date first), so it sees whether the moved element was laid out under its new parent.
+TEST_F(UiLayout, AnElementMovedToAnotherCanvasIsLaidOutOnItsAnchorsThere) {
+    RectTransform* a = uitest::MakeCanvas("A", 0);
+    RectTransform* b = uitest::MakeCanvas("B", 1);
+    RectTransform* small = uitest::MakeBox("Small", a, {-200, 0}, {200, 200});
+    RectTransform* wide = uitest::MakeBox("Wide", b, {0, 300}, {800, 400});
+    RectTransform* badge = uitest::MakeBox("Badge", small, {0, 0}, {40, 40});
+    badge->SetAnchors({1, 1}, {1, 1});
+    badge->SetAnchoredPosition({-20, -20});
+    EventSystem& es = engine.GetSystem<EventSystem>();
+    // The badge's centre: 20 pixels in from its parent's top right corner (one unit a pixel).
+    auto hitInCorner = [&](const RectTransform* parent) {
+        const Rect r = parent->ScreenRect();
+        SceneObject* hit = es.Raycast({r.Max().x - 20, r.Min().y + 20});
+        return hit ? hit->Name() : "none";
+    };
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(hitInCorner(small), "Badge");
+    badge->SetParent(wide, false);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(hitInCorner(wide), "Badge");
+    EXPECT_EQ(hitInCorner(small), "Small");
+    // Back again, after the first canvas was laid out without it and its last parent resized.
+    wide->SetSizeDelta({600, 200});
+    badge->SetParent(small, false);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(hitInCorner(small), "Badge");
+    EXPECT_EQ(hitInCorner(wide), "Wide");
 }
 
 }  // namespace

@@ -413,6 +413,7 @@ def render_bench(page, url):
         # A fill of the whole canvas in under 0.1 ms (tens of gigapixels a second) would mean
         # the wait for the GPU returned before it drew.
         sane = (f['fillMs'] >= 0.1 and 0 < f['medianMs'] < 10000 and 0 < f['fills'] < 1000 and f['drawCalls'] >= 1
+                and f['floorMs'] >= 0.1 and 0 < f['againstFloor'] < 1000
                 and 0 < f['uiQuadScreens'] < 20 and f['timedFrames'] > 0 and f['createdInSteadyState'] >= 0)
         if not sane:
             raise Failure('benchRender {} answered figures that cannot be: {}'.format(options, f))
