@@ -73,7 +73,8 @@ struct DriveArgs {
 
 CommandRunner SetupDrive(CLI::App& sub) {
     auto args = std::make_shared<DriveArgs>();
-    sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
+    sub.add_flag("--fresh", args->fresh,
+                 "Start from an empty store in the data folder (a fresh install); needs --data-dir DIR");
     sub.add_flag("--render", args->render, "Give the screenshot command a renderer (offscreen, no display needed)");
     return [args](const CliContext& ctx) {
         SessionOptions o;
@@ -205,6 +206,18 @@ CommandRunner SetupReplay(CLI::App& sub) {
                     *ctx.err << "ringforge: " << problem << "\n";
                     return static_cast<int>(kExitUsage);
                 }
+        // A recording is a file read twice (checked, then played): a folder or a device such as
+        // /dev/zero is refused by name rather than read until it fails or forever.
+        std::error_code kindError;
+        if (std::filesystem::is_directory(args->file, kindError)) {
+            *ctx.err << "ringforge: " << args->file << " is a folder, not a recorded session\n";
+            return static_cast<int>(kExitFailure);
+        }
+        if (std::filesystem::exists(args->file, kindError) &&
+            !std::filesystem::is_regular_file(args->file, kindError)) {
+            *ctx.err << "ringforge: " << args->file << " is not a regular file, so it is no recorded session\n";
+            return static_cast<int>(kExitFailure);
+        }
         std::ifstream in(args->file, std::ios::binary);
         if (!in) {
             *ctx.err << "ringforge: cannot read " << args->file << "\n";
@@ -565,6 +578,15 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     const Registered* chosen = nullptr;
     for (const Registered& r : registered)
         if (r.app->parsed()) chosen = &r;
+    // Starting afresh empties the store of the folder it plays in: a tool does that only to a
+    // folder it was given, never to the player's own saved progress.
+    if (chosen && dataDir.empty())
+        if (const CLI::Option* fresh = chosen->app->get_option_no_throw("--fresh"); fresh && fresh->count() > 0) {
+            err << "ringforge: " << chosen->entry->name
+                << " --fresh empties the saved progress of its data folder; name a folder for it with --data-dir DIR "
+                   "(the default one holds the player's own progress)\n";
+            return kExitUsage;
+        }
     if (!record.empty() && chosen && std::string(chosen->entry->name) != "drive") {
         err << "ringforge: --record records playing (in the window or --offscreen) and drive, not "
             << chosen->entry->name << "\n";

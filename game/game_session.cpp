@@ -71,9 +71,13 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         return;
     }
     // Ad network: shipped defaults, then the player's data folder, then the command line.
+    // A file check-data refuses stops the start here too, as any other content does.
     AdSettings ads;
-    LoadAdSettingsFile(options_.contentDir / "ads.json", ads);
-    LoadAdSettingsFile(options_.dataDir / "ads.json", ads);
+    for (const std::filesystem::path& file : {options_.contentDir / "ads.json", options_.dataDir / "ads.json"}) {
+        if (!std::filesystem::exists(file, ec)) continue;
+        for (const std::string& e : ReadAdSettingsFile(file, ads, file.string())) errors_.push_back(e);
+    }
+    if (!errors_.empty()) return;
     for (const auto& [flag, value] : options_.adOptions) {
         const std::string error = ApplyAdOption(flag, value, ads);
         if (!error.empty()) {

@@ -874,6 +874,9 @@ std::string Driver::CheckRequest(const json& req) {
 }
 
 json Driver::Handle(const std::string& line) {
+    // A blank line is a request too: a script that sent one waits for its answer like any other.
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+        return Fail("the request line is empty: one JSON request per line");
     std::string parseError;
     const json req = ParseRequest(line, parseError);
     if (parseError.empty()) return HandleRequest(req);
@@ -922,7 +925,6 @@ int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     bool tooLong = false;
     while (!quit_ && ReadLine(in, line, tooLong)) {
-        if (!tooLong && line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const json answer = tooLong
                                 ? Fail("request line is over the limit of " + std::to_string(kMaxLineBytes) + " bytes")
                                 : Handle(line);

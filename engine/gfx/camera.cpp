@@ -2,6 +2,7 @@
 #include "engine/gfx/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/application.h"
@@ -25,6 +26,7 @@ void Camera::Describe(Description<Camera>& d) {
     d.Field("nearClipPlane", &Camera::nearClipPlane);
     d.Field("farClipPlane", &Camera::farClipPlane);
     d.Field("backgroundColor", &Camera::backgroundColor);
+    d.Field("fitWidthBelowAspect", &Camera::fitWidthBelowAspect);
 }
 
 Camera::Camera(const Camera& o)
@@ -32,7 +34,8 @@ Camera::Camera(const Camera& o)
       fieldOfView(o.fieldOfView),
       nearClipPlane(o.nearClipPlane),
       farClipPlane(o.farClipPlane),
-      backgroundColor(o.backgroundColor) {}
+      backgroundColor(o.backgroundColor),
+      fitWidthBelowAspect(o.fitWidthBelowAspect) {}
 
 Camera::~Camera() { std::erase(LiveCameras(), this); }
 
@@ -60,7 +63,10 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
     if (!(aspect > 0)) aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
     const float nearPlane = std::max(1e-4f, nearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+    float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    if (fitWidthBelowAspect > 0 && std::isfinite(fitWidthBelowAspect) && aspect < fitWidthBelowAspect)
+        fov = std::min(2 * std::atan(std::tan(fov / 2) * fitWidthBelowAspect / aspect), glm::radians(179.0f));
+    return glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -13,6 +13,7 @@
 #include "game/content/check_data.h"
 #include "game/content/content_loader.h"
 #include "game/content/game_content.h"
+#include "game/game_session.h"
 #include "game/operation_check.h"
 
 namespace rf {
@@ -193,7 +194,11 @@ protected:
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
         std::filesystem::copy_file(shipped / "ads.json", dir_ / "ads.json");
         std::filesystem::copy_file(shipped / "outfits.json", dir_ / "outfits.json");
-        std::filesystem::copy(shipped / "animations", dir_ / "animations");
+        for (const char* folder : {"animations", "scenes", "prefabs"})
+            std::filesystem::copy(shipped / folder, dir_ / folder, std::filesystem::copy_options::recursive);
+        if (std::filesystem::exists(shipped / "theme.json"))
+            std::filesystem::copy_file(shipped / "theme.json", dir_ / "theme.json",
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
@@ -207,6 +212,7 @@ struct FolderFault {
     const char* file;  // written with `text`, or removed when `text` is null
     const char* text;
     const char* expected;
+    bool folder = false;  // `file` becomes an empty folder
 };
 
 void PrintTo(const FolderFault& c, std::ostream* os) { *os << c.name; }
@@ -220,11 +226,39 @@ TEST_P(ContentCheckDataFault, IsReportedWithFileAndPlace) {
         Write(c.file, c.text);
     else
         std::filesystem::remove(dir_ / c.file);
+    if (c.folder) std::filesystem::create_directory(dir_ / c.file);
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
     EXPECT_THAT(err_.str(), HasSubstr(c.expected));
+    // What the checker refuses, the game refuses to start on, and says why.
+    SessionOptions o;
+    o.contentDir = dir_;
+    o.dataDir = dir_ / "player";
+    o.fresh = true;
+    const GameSession session(o);
+    EXPECT_FALSE(session.Ok());
+    EXPECT_THAT(::testing::PrintToString(session.Errors()), HasSubstr(c.file));
 }
 
+// A slot of the board listing ten thousand images: each would slow every frame, and the end of the scene.
+const std::string kSlotOfManyComponents = [] {
+    std::string components;
+    for (int i = 0; i < 10002; ++i) components += std::string(i ? "," : "") + R"({"Image": {}})";
+    return R"({"root": {"name": "Slot", "rect": {}, "components": [)" + components + "]}}";
+}();
+
 const FolderFault kFolderFaults[] = {
+    {"LoadingSceneMissing", "scenes/loading.json", nullptr, "scenes/loading.json: missing: the game plays this scene"},
+    {"GymSceneMissing", "scenes/gym.json", nullptr, "scenes/gym.json: missing: the game plays this scene"},
+    {"RunSceneAFolder", "scenes/run.json", nullptr, "scenes/run.json: a folder where the scene file should be", true},
+    {"BurstCountOutOfIntRange", "prefabs/fx/crit_spark.json",
+     R"({"root": {"prefab": "prefabs/fx/hit_spark.json", "components": [{"ParticleSystem": {"bursts": [[0, 1e18]]}}]}})",
+     "bursts: element 0: the count must be a whole number from 0 to 100000"},
+    {"SlotWithTenThousandComponents", "prefabs/run/board_slot.json", kSlotOfManyComponents.c_str(),
+     "prefabs/run/board_slot.json:/root/components: 10002 components on one object; an object takes at most 64"},
+    {"KeyGivenTwice", "items.json", R"({"items": [], "items": []})",
+     "items.json: not valid JSON (byte 15, line 1, column 15): the key \"items\" appears twice"},
+    {"SceneKeyGivenTwice", "scenes/gym.json", R"({"objects": [], "objects": []})", "appears twice"},
+    {"AdsKeyGivenTwice", "ads.json", R"({"fill": "always", "fill": "never"})", "ads.json: not valid JSON (byte 20"},
     {"BrokenController", "animations/broken.json", R"({"states": 3})", "animations/broken.json:"},
     {"ControllerNumberTooLarge", "animations/gym_bag.json", R"({"a":1e400})",
      "animations/gym_bag.json: is not valid JSON (byte 10, line 1, column 10): number overflow"},

@@ -126,7 +126,12 @@ TEST_P(RunTutorialHandTest, TheArmingHandStartsFromTheSlotOfTheFirstMerge) {
     ASSERT_TRUE(RunToEncounter());
     ASSERT_NE(ItemIn(c.from), nullptr);
     ASSERT_NE(ItemIn(c.onto), nullptr);
-    DragSlot(c.from, SlotObj(c.onto));
+    // While the finger drags, the first hand steps aside: one pointer on the screen at a time.
+    SceneObject* first = Find("Canvas/Hud/Tutorial/Hand");
+    ASSERT_TRUE(first->ActiveInHierarchy());
+    DragTo(ItemIn(c.from)->gameObject(), SlotObj(c.onto));
+    EXPECT_FALSE(first->ActiveInHierarchy()) << "the hand during the drag";
+    Release();
     ASSERT_NE(ItemIn(c.onto), nullptr);
     ASSERT_EQ(ItemIn(c.from), nullptr) << "merged";
     SceneObject* hand = Find("Canvas/Hud/Tutorial/HandSecond");
