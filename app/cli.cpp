@@ -32,6 +32,7 @@
 #include "game/content/check_data.h"
 #include "game/content/content_location.h"
 #include "game/content/languages.h"
+#include "game/operation_check.h"
 
 namespace rf {
 namespace {
@@ -52,7 +53,8 @@ CommandRunner SetupCheckData(CLI::App& sub) {
     auto dir = std::make_shared<std::string>();
     sub.add_option("DIR", *dir, "Content folder to check (default: the folder this build plays)")->type_name("");
     return [dir](const CliContext& ctx) {
-        return CheckDataCommand(dir->empty() ? ctx.contentDir : std::filesystem::path(*dir), *ctx.out, *ctx.err);
+        return CheckDataCommand(dir->empty() ? ctx.contentDir : std::filesystem::path(*dir), *ctx.out, *ctx.err,
+                                &CheckOperationNames);
     };
 }
 
@@ -71,7 +73,8 @@ struct DriveArgs {
 
 CommandRunner SetupDrive(CLI::App& sub) {
     auto args = std::make_shared<DriveArgs>();
-    sub.add_flag("--fresh", args->fresh, "Start from an empty store in the data folder (a fresh install)");
+    sub.add_flag("--fresh", args->fresh,
+                 "Start from an empty store in the data folder (a fresh install); needs --data-dir DIR");
     sub.add_flag("--render", args->render, "Give the screenshot command a renderer (offscreen, no display needed)");
     return [args](const CliContext& ctx) {
         SessionOptions o;
@@ -208,6 +211,18 @@ CommandRunner SetupReplay(CLI::App& sub) {
                     *ctx.err << "ringforge: " << problem << "\n";
                     return static_cast<int>(kExitUsage);
                 }
+        // A recording is a file read twice (checked, then played): a folder or a device such as
+        // /dev/zero is refused by name rather than read until it fails or forever.
+        std::error_code kindError;
+        if (std::filesystem::is_directory(args->file, kindError)) {
+            *ctx.err << "ringforge: " << args->file << " is a folder, not a recorded session\n";
+            return static_cast<int>(kExitFailure);
+        }
+        if (std::filesystem::exists(args->file, kindError) &&
+            !std::filesystem::is_regular_file(args->file, kindError)) {
+            *ctx.err << "ringforge: " << args->file << " is not a regular file, so it is no recorded session\n";
+            return static_cast<int>(kExitFailure);
+        }
         std::ifstream in(args->file, std::ios::binary);
         if (!in) {
             *ctx.err << "ringforge: cannot read " << args->file << "\n";
@@ -594,6 +609,15 @@ int RunCli(int argc, char** argv, const PlayFunction& play, std::ostream& out, s
     const Registered* chosen = nullptr;
     for (const Registered& r : registered)
         if (r.app->parsed()) chosen = &r;
+    // Starting afresh empties the store of the folder it plays in: a tool does that only to a
+    // folder it was given, never to the player's own saved progress.
+    if (chosen && dataDir.empty())
+        if (const CLI::Option* fresh = chosen->app->get_option_no_throw("--fresh"); fresh && fresh->count() > 0) {
+            err << "ringforge: " << chosen->entry->name
+                << " --fresh empties the saved progress of its data folder; name a folder for it with --data-dir DIR "
+                   "(the default one holds the player's own progress)\n";
+            return kExitUsage;
+        }
     if (!record.empty() && chosen && std::string(chosen->entry->name) != "drive") {
         err << "ringforge: --record records playing (in the window or --offscreen) and drive, not "
             << chosen->entry->name << "\n";

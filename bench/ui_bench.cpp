@@ -80,4 +80,22 @@ void BM_UiEventSystemTick500(benchmark::State& state) {
 }
 BENCHMARK(BM_UiEventSystemTick500);
 
+// Ending one object that carries N images (as a scene's end or a Destroy does): the time per
+// image stays flat as N grows, where a search for the next graphic on every removal made it
+// grow with N.
+void BM_UiEndObjectWithManyImages(benchmark::State& state) {
+    rf::Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rf::SceneObject* o = rf::SceneObject::CreateWith<rf::RectTransform>("Slot");
+        for (int64_t i = 0; i < state.range(0); ++i) o->AddComponent<rf::Image>();
+        engine.Step(1.0f / 60);
+        state.ResumeTiming();
+        rf::Destroy(o);
+        engine.Step(1.0f / 60);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UiEndObjectWithManyImages)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace

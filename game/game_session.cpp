@@ -17,8 +17,10 @@
 #include "game/content/languages.h"
 #include "game/content/sound_table.h"
 #include "game/meta/audio_manager.h"
+#include "game/scenes/gym_models.h"
 #include "game/scenes/play_settings.h"
 #include "game/scenes/scene_list.h"
+#include "game/ui/icon_drawings.h"
 
 namespace rf {
 
@@ -37,6 +39,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     // generator, the clock offset, boosters) is seen by this one.
     GameWideState::ResetAll();
     Debug::Restart();
+    RegisterIconDrawings();  // what the renderer paints for the icons and the posters
+    RegisterPosterMotifs();
     Application::SetPersistentDataPath(options_.dataDir);
     Application::SetDevMode(options_.dev);
     Debug::SetLogFile(options_.logFile.empty() ? options_.dataDir / "ringforge.log" : options_.logFile);
@@ -67,9 +71,13 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         return;
     }
     // Ad network: shipped defaults, then the player's data folder, then the command line.
+    // A file check-data refuses stops the start here too, as any other content does.
     AdSettings ads;
-    LoadAdSettingsFile(options_.contentDir / "ads.json", ads);
-    LoadAdSettingsFile(options_.dataDir / "ads.json", ads);
+    for (const std::filesystem::path& file : {options_.contentDir / "ads.json", options_.dataDir / "ads.json"}) {
+        if (!std::filesystem::exists(file, ec)) continue;
+        for (const std::string& e : ReadAdSettingsFile(file, ads, file.string())) errors_.push_back(e);
+    }
+    if (!errors_.empty()) return;
     for (const auto& [flag, value] : options_.adOptions) {
         const std::string error = ApplyAdOption(flag, value, ads);
         if (!error.empty()) {

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and playing Ringforge need and that
 # are missing. Safe to run again: apt is asked only when something is missing.
-# Usage: scripts/install-deps.sh [--web] [--cluster]   (--web: also the browser build's and its
-# test's; --cluster: the one-node Slurm cluster of the cluster test; --fuzz is still accepted;
-# clang is always installed now)
+# Usage: scripts/install-deps.sh [--play] [--web] [--cluster]
+#   (no option)  what playing and every test need (scripts/test.sh, the package)
+#   --play       only what building and playing the game needs (scripts/play.sh)
+#   --web        also the browser build's (emscripten), and without --play its test's (chromium)
+#   --cluster    also the one-node Slurm cluster of the cluster test (slurm-wlm, munge)
 set -euo pipefail
 
-packages=(
+# Building and playing the game.
+play_packages=(
     # build tools (a fresh machine has git, g++ and cmake; the presets use Ninja)
     g++ cmake ninja-build pkg-config
     # lld, the faster linker the build uses when it is there
@@ -16,6 +19,13 @@ packages=(
     libsdl2-dev fonts-dejavu-core libepoxy-dev libstb-dev libimgui-dev
     # the fonts of the scripts DejaVu lacks (Chinese): the game falls back to it glyph by glyph
     fonts-droid-fallback
+    # OpenGL through Mesa, including its software renderer (llvmpipe), so the game runs without
+    # a GPU
+    libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri
+)
+
+# The tests, benchmarks, format check and package (scripts/test.sh, cpack).
+test_packages=(
     # tests and benchmarks; clang builds the sanitizer and fuzz presets (libclang-rt holds
     # its sanitizer and libFuzzer runtimes)
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -25,33 +35,39 @@ packages=(
     # the install test's checkers of the desktop entry, AppStream file and man page; dpkg-shlibdeps
     # for the Debian package's Depends (cpack -G DEB); lintian for scripts/check-deb.sh
     desktop-file-utils appstream groff-base dpkg-dev lintian
-    # OpenGL through Mesa, including its software renderer (llvmpipe), so the game and the
-    # rendering tests run without a GPU or a display; xvfb for a virtual X display
-    libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri xvfb xauth
+    # a virtual X display, so the rendering tests and the window run without a display
+    xvfb xauth
 )
 
-# The browser build and its test (--web): Debian's emscripten, chromium with its driver for
-# selenium; brotli and gzip for the site's compressed copies; only the web stages ask for them
-# (scripts/test.sh, scripts/play.sh --web).
-web_packages=(emscripten chromium chromium-driver python3-selenium fonts-dejavu-core brotli gzip
-    # the page's Chinese font: cut to the glyphs the catalogues use (pyftsubset)
-    fonts-droid-fallback python3-fonttools)
+# The browser build (--web): Debian's emscripten and the page's Chinese font, cut to the glyphs
+# the catalogues use (pyftsubset), brotli and gzip for the site's compressed copies; and for its
+# test, chromium with its driver for selenium. Only the web stages ask for them (scripts/test.sh,
+# scripts/play.sh --web).
+web_packages=(emscripten fonts-dejavu-core fonts-droid-fallback python3-fonttools brotli gzip)
+web_test_packages=(chromium chromium-driver python3-selenium)
 
 # The cluster test's scheduler (--cluster): Slurm's controller, node daemon and commands, and
 # munge, which authenticates them; the test command's cluster stage asks for them.
 cluster_packages=(slurm-wlm munge)
 
-usage() { sed -n '2,6s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
+usage() { sed -n '2,8s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; }
 
+play_only=0 web=0 cluster=0
 for arg in "$@"; do
     case "$arg" in
-        --fuzz) ;;  # clang is in the list above for every preset that needs it
-        --web) packages+=("${web_packages[@]}") ;;
-        --cluster) packages+=("${cluster_packages[@]}") ;;
+        --fuzz) ;;  # clang is in the test list for every preset that needs it
+        --play) play_only=1 ;;
+        --web) web=1 ;;
+        --cluster) cluster=1 ;;
         -h | --help) usage; exit 0 ;;
         *) echo "install-deps.sh: unknown argument '$arg'" >&2; usage >&2; exit 2 ;;
     esac
 done
+packages=("${play_packages[@]}")
+if [[ $play_only -eq 0 ]]; then packages+=("${test_packages[@]}"); fi
+if [[ $web -eq 1 ]]; then packages+=("${web_packages[@]}"); fi
+if [[ $web -eq 1 && $play_only -eq 0 ]]; then packages+=("${web_test_packages[@]}"); fi
+if [[ $cluster -eq 1 ]]; then packages+=("${cluster_packages[@]}"); fi
 
 say() { echo "install-deps.sh: $*" >&2; }
 

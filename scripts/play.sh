@@ -24,7 +24,7 @@ if [[ "${1:-}" == "--web" ]]; then
         esac
     done
     (
-        bash "$root/scripts/install-deps.sh" --web
+        bash "$root/scripts/install-deps.sh" --play --web
         cd "$root"
         cmake --preset web --log-level=WARNING
         cmake --build --preset web -j "$jobs"
@@ -37,9 +37,15 @@ fi
 
 # A subshell, so the game still starts in the caller's folder (relative --data-dir paths).
 (
-    bash "$root/scripts/install-deps.sh"
+    bash "$root/scripts/install-deps.sh" --play
     cd "$root"
-    cmake --preset release --log-level=WARNING
+    # The tests and benchmarks are built along when their packages are there (scripts/test.sh
+    # installs them); playing needs neither.
+    tests=ON
+    for p in libgtest-dev libgmock-dev libbenchmark-dev; do
+        dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || tests=OFF
+    done
+    cmake --preset release --log-level=WARNING -DRINGFORGE_TESTS="$tests" -DRINGFORGE_BENCH="$tests"
     cmake --build --preset release --target ringforge -j "$jobs"
 ) >&2
 

@@ -18,7 +18,12 @@ failed=()
 run_preset() {
     local preset="$1"
     echo "==> $preset: configure"
-    if ! cmake --preset "$preset"; then failed+=("$preset: configure"); return; fi
+    # Explicitly on: scripts/play.sh leaves them off in the release folder when their packages
+    # were missing then.
+    if ! cmake --preset "$preset" -DRINGFORGE_TESTS=ON -DRINGFORGE_BENCH=ON; then
+        failed+=("$preset: configure")
+        return
+    fi
     echo "==> $preset: build"
     if ! cmake --build --preset "$preset" -j "$jobs"; then failed+=("$preset: build"); return; fi
     echo "==> $preset: test"

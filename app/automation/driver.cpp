@@ -709,12 +709,12 @@ constexpr double kMaxIndex = 1 << 30;
 constexpr double kMaxPointer = 1e6;
 constexpr double kHundredYears = 100.0 * 365 * 24 * 3600;
 
-const RequestArg kPath{"path", Kind::Text};
-const RequestArg kTag{"tag", Kind::Text};
-const RequestArg kComponent{"component", Kind::Text};
-const RequestArg kIndex{"index", Kind::Whole, false, 0, kMaxIndex};
-const RequestArg kDt{"dt", Kind::Number, false, 0, 1, true};
-const RequestArg kSince{"since", Kind::Whole, false, 0, static_cast<double>(kMaxSeq)};
+const RequestArg kPath{.key = "path", .kind = Kind::Text};
+const RequestArg kTag{.key = "tag", .kind = Kind::Text};
+const RequestArg kComponent{.key = "component", .kind = Kind::Text};
+const RequestArg kIndex{.key = "index", .kind = Kind::Whole, .lo = 0, .hi = kMaxIndex};
+const RequestArg kDt{.key = "dt", .kind = Kind::Number, .lo = 0, .hi = 1, .loOpen = true};
+const RequestArg kSince{.key = "since", .kind = Kind::Whole, .lo = 0, .hi = static_cast<double>(kMaxSeq)};
 
 std::vector<RequestArg> TargetArgs() { return {kPath, kTag, kComponent, kIndex}; }
 
@@ -795,81 +795,98 @@ std::string CheckTarget(const json& v, const char* key) {
 const std::vector<DriverRequest>& Driver::Requests() {
     using A = Answers;
     static const std::vector<DriverRequest> kRequests = {
-        {"hello", false, {}, nullptr, false, &A::Hello},
-        {"scene", false, {}, nullptr, false, &A::SceneInfo},
-        {"load", true, {{"index", Kind::Number, true, -1e300, 1e300}}, nullptr, false, &A::Load},
-        {"step", true, {{"frames", Kind::Whole, false, 0, kMaxFramesPerRequest}, kDt}, nullptr, false, &A::Step},
-        {"advance",
-         true,
-         {{"seconds", Kind::Number, false, 0, kMaxAdvanceSeconds}, kDt},
-         &CheckAdvance,
-         false,
-         &A::Advance},
-        {"find", false, TargetArgs(), nullptr, false, &A::Find},
-        {"inspect", false, TargetArgs(), nullptr, false, &A::Inspect},
-        {"list", false, TargetArgs(), nullptr, false, &A::List},
-        {"call",
-         true,
-         {kPath, kTag, {"component", Kind::Text, true}, {"method", Kind::Text, true}, {"args", Kind::Values}},
-         nullptr,
-         false,
-         &A::Call},
-        {"click", true, TargetArgs(), nullptr, false, &A::Click},
-        {"press", true, TargetArgs(), nullptr, false, &A::Press},
-        {"release", true, {}, nullptr, false, &A::Release},
-        {"drag",
-         true,
-         {{"from", Kind::Target, true}, {"to", Kind::Target, true}, {"frames", Kind::Whole, false, 1, 10000}},
-         nullptr,
-         false,
-         &A::Drag},
-        {"pointer",
-         true,
-         {{"x", Kind::Number, true, -kMaxPointer, kMaxPointer},
-          {"y", Kind::Number, true, -kMaxPointer, kMaxPointer},
-          {"down", Kind::Bool}},
-         nullptr,
-         false,
-         &A::Pointer},
-        {"key", true, {{"key", Kind::Text, true}}, &CheckKey, false, &A::Key},
-        {"prefs", false, {}, nullptr, false, &A::Prefs},
-        {"setpref",
-         true,
-         {{"key", Kind::Name, true}, {"type", Kind::Text, true}, {"value", Kind::Value, true}},
-         &CheckSetPref,
-         false,
-         &A::SetPref},
-        {"events", false, {kSince}, nullptr, false, &A::Events},
-        {"log", false, {kSince}, nullptr, false, &A::Log},
-        {"sounds", false, {kSince}, nullptr, false, &A::Sounds},
-        {"haptics", false, {kSince}, nullptr, false, &A::HapticsAsked},
-        {"ads", true, {}, &CheckAds, true, &A::Ads},
-        {"ad", false, {}, nullptr, false, &A::Ad},
-        {"adclose", true, {}, nullptr, false, &A::AdClose},
-        {"pause", true, {}, nullptr, false, &A::PauseGame},
-        {"resume", true, {}, nullptr, false, &A::ResumeGame},
-        {"clock",
-         true,
-         {{"offset", Kind::Number, false, -kHundredYears, kHundredYears, false, "within a hundred years (in seconds)"}},
-         nullptr,
-         false,
-         &A::Clock},
-        {"screen",
-         true,
-         {{"width", Kind::Whole, false, 1, kMaxScreenPixels},
-          {"height", Kind::Whole, false, 1, kMaxScreenPixels},
-          {"safeArea", Kind::Values}},
-         &CheckSafeArea,
-         false,
-         &A::ScreenSize},
-        {"set",
-         true,
-         {kPath, kTag, {"component", Kind::Text, true}, {"field", Kind::Text, true}, {"value", Kind::Value, true}},
-         nullptr,
-         false,
-         &A::Set},
-        {"screenshot", false, {{"file", Kind::Text, true}}, &CheckScreenshot, false, &A::Screenshot},
-        {"quit", false, {}, nullptr, false, &A::Quit},
+        {.name = "hello", .changesGame = false, .answer = &A::Hello},
+        {.name = "scene", .changesGame = false, .answer = &A::SceneInfo},
+        {.name = "load",
+         .changesGame = true,
+         .args = {{.key = "index", .kind = Kind::Number, .required = true, .lo = -1e300, .hi = 1e300}},
+         .answer = &A::Load},
+        {.name = "step",
+         .changesGame = true,
+         .args = {{.key = "frames", .kind = Kind::Whole, .lo = 0, .hi = kMaxFramesPerRequest}, kDt},
+         .answer = &A::Step},
+        {.name = "advance",
+         .changesGame = true,
+         .args = {{.key = "seconds", .kind = Kind::Number, .lo = 0, .hi = kMaxAdvanceSeconds}, kDt},
+         .check = &CheckAdvance,
+         .answer = &A::Advance},
+        {.name = "find", .changesGame = false, .args = TargetArgs(), .answer = &A::Find},
+        {.name = "inspect", .changesGame = false, .args = TargetArgs(), .answer = &A::Inspect},
+        {.name = "list", .changesGame = false, .args = TargetArgs(), .answer = &A::List},
+        {.name = "call",
+         .changesGame = true,
+         .args = {kPath,
+                  kTag,
+                  {.key = "component", .kind = Kind::Text, .required = true},
+                  {.key = "method", .kind = Kind::Text, .required = true},
+                  {.key = "args", .kind = Kind::Values}},
+         .answer = &A::Call},
+        {.name = "click", .changesGame = true, .args = TargetArgs(), .answer = &A::Click},
+        {.name = "press", .changesGame = true, .args = TargetArgs(), .answer = &A::Press},
+        {.name = "release", .changesGame = true, .answer = &A::Release},
+        {.name = "drag",
+         .changesGame = true,
+         .args = {{.key = "from", .kind = Kind::Target, .required = true},
+                  {.key = "to", .kind = Kind::Target, .required = true},
+                  {.key = "frames", .kind = Kind::Whole, .lo = 1, .hi = 10000}},
+         .answer = &A::Drag},
+        {.name = "pointer",
+         .changesGame = true,
+         .args = {{.key = "x", .kind = Kind::Number, .required = true, .lo = -kMaxPointer, .hi = kMaxPointer},
+                  {.key = "y", .kind = Kind::Number, .required = true, .lo = -kMaxPointer, .hi = kMaxPointer},
+                  {.key = "down", .kind = Kind::Bool}},
+         .answer = &A::Pointer},
+        {.name = "key",
+         .changesGame = true,
+         .args = {{.key = "key", .kind = Kind::Text, .required = true}},
+         .check = &CheckKey,
+         .answer = &A::Key},
+        {.name = "prefs", .changesGame = false, .answer = &A::Prefs},
+        {.name = "setpref",
+         .changesGame = true,
+         .args = {{.key = "key", .kind = Kind::Name, .required = true},
+                  {.key = "type", .kind = Kind::Text, .required = true},
+                  {.key = "value", .kind = Kind::Value, .required = true}},
+         .check = &CheckSetPref,
+         .answer = &A::SetPref},
+        {.name = "events", .changesGame = false, .args = {kSince}, .answer = &A::Events},
+        {.name = "log", .changesGame = false, .args = {kSince}, .answer = &A::Log},
+        {.name = "sounds", .changesGame = false, .args = {kSince}, .answer = &A::Sounds},
+        {.name = "haptics", .changesGame = false, .args = {kSince}, .answer = &A::HapticsAsked},
+        {.name = "ads", .changesGame = true, .check = &CheckAds, .openArgs = true, .answer = &A::Ads},
+        {.name = "ad", .changesGame = false, .answer = &A::Ad},
+        {.name = "adclose", .changesGame = true, .answer = &A::AdClose},
+        {.name = "pause", .changesGame = true, .answer = &A::PauseGame},
+        {.name = "resume", .changesGame = true, .answer = &A::ResumeGame},
+        {.name = "clock",
+         .changesGame = true,
+         .args = {{.key = "offset",
+                   .kind = Kind::Number,
+                   .lo = -kHundredYears,
+                   .hi = kHundredYears,
+                   .range = "within a hundred years (in seconds)"}},
+         .answer = &A::Clock},
+        {.name = "screen",
+         .changesGame = true,
+         .args = {{.key = "width", .kind = Kind::Whole, .lo = 1, .hi = kMaxScreenPixels},
+                  {.key = "height", .kind = Kind::Whole, .lo = 1, .hi = kMaxScreenPixels},
+                  {.key = "safeArea", .kind = Kind::Values}},
+         .check = &CheckSafeArea,
+         .answer = &A::ScreenSize},
+        {.name = "set",
+         .changesGame = true,
+         .args = {kPath,
+                  kTag,
+                  {.key = "component", .kind = Kind::Text, .required = true},
+                  {.key = "field", .kind = Kind::Text, .required = true},
+                  {.key = "value", .kind = Kind::Value, .required = true}},
+         .answer = &A::Set},
+        {.name = "screenshot",
+         .changesGame = false,
+         .args = {{.key = "file", .kind = Kind::Text, .required = true}},
+         .check = &CheckScreenshot,
+         .answer = &A::Screenshot},
+        {.name = "quit", .changesGame = false, .answer = &A::Quit},
     };
     return kRequests;
 }
@@ -891,6 +908,9 @@ std::string Driver::CheckRequest(const json& req) {
 }
 
 json Driver::Handle(const std::string& line) {
+    // A blank line is a request too: a script that sent one waits for its answer like any other.
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+        return Fail("the request line is empty: one JSON request per line");
     std::string parseError;
     const json req = ParseRequest(line, parseError);
     if (parseError.empty()) return HandleRequest(req);
@@ -939,7 +959,6 @@ int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     bool tooLong = false;
     while (!quit_ && ReadLine(in, line, tooLong)) {
-        if (!tooLong && line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const json answer = tooLong
                                 ? Fail("request line is over the limit of " + std::to_string(kMaxLineBytes) + " bytes")
                                 : Handle(line);

@@ -41,8 +41,8 @@ struct RequestArg {
         Values,  // an array of numbers, bools and texts (an operation's arguments)
         Value,   // any JSON value (a field's new value, checked by the field)
     };
-    const char* key;
-    Kind kind;
+    const char* key = "";
+    Kind kind = Kind::Value;
     bool required = false;
     double lo = 0, hi = 0;
     bool loOpen = false;
@@ -51,10 +51,10 @@ struct RequestArg {
 
 /// One request the driver answers: adding a request is adding one entry to Driver::Requests().
 struct DriverRequest {
-    const char* name;
+    const char* name = "";
     /// Recorded with --record and played by a replay; read-only requests are neither.
-    bool changesGame;
-    std::vector<RequestArg> args;
+    bool changesGame = false;
+    std::vector<RequestArg> args = {};
     /// Rules between arguments, or on a value the rules above cannot say (null: none).
     std::string (*check)(const nlohmann::json& req) = nullptr;
     /// Keys beyond `args` are checked by `check` (the ads request's settings).

@@ -66,14 +66,14 @@ void CheckScreen(const json& s) {
 
 void CheckInput(const json& e) {
     Require(e.is_array() && !e.empty() && e[0].is_string(),
-            "an input must be [\"move\"|\"down\"|\"up\", x, y] or [\"key\"|\"hold\"|\"lift\", K]");
+            "an input must be [\"move\"|\"down\"|\"up\"|\"cancel\", x, y] or [\"key\"|\"hold\"|\"lift\", K]");
     const std::string kind = e[0].get<std::string>();
     if (kind == "key" || kind == "hold" || kind == "lift") {
         Require(e.size() == 2 && e[1].is_string() && KeyFromName(e[1].get<std::string>()) != KeyCode::None,
                 "a key input must be [\"key\", name] with a key the game knows");
         return;
     }
-    Require(kind == "move" || kind == "down" || kind == "up", "unknown input \"" + kind + "\"");
+    Require(kind == "move" || kind == "down" || kind == "up" || kind == "cancel", "unknown input \"" + kind + "\"");
     Require(e.size() == 3, "a pointer input must be [\"" + kind + "\", x, y]");
     for (int i = 1; i <= 2; ++i)
         Require(std::abs(FiniteNumber(e[static_cast<std::size_t>(i)], "x, y")) <= kMaxPosition,
@@ -427,9 +427,10 @@ bool RunReplay(const ReplayFile& file, const ReplayOptions& options, ReplayResul
                                                    : InputEvent::Kind::KeyLifted;
                         ev.key = KeyFromName(e[1].get<std::string>());
                     } else {
-                        ev.kind = kind == "move"   ? InputEvent::Kind::Move
-                                  : kind == "down" ? InputEvent::Kind::Down
-                                                   : InputEvent::Kind::Up;
+                        ev.kind = kind == "move"     ? InputEvent::Kind::Move
+                                  : kind == "down"   ? InputEvent::Kind::Down
+                                  : kind == "cancel" ? InputEvent::Kind::Cancel
+                                                     : InputEvent::Kind::Up;
                         ev.position = Vector2(e[1].get<float>(), e[2].get<float>());
                     }
                     Input::Queue(ev);

@@ -91,6 +91,7 @@ json InputEventJson(const InputEvent& e) {
         case InputEvent::Kind::Move: return {"move", e.position.x, e.position.y};
         case InputEvent::Kind::Down: return {"down", e.position.x, e.position.y};
         case InputEvent::Kind::Up: return {"up", e.position.x, e.position.y};
+        case InputEvent::Kind::Cancel: return {"cancel", e.position.x, e.position.y};
         case InputEvent::Kind::Key: return {"key", KeyName(e.key)};
         case InputEvent::Kind::KeyHeld: return {"hold", KeyName(e.key)};
         case InputEvent::Kind::KeyLifted: return {"lift", KeyName(e.key)};

@@ -2,14 +2,15 @@
 // sizes are drawn sharp at their size rather than scaled down from a large picture.
 #include "app/desktop/app_icon.h"
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <ostream>
 
 #include "app/desktop/offscreen_renderer.h"
 #include "app/render/frame_renderer.h"
+#include "app/render/gl_program.h"
 #include "app/render/icon_painter.h"
 #include "app/render/png_writer.h"
+#include "game/ui/icon_drawings.h"
 
 namespace rf {
 namespace {
@@ -26,17 +27,9 @@ const Color kRingInner = Color::Hex(0x3E5AA8);
 
 // The glove painted at the pixel size it is shown at (the renderer's icon cache keeps one size).
 GLuint GloveTexture(int size) {
+    RegisterIconDrawings();  // also without a game running (the package's icons at build time)
     const IconImage image = IconPainter::Paint("glove", size);
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.size, image.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
+    return SquareTexture(image.size, image.rgba);
 }
 
 }  // namespace
@@ -48,10 +41,7 @@ const std::vector<int>& AppIconSizes() {
 
 std::vector<uint8_t> RenderAppIcon(FrameRenderer& frame, int size) {
     UiRenderer& ui = frame.Ui();
-    frame.BindOffscreenTarget(size, size);
-    glViewport(0, 0, size, size);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    frame.BeginOffscreenDrawing(size, size);
     const float s = static_cast<float>(size);
     const float margin = s * kMargin, side = s - 2 * margin;
     auto inset = [&](float by) {
@@ -85,8 +75,8 @@ std::vector<uint8_t> RenderAppIcon(FrameRenderer& frame, int size) {
     ui.Quad(g);
     ui.End();
     std::vector<uint8_t> px = ReadFramebuffer(size, size, false);
-    glDeleteTextures(1, &glove);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DeleteTexture(glove);
+    frame.EndOffscreenDrawing();
     return px;
 }
 

@@ -31,6 +31,7 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/pointer_policy.h"
 #include "engine/core/time.h"
 #include "game/content/languages.h"
 #include "game/game_session.h"
@@ -206,29 +207,27 @@ private:
                     if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) Input::SetKeyHeld(k, false);
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    Input::SetPointerPosition(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's echo of a finger
+                    pointer_.MouseMove(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    Input::SetPointer(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                                      e.type == SDL_MOUSEBUTTONDOWN);
+                    pointer_.MouseButton(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                                         e.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                 case SDL_FINGERMOTION: {
-                    // The first finger down is the pointer until it lifts.
-                    if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = e.tfinger.fingerId;
-                    if (e.tfinger.fingerId != finger_) break;
                     int dw = 1, dh = 1;
                     window_.DrawableSize(dw, dh);
                     const Vector2 at{e.tfinger.x * dw, e.tfinger.y * dh};
-                    if (e.type == SDL_FINGERMOTION)
-                        Input::SetPointerPosition(at);
+                    if (e.type == SDL_FINGERDOWN)
+                        pointer_.TouchDown(e.tfinger.fingerId, at);
+                    else if (e.type == SDL_FINGERMOTION)
+                        pointer_.TouchMove(e.tfinger.fingerId, at);
                     else
-                        Input::SetPointer(at, e.type == SDL_FINGERDOWN);
-                    if (e.type == SDL_FINGERUP) finger_ = -1;
+                        pointer_.TouchUp(e.tfinger.fingerId, at);
                     break;
                 }
                 case SDL_WINDOWEVENT:
@@ -261,7 +260,7 @@ private:
     AdOverlay ads_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Inspector> inspector_;
-    SDL_FingerID finger_ = -1;  // the finger that is the pointer, or -1
+    PointerPolicy pointer_;  // which finger or button is the game's pointer
     bool paused_ = false;
 };
 

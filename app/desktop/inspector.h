@@ -3,19 +3,13 @@
 // progress (editable), the analytics events and the ad network's settings.
 #pragma once
 
-#include <string>
-#include <variant>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/core/object.h"
+#include "app/desktop/inspector_panels.h"
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace rf {
 
-class SceneObject;
 class SessionRecorder;
 
 class Inspector {
@@ -34,30 +28,14 @@ public:
     void Draw();
     /// The session's recorder: the inspector's edits are recorded, and "Save a replay of this
     /// session" writes what it holds into the data folder.
-    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+    void SetRecorder(SessionRecorder* recorder) { panels_.SetRecorder(recorder); }
     /// The plain name the save button writes in the data folder.
-    static constexpr const char* kReplayFileName = "ringforge-replay.jsonl";
+    static constexpr const char* kReplayFileName = InspectorPanels::kReplayFileName;
 
 private:
-    void DrawHierarchy();
-    void DrawNode(SceneObject& obj);
-    void DrawComponents();
-    void DrawPrefs();
-    void DrawAnalytics();
-    void DrawAds();
-    void DrawReplay();
-    void Record(const nlohmann::json& request);
-    using PrefValue = std::variant<int, float, std::string>;
-    void SetPref(const std::string& key, const PrefValue& value);
-
-    SessionRecorder* recorder_ = nullptr;
-    std::string replayMessage_;
+    InspectorPanels panels_;
     bool ok_ = false;
     bool visible_ = false;
-    Ref<SceneObject> selected_;
-    std::string newKey_;
-    std::string fieldError_;  // the last field edit that was refused
-    int newType_ = 0;
 };
 
 }  // namespace rf

@@ -93,7 +93,7 @@ void AdOverlay::Draw(UiRenderer& ui, int width, int height) {
     const ScreenBox ring = ScreenBox::Axis(cx + cw * 0.5f - rs * 0.5f, cy + band + 300 * u, rs, rs);
     ui.Quad({ring, UiShape::Ellipse, Color::Hex(0xE6E2F0)});
     UiQuad fill{ring, UiShape::Ellipse, look.color};
-    fill.fillMethod = 3;
+    fill.fillMethod = FillMethod::Radial360;
     fill.fillOrigin = 2;
     fill.fillAmount = static_cast<float>(std::clamp(left / total, 0.0, 1.0));
     ui.Quad(fill);

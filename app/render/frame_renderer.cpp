@@ -88,6 +88,15 @@ void FrameRenderer::EnsureTarget(int width, int height) {
     targetH_ = height;
 }
 
+void FrameRenderer::BeginOffscreenDrawing(int width, int height) {
+    EnsureTarget(std::max(width, 1), std::max(height, 1));
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void FrameRenderer::EndOffscreenDrawing() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
 void FrameRenderer::RenderOffscreen(int width, int height) {
     EnsureTarget(std::max(width, 1), std::max(height, 1));
     Render(targetW_, targetH_);

@@ -35,9 +35,11 @@ public:
     void RenderToScreen(int width, int height);
     /// Renders into an offscreen target of the given size and leaves it bound for reading.
     void RenderOffscreen(int width, int height);
-    /// Binds the offscreen target at this size (made or resized when needed), for drawing that
-    /// is not a whole frame (the game's icon).
-    void BindOffscreenTarget(int width, int height) { EnsureTarget(std::max(width, 1), std::max(height, 1)); }
+    /// Binds the offscreen target at this size (made or resized when needed) and clears it to
+    /// transparent, for drawing that is not a whole frame (the game's icon); ReadFramebuffer
+    /// reads it, EndOffscreenDrawing lets it go.
+    void BeginOffscreenDrawing(int width, int height);
+    void EndOffscreenDrawing();
     /// Renders offscreen at the screen's size and writes a PNG; answers an error or "".
     std::string Screenshot(const std::filesystem::path& file, int width, int height);
 

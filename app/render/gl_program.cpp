@@ -32,6 +32,28 @@ GLuint Compile(const char* name, GLenum kind, const char* source) {
 
 }  // namespace
 
+GLuint SquareTexture(int size, const std::vector<uint8_t>& rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+void DeleteTexture(GLuint texture) { glDeleteTextures(1, &texture); }
+
+std::string ShaderDefines(std::span<const ShaderConstant> constants) {
+    std::string out;
+    for (const ShaderConstant& c : constants)
+        out += "#define " + std::string(c.name) + " " + std::to_string(c.value) + "\n";
+    return out;
+}
+
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }

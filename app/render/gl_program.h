@@ -5,7 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +23,31 @@ namespace rf {
 inline void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+/// A texture of `size` × `size` straight RGBA pixels (top row first), linearly filtered, clamped
+/// at its edges; DeleteTexture frees it.
+GLuint SquareTexture(int size, const std::vector<uint8_t>& rgba);
+void DeleteTexture(GLuint texture);
+
+/// A number the shaders' text and the C++ side both use (a vertex attribute's slot, a shape, a
+/// fill method), under the name the shader text writes: the text says
+/// `layout(location = SLOT_POS)` and the vertex setup feeds the constant the table pairs with it.
+struct ShaderConstant {
+    const char* name;
+    int value;
+};
+
+/// "#define NAME value" lines for the shader text, one a constant.
+std::string ShaderDefines(std::span<const ShaderConstant> constants);
+
+/// True when the table's values are 0, 1, 2, ... in order: a table that lists an enum's values
+/// (checked with static_assert) then cannot skip or swap one.
+template <std::size_t N>
+constexpr bool RunsFromZero(const std::array<ShaderConstant, N>& table) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i].value != static_cast<int>(i) || table[i].name == nullptr) return false;
+    return true;
 }
 
 class GlProgram {

@@ -1,17 +1,7 @@
-// IconPainter: every icon of the UI drawn in code (no image files): currencies, stats, ads,
-// controls, the 40 merge items by family and the tier frames. An icon is painted once into an
-// RGBA image from signed-distance shapes with a dark outline, and the renderer keeps it as a
-// texture per id.
-//
-// Icon ids understood (Image::icon):
-// - "coin", "gem", "heart" / "health", "attack" / "fist" / "glove", "income" / "money" / "cash",
-//   "ad" / "video" / "play", "lock", "star", "shield", "close" / "x", "check", "wheel", "chest",
-//   "sound", "music", "settings", "boost" / "autotap" / "auto", "double" / "x2", "hand",
-//   "arrow", "skull", "trophy", "energy"
-// - merge items: "item_N", "itemN", "weapon_N", "merge_N", "sword_N", "N" or any "word_N" with N
-//   in 0..39
-// - tier frames: "tier_N" / "frame_N" (N 0..5)
-// Anything else paints a neutral "?" badge (logged once per id by the renderer).
+// IconPainter: paints the UI's icons (no image files). An icon is the drawing the game
+// registered for its id (engine/ui/icon_art.h), painted once into an RGBA image from
+// signed-distance shapes with a dark outline; the renderer keeps it as a texture per id. An id
+// nobody draws paints a neutral "?" badge (logged once per id by the renderer).
 #pragma once
 
 #include <cstdint>
@@ -29,11 +19,9 @@ struct IconImage {
 class IconPainter {
 public:
     static constexpr int kSize = 128;
-    /// The item id named by an icon id, or -1.
-    static int ItemIdOf(const std::string& icon);
-    /// The tier named by a "tier_N" / "frame_N" id, or -1.
-    static int TierOf(const std::string& icon);
     static IconImage Paint(const std::string& icon, int size = kSize);
+    /// The drawing of `id` may stand for an Image's sprite (IconArt::sprite).
+    static bool IsSprite(const std::string& id);
 };
 
 }  // namespace rf

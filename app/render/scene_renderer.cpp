@@ -19,11 +19,44 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shadow_caster.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/ui/canvas.h"
 
 namespace rf {
 namespace {
+
+// The attribute slots of the 3D pass's programs, as the vertex setup feeds them and the
+// shaders' text names them (the mesh and poster-title programs share one layout).
+enum : GLuint {
+    kMeshPos,
+    kMeshNormal,
+    kMeshBone,
+    kMeshColor,
+    kMeshEmissiveGloss,
+    kMeshHighlights,
+    kMeshUv,
+    kMeshSlotCount
+};
+constexpr std::array<ShaderConstant, kMeshSlotCount> kMeshSlots{{
+    {"MESH_POS", kMeshPos},
+    {"MESH_NORMAL", kMeshNormal},
+    {"MESH_BONE", kMeshBone},
+    {"MESH_COLOR", kMeshColor},
+    {"MESH_EMISSIVE_GLOSS", kMeshEmissiveGloss},
+    {"MESH_HIGHLIGHTS", kMeshHighlights},
+    {"MESH_UV", kMeshUv},
+}};
+static_assert(RunsFromZero(kMeshSlots));
+enum : GLuint { kBlobCorner };
+constexpr std::array<ShaderConstant, 1> kBlobSlots{{{"BLOB_CORNER", kBlobCorner}}};
+enum : GLuint { kParticlePos, kParticleCorner, kParticleColor, kParticleSlotCount };
+constexpr std::array<ShaderConstant, kParticleSlotCount> kParticleSlots{{
+    {"PARTICLE_POS", kParticlePos},
+    {"PARTICLE_CORNER", kParticleCorner},
+    {"PARTICLE_COLOR", kParticleColor},
+}};
+static_assert(RunsFromZero(kParticleSlots));
 
 // Every mesh is lit per vertex and fogged per vertex, and its pixels only take the colour
 // handed to them: on a software renderer or a phone's GPU the pixels are what a frame costs,
@@ -43,14 +76,14 @@ vec3 Shoulder(vec3 c) {
 )";
 
 const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aBone;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aEmissiveGloss;
-layout(location = 5) in float aHighlights;  // 0 for the room's big faces: a highlight between far corners would smear
+layout(location = MESH_POS) in vec3 aPos;
+layout(location = MESH_NORMAL) in vec3 aNormal;
+layout(location = MESH_BONE) in float aBone;
+layout(location = MESH_COLOR) in vec4 aColor;
+layout(location = MESH_EMISSIVE_GLOSS) in vec4 aEmissiveGloss;
+layout(location = MESH_HIGHLIGHTS) in float aHighlights;  // 0 for the room's big faces: a highlight between far corners would smear
 #if LABEL
-layout(location = 6) in vec2 aUv;
+layout(location = MESH_UV) in vec2 aUv;
 out vec2 vUv;
 #endif
 uniform mat4 uViewProj;
@@ -119,7 +152,7 @@ void main() {
 )";
 
 const char* kBlobVertex = R"(
-layout(location = 0) in vec2 aCorner;
+layout(location = BLOB_CORNER) in vec2 aCorner;
 uniform mat4 uViewProj;
 uniform vec3 uCentre;
 uniform float uRadius;
@@ -142,9 +175,9 @@ void main() {
 )";
 
 const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aCorner;
-layout(location = 2) in vec4 aColor;
+layout(location = PARTICLE_POS) in vec3 aPos;
+layout(location = PARTICLE_CORNER) in vec2 aCorner;
+layout(location = PARTICLE_COLOR) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vCorner;
 out vec4 vColor;
@@ -207,25 +240,24 @@ float Highlights(const Mesh& mesh, const Matrix4& model) {
 
 SceneRenderer::SceneRenderer() {
     for (const int label : {0, 1}) {
-        const std::string defines = fmt::format("#define LABEL {}\n", label);
+        const std::string defines = fmt::format("#define LABEL {}\n", label) + ShaderDefines(kMeshSlots);
         const std::string vertex = defines + kShoulder + kMeshVertex;
         const std::string fragment = defines + kMeshFragment;
         (label ? labelProgram_ : meshProgram_).Build(label ? "poster title" : "mesh", vertex.c_str(), fragment.c_str());
     }
-    blobProgram_.Build("blob shadow", kBlobVertex, kBlobFragment);
-    particleProgram_.Build("particles", kParticleVertex, kParticleFragment);
+    blobProgram_.Build("blob shadow", (ShaderDefines(kBlobSlots) + kBlobVertex).c_str(), kBlobFragment);
+    particleProgram_.Build("particles", (ShaderDefines(kParticleSlots) + kParticleVertex).c_str(), kParticleFragment);
 
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     MakeVertexArray(quadVao_, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    FloatAttribute(kBlobCorner, 2, 2 * sizeof(float), 0);
 
     MakeVertexArray(particleVao_, particleVbo_);
     const GLsizei stride = sizeof(ParticleVertex);
-    FloatAttribute(0, 3, stride, offsetof(ParticleVertex, x));
-    FloatAttribute(1, 2, stride, offsetof(ParticleVertex, cx));
-    FloatAttribute(2, 4, stride, offsetof(ParticleVertex, r));
+    FloatAttribute(kParticlePos, 3, stride, offsetof(ParticleVertex, x));
+    FloatAttribute(kParticleCorner, 2, stride, offsetof(ParticleVertex, cx));
+    FloatAttribute(kParticleColor, 4, stride, offsetof(ParticleVertex, r));
     // The merged meshes (rewritten every frame) and the pictured ones (kept) share a layout.
     const GLsizei mstride = sizeof(MergedVertex);
     auto attr = [&](GLuint index, GLint size, std::size_t offset) { FloatAttribute(index, size, mstride, offset); };
@@ -234,21 +266,21 @@ SceneRenderer::SceneRenderer() {
         MakeVertexArray(*vao, *vbo);
         glGenBuffers(1, ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *ibo);
-        attr(0, 3, offsetof(MergedVertex, x));
-        attr(1, 3, offsetof(MergedVertex, nx));
-        attr(3, 4, offsetof(MergedVertex, r));
-        attr(4, 4, offsetof(MergedVertex, er));
-        attr(5, 1, offsetof(MergedVertex, highlights));
+        attr(kMeshPos, 3, offsetof(MergedVertex, x));
+        attr(kMeshNormal, 3, offsetof(MergedVertex, nx));
+        attr(kMeshColor, 4, offsetof(MergedVertex, r));
+        attr(kMeshEmissiveGloss, 4, offsetof(MergedVertex, er));
+        attr(kMeshHighlights, 1, offsetof(MergedVertex, highlights));
     }
     MakeVertexArray(labelVao_, labelVbo_);
     const GLsizei lstride = sizeof(LabelVertex);
-    FloatAttribute(0, 3, lstride, offsetof(LabelVertex, x));
-    FloatAttribute(1, 3, lstride, offsetof(LabelVertex, nx));
-    FloatAttribute(3, 4, lstride, offsetof(LabelVertex, r));
-    FloatAttribute(6, 2, lstride, offsetof(LabelVertex, u));
+    FloatAttribute(kMeshPos, 3, lstride, offsetof(LabelVertex, x));
+    FloatAttribute(kMeshNormal, 3, lstride, offsetof(LabelVertex, nx));
+    FloatAttribute(kMeshColor, 4, lstride, offsetof(LabelVertex, r));
+    FloatAttribute(kMeshUv, 2, lstride, offsetof(LabelVertex, u));
     glBindVertexArray(0);
     // Attributes without an array (the bone outside skinned meshes) read their constant value.
-    glVertexAttrib1f(2, 0.0f);
+    glVertexAttrib1f(kMeshBone, 0.0f);
     boneMatrices_.resize(kMaxBones);
 }
 
@@ -441,8 +473,8 @@ void SceneRenderer::DrawTitles() {
     labelProgram_.Set("uLabel", 0);
     SetIdentityModel(labelProgram_);
     // Titles lie on posters, which are lit without highlights.
-    glVertexAttrib4f(4, 0, 0, 0, 0);
-    glVertexAttrib1f(5, 0);
+    glVertexAttrib4f(kMeshEmissiveGloss, 0, 0, 0, 0);
+    glVertexAttrib1f(kMeshHighlights, 0);
     glDepthMask(GL_FALSE);
     glBindVertexArray(labelVao_);
     glActiveTexture(GL_TEXTURE0);
@@ -496,12 +528,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    FloatAttribute(kMeshPos, 3, 7 * sizeof(float), 0);
+    FloatAttribute(kMeshNormal, 3, 7 * sizeof(float), 3 * sizeof(float));
+    FloatAttribute(kMeshBone, 1, 7 * sizeof(float), 6 * sizeof(float));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indices.size());
     ++uploads_;
@@ -530,6 +559,10 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaste
     for (const auto& c : obj.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         Component* comp = c.get();
+        if (dynamic_cast<ShadowCaster*>(comp)) {
+            if (!underCanvas && !insideCaster) fighter = true;
+            continue;
+        }
         if (auto* up = dynamic_cast<UIParticle*>(comp)) {
             for (const auto& ref : up->particles)
                 if (const ParticleSystem* ps = ref.Get()) uiParticles_.push_back(ps);
@@ -551,11 +584,10 @@ void SceneRenderer::Collect(SceneObject& obj, bool underCanvas, bool insideCaste
             }
         }
     }
-    // Shadow casters: the fighters, and whatever else the animators move as one piece (the
-    // bag): the outermost animated object, so a fighter's animated body adds no second blob.
-    if (!underCanvas && !insideCaster &&
-        (obj.CompareTag("Player") || obj.CompareTag("Enemy") || obj.GetComponent<Animator>() != nullptr))
-        fighter = true;
+    // Shadow casters: the objects marked so (the fighters), and whatever the animators move as
+    // one piece (the bag): the outermost animated object, so a fighter's animated body adds no
+    // second blob.
+    if (!underCanvas && !insideCaster && obj.GetComponent<Animator>() != nullptr) fighter = true;
     if (fighter) fighters_.push_back(&obj);
     for (const auto& child : obj.Children()) Collect(*child, underCanvas, insideCaster || fighter);
 }
@@ -569,20 +601,12 @@ const SceneRenderer::Picture& SceneRenderer::PictureOf(const std::string& textur
     if (lower.find("plank") != std::string::npos || lower.find("wood") != std::string::npos) {
         pic.kind = Picture::Kind::Planks;
     } else if (lower.rfind("poster", 0) == 0) {
-        // "poster_fight_night" reads "FIGHT NIGHT"; its motif follows from the words.
+        // "poster_fight_night" reads "FIGHT NIGHT"; its motif is the one the game registered.
         pic.kind = Picture::Kind::Poster;
         std::string words = lower.size() > 7 ? lower.substr(7) : std::string();
         for (char& c : words) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         pic.title = words;
-        constexpr PosterMotif kMotifs[3] = {PosterMotif::Star, PosterMotif::Gloves, PosterMotif::Bolt};
-        if (lower.find("champion") != std::string::npos)
-            pic.motif = PosterMotif::Star;
-        else if (lower.find("fight") != std::string::npos)
-            pic.motif = PosterMotif::Gloves;
-        else if (lower.find("train") != std::string::npos)
-            pic.motif = PosterMotif::Bolt;
-        else
-            pic.motif = kMotifs[std::hash<std::string>{}(lower) % 3];
+        if (const std::vector<PictureShape>* motif = SurfaceArt::PosterMotif(texture)) pic.motif = *motif;
     }
     return pictures_.emplace(texture, std::move(pic)).first->second;
 }
@@ -593,9 +617,9 @@ bool SceneRenderer::Plain(const Material& m) {
 
 void SceneRenderer::SetMaterial(const Material& m, float highlights) {
     // A mesh drawn on its own (a skinned body, a see-through mesh) shows its plain colour.
-    glVertexAttrib4f(3, m.color.r, m.color.g, m.color.b, m.color.a);
-    glVertexAttrib4f(4, m.emissiveColor.r, m.emissiveColor.g, m.emissiveColor.b, Gloss(m));
-    glVertexAttrib1f(5, highlights);
+    glVertexAttrib4f(kMeshColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    glVertexAttrib4f(kMeshEmissiveGloss, m.emissiveColor.r, m.emissiveColor.g, m.emissiveColor.b, Gloss(m));
+    glVertexAttrib1f(kMeshHighlights, highlights);
 }
 
 void SceneRenderer::DrawMesh(const MeshRenderer& r) {
@@ -659,8 +683,9 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
             blobs_.push_back({p + Vector3(0, 0.02f, 0), 0.6f, 1.0f});
             continue;
         }
-        // A fighter's shadow stays under his feet (his origin) while his arms reach out.
-        const bool standing = f->CompareTag("Player") || f->CompareTag("Enemy");
+        // A standing caster's shadow stays under his feet (his origin) while his arms reach out.
+        const ShadowCaster* caster = f->GetComponent<ShadowCaster>();
+        const bool standing = caster && caster->IsActiveAndEnabled() && caster->standing;
         Vector3 centre{standing ? p.x : (lo.x + hi.x) * 0.5f, std::min(lo.y, p.y),
                        standing ? p.z : (lo.z + hi.z) * 0.5f};
         const float ground = GroundBelow(centre, casterMeshes_);

@@ -77,7 +77,7 @@ private:
     /// What a material's texture name asks for: a picture laid over the mesh, and a title.
     struct Picture {
         enum class Kind { None, Planks, Poster } kind = Kind::None;
-        PosterMotif motif = PosterMotif::Star;
+        std::vector<PictureShape> motif;
         std::string title;
     };
     struct ParticleVertex {

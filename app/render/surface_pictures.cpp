@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 
 #include "engine/gfx/mesh.h"
 
@@ -356,8 +355,8 @@ void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, Fla
     }
 }
 
-bool BuildPosterMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, PosterMotif motif, float labelAspect,
-                     FlatMesh& out, TitleQuad& title) {
+bool BuildPosterMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, const std::vector<PictureShape>& motif,
+                     float labelAspect, FlatMesh& out, TitleQuad& title) {
     const Vector3 lo3 = mesh.BoundsMin(), hi3 = mesh.BoundsMax();
     const Vector2 half((hi3.x - lo3.x) * 0.5f, (hi3.y - lo3.y) * 0.5f);
     const Vector2 mid((hi3.x + lo3.x) * 0.5f, (hi3.y + lo3.y) * 0.5f);
@@ -403,76 +402,16 @@ bool BuildPosterMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, Post
     };
     // The motif is drawn in its own square units above the title band.
     auto fromMotif = [&](Vector2 q) { return (q * 0.55f * half.y + Vector2(0, 0.12f * half.y)) / half; };
-    // A closed curve around `centre` (motif units) as a fan of triangles.
-    auto curve = [&](Vector2 centre, int steps, auto radius, Vector3 rgb, int layer) {
-        for (int i = 0; i < steps; ++i) {
-            const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
-            const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(steps);
-            const Vector2 e0 = centre + radius(a0), e1 = centre + radius(a1);
-            shape({{fromMotif(centre), {}}, {fromMotif(e0), {}}, {fromMotif(e1), {}}}, rgb, layer);
-        }
-    };
 
     const Vector3 base(color);
     rect(plo, phi, glm::mix(base, Vector3(1), 0.15f), 0);
-    switch (motif) {
-        case PosterMotif::Star:
-            // Five rounded points: the radius swells and narrows five times around.
-            for (const auto& [grow, rgb, layer] :
-                 {std::tuple{0.1f, Vector3(1.0f, 0.97f, 0.85f), 1}, std::tuple{0.05f, kInk, 2},
-                  std::tuple{-0.04f, Vector3(1.0f, 0.75f, 0.1f), 3}})
-                curve(
-                    {0, 0}, 90,
-                    [grow = grow](float a) {
-                        const float r = 0.42f + 0.3f * std::cos(a * 5.0f + 1.5708f) + grow;
-                        return Vector2(std::cos(a), std::sin(a)) * r;
-                    },
-                    rgb, layer);
-            break;
-        case PosterMotif::Gloves: {
-            const Vector2 left(-0.42f, 0), right(0.42f, 0.06f);
-            auto oval = [](float r) {
-                return [r](float a) { return Vector2(std::cos(a) * r, std::sin(a) * r / 0.85f); };
-            };
-            curve(left, 48, oval(0.42f), kInk, 2);
-            curve(right, 48, oval(0.42f), kInk, 2);
-            curve(left, 48, oval(0.36f), Vector3(0.9f, 0.16f, 0.16f), 3);
-            curve(right, 48, oval(0.36f), Vector3(0.12f, 0.4f, 0.9f), 3);
-            break;
-        }
-        case PosterMotif::Bolt: {
-            // Diagonal stripes of a darker shade across the whole poster.
-            for (int k = -8; k <= 8; ++k) {
-                const float s0 = (static_cast<float>(k) + 0.5f) / 3.0f, s1 = (static_cast<float>(k) + 1.0f) / 3.0f;
-                Polygon band{{{plo.x, plo.y}, {}}, {{phi.x, plo.y}, {}}, {{phi.x, phi.y}, {}}, {{plo.x, phi.y}, {}}};
-                band = ClipHalfPlane(band, {-1, -1}, -s0);
-                band = ClipHalfPlane(band, {1, 1}, s1);
-                shape(band, base * 0.82f, 1);
-            }
-            // The bolt: a band whose middle line leans and steps sideways across the centre.
-            auto middle = [](float y) {
-                const float t = std::clamp(std::abs(y) / 0.15f, 0.0f, 1.0f);
-                const float step = t * t * (3 - 2 * t);
-                return -0.35f * y + 0.18f * (y > 0 ? 1.0f : (y < 0 ? -1.0f : 0.0f)) * step;
-            };
-            for (const auto& [reach, width, rgb, layer] :
-                 {std::tuple{0.8f, 0.2f, kInk, 2}, std::tuple{0.74f, 0.13f, Vector3(1.0f, 0.92f, 0.3f), 3}}) {
-                std::vector<float> ys;
-                for (float y = -reach; y < -0.15f; y += 0.05f) ys.push_back(y);
-                for (float y = -0.15f; y < 0.15f; y += 0.0125f) ys.push_back(y);
-                for (float y = 0.15f; y < reach; y += 0.05f) ys.push_back(y);
-                ys.push_back(reach);
-                for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
-                    const float y0 = ys[i], y1 = ys[i + 1], m0 = middle(y0), m1 = middle(y1);
-                    shape({{fromMotif({m0 - width, y0}), {}},
-                           {fromMotif({m0 + width, y0}), {}},
-                           {fromMotif({m1 + width, y1}), {}},
-                           {fromMotif({m1 - width, y1}), {}}},
-                          rgb, layer);
-                }
-            }
-            break;
-        }
+    for (const PictureShape& m : motif) {
+        Polygon poly;
+        if (m.points.empty())
+            poly = {{{plo.x, plo.y}, {}}, {{phi.x, plo.y}, {}}, {{phi.x, phi.y}, {}}, {{plo.x, phi.y}, {}}};
+        for (const Vector2 p : m.points) poly.push_back({fromMotif(p), {}});
+        for (const PictureShape::Keep& k : m.keep) poly = ClipHalfPlane(poly, k.normal, k.limit);
+        shape(std::move(poly), m.ofSurface ? base * m.color : m.color, m.layer);
     }
     // The title band along the bottom, and a dark frame around it all.
     constexpr float kBandLo = -0.95f, kBandHi = -0.72f;

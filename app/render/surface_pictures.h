@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/gfx/surface_art.h"
 
 namespace rf {
 
@@ -57,14 +58,12 @@ float PlankShade(float row, float seg);
 /// plank, darker seams between them, laid in world space), the others stay plain.
 void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, FlatMesh& out);
 
-/// Poster motifs (the picture above the title band).
-enum class PosterMotif { Star, Gloves, Bolt };
-
 /// `mesh` placed by `model`: its faces looking towards the room (-z in the world) show a poster
-/// in `color` with `motif`, a dark title band along the bottom and a dark frame; the other faces
+/// in `color` with `motif` (the game's shapes, engine/gfx/surface_art.h), a dark title band
+/// along the bottom and a dark frame; the other faces
 /// stay plain. When `labelAspect` (the title texture's width over height) is above 0 and the
 /// poster has such a face, `title` gets the quad the title is drawn into; returns whether it did.
-bool BuildPosterMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, PosterMotif motif, float labelAspect,
-                     FlatMesh& out, TitleQuad& title);
+bool BuildPosterMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, const std::vector<PictureShape>& motif,
+                     float labelAspect, FlatMesh& out, TitleQuad& title);
 
 }  // namespace rf

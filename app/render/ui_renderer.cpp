@@ -23,15 +23,53 @@
 namespace rf {
 namespace {
 
+// The vertex's attribute slots, as the setup feeds them and the shader text names them.
+enum : GLuint { kSlotPos, kSlotLocal, kSlotHalf, kSlotRadius, kSlotShape, kSlotColor, kSlotUv, kSlotFill, kSlotCount };
+constexpr std::array<ShaderConstant, kSlotCount> kSlots{{
+    {"SLOT_POS", kSlotPos},
+    {"SLOT_LOCAL", kSlotLocal},
+    {"SLOT_HALF", kSlotHalf},
+    {"SLOT_RADIUS", kSlotRadius},
+    {"SLOT_SHAPE", kSlotShape},
+    {"SLOT_COLOR", kSlotColor},
+    {"SLOT_UV", kSlotUv},
+    {"SLOT_FILL", kSlotFill},
+}};
+static_assert(RunsFromZero(kSlots));
+
+// The shapes under the names the fragment shader tests SHAPE against: one row a UiShape.
+constexpr std::array<ShaderConstant, static_cast<std::size_t>(UiShape::Count)> kShapeNames{{
+    {"SHAPE_ROUND_RECT", static_cast<int>(UiShape::RoundRect)},
+    {"SHAPE_BUTTON", static_cast<int>(UiShape::Button)},
+    {"SHAPE_FRAME", static_cast<int>(UiShape::Frame)},
+    {"SHAPE_ELLIPSE", static_cast<int>(UiShape::Ellipse)},
+    {"SHAPE_TEXTURE", static_cast<int>(UiShape::Texture)},
+    {"SHAPE_SHADOW", static_cast<int>(UiShape::Shadow)},
+    {"SHAPE_DOT", static_cast<int>(UiShape::Dot)},
+    {"SHAPE_GLYPH", static_cast<int>(UiShape::Glyph)},
+    {"SHAPE_FLAT", static_cast<int>(UiShape::Flat)},
+}};
+static_assert(RunsFromZero(kShapeNames), "a UiShape without its row (or out of order) in kShapeNames");
+
+// The fill methods under the names the shader tests a vertex's method against.
+constexpr std::array<ShaderConstant, 4> kFillNames{{
+    {"FILL_NONE", static_cast<int>(FillMethod::None)},
+    {"FILL_HORIZONTAL", static_cast<int>(FillMethod::Horizontal)},
+    {"FILL_VERTICAL", static_cast<int>(FillMethod::Vertical)},
+    {"FILL_RADIAL360", static_cast<int>(FillMethod::Radial360)},
+}};
+static_assert(RunsFromZero(kFillNames) && kFillNames.back().value == static_cast<int>(FillMethod::Radial360),
+              "a FillMethod without its row in kFillNames");
+
 const char* kVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec2 aHalf;
-layout(location = 3) in float aRadius;
-layout(location = 4) in float aShape;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in vec2 aUv;
-layout(location = 7) in vec4 aFill;
+layout(location = SLOT_POS) in vec2 aPos;
+layout(location = SLOT_LOCAL) in vec2 aLocal;
+layout(location = SLOT_HALF) in vec2 aHalf;
+layout(location = SLOT_RADIUS) in float aRadius;
+layout(location = SLOT_SHAPE) in float aShape;
+layout(location = SLOT_COLOR) in vec4 aColor;
+layout(location = SLOT_UV) in vec2 aUv;
+layout(location = SLOT_FILL) in vec4 aFill;
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vHalf;
@@ -57,7 +95,8 @@ void main() {
 )";
 
 // Compiled once per shape, after lines defining SHAPE (a UiShape) and FILL (1 when the quad
-// is partly filled): the software renderer pays for every branch, taken or not.
+// is partly filled) and the names of kShaderNames: the software renderer pays for every
+// branch, taken or not.
 const char* kFragment = R"(
 in vec2 vLocal;
 in vec2 vHalf;
@@ -77,11 +116,11 @@ bool Filled() {
     int method = int(vFill.x + 0.5);
     float amount = vFill.y;
     int origin = int(vFill.z + 0.5);
-    if (method == 0 || amount >= 1.0) return true;
+    if (method == FILL_NONE || amount >= 1.0) return true;
     if (amount <= 0.0) return false;
     vec2 t = (vLocal + vHalf) / max(2.0 * vHalf, vec2(1e-4));
-    if (method == 1) return (origin == 0 ? t.x : 1.0 - t.x) <= amount;
-    if (method == 2) return (origin == 0 ? t.y : 1.0 - t.y) <= amount;
+    if (method == FILL_HORIZONTAL) return (origin == 0 ? t.x : 1.0 - t.x) <= amount;
+    if (method == FILL_VERTICAL) return (origin == 0 ? t.y : 1.0 - t.y) <= amount;
     // Past the first edge and before the second; a sector over half the turn is what lies
     // outside the smaller one between them the other way round.
     bool afterFirst = vSector.x * vLocal.y - vSector.y * vLocal.x >= 0.0;
@@ -94,39 +133,39 @@ void main() {
     if (!Filled()) discard;
 #endif
     vec4 c = vColor;
-#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2 || SHAPE == 5
+#if SHAPE == SHAPE_ROUND_RECT || SHAPE == SHAPE_BUTTON || SHAPE == SHAPE_FRAME || SHAPE == SHAPE_SHADOW
     float r = min(vRadius, min(vHalf.x, vHalf.y));
 #endif
-#if SHAPE == 0 || SHAPE == 1 || SHAPE == 2
+#if SHAPE == SHAPE_ROUND_RECT || SHAPE == SHAPE_BUTTON || SHAPE == SHAPE_FRAME
     float cover = clamp(0.5 - RoundBox(vLocal, vHalf, r), 0.0, 1.0);
 #endif
-#if SHAPE == 1
+#if SHAPE == SHAPE_BUTTON
     // A button: a darker lip along the bottom and a light band on top.
     float lip = max(4.0, vHalf.y * 0.16);
     if (vLocal.y < -vHalf.y + lip) c.rgb *= 0.74;
     else if (vLocal.y > vHalf.y * 0.25) c.rgb = mix(c.rgb, vec3(1.0), 0.12);
-#elif SHAPE == 2
+#elif SHAPE == SHAPE_FRAME
     float t = max(3.0, min(vHalf.x, vHalf.y) * 0.14);
     float inner = RoundBox(vLocal, vHalf - vec2(t), max(r - t, 0.0));
     cover *= clamp(0.5 + inner, 0.0, 1.0);
-#elif SHAPE == 3
+#elif SHAPE == SHAPE_ELLIPSE
     float e = (length(vLocal / max(vHalf, vec2(1e-4))) - 1.0) * min(vHalf.x, vHalf.y);
     float cover = clamp(0.5 - e, 0.0, 1.0);
-#elif SHAPE == 4
+#elif SHAPE == SHAPE_TEXTURE
     c *= texture(uTex, vUv);
     float cover = 1.0;
-#elif SHAPE == 5
+#elif SHAPE == SHAPE_SHADOW
     float blur = max(vUv.x, 1.0);
     float sd = RoundBox(vLocal, vHalf - vec2(blur), max(r, blur));
     float cover = 1.0 - smoothstep(-blur, blur, sd);
-#elif SHAPE == 6
+#elif SHAPE == SHAPE_DOT
     float q = length(vLocal / max(vHalf, vec2(1e-4)));
     float cover = clamp(1.0 - q, 0.0, 1.0);
     cover = cover * cover * (3.0 - 2.0 * cover);
-#elif SHAPE == 7
+#elif SHAPE == SHAPE_GLYPH
     float cover = texture(uTex, vUv).r;
 #endif
-#if SHAPE == 8
+#if SHAPE == SHAPE_FLAT
     fragColor = c;
 #else
     fragColor = vec4(c.rgb, c.a * cover);
@@ -140,9 +179,11 @@ void main() {
 Vector4 FilledPart(const UiQuad& q, float w, float h) {
     const float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
     const float mx = 1.0f / std::max(w, 1.0f), my = 1.0f / std::max(h, 1.0f);
-    if (q.fillMethod == 1) return q.fillOrigin == 0 ? Vector4(0, 0, amount + mx, 1) : Vector4(1 - amount - mx, 0, 1, 1);
-    if (q.fillMethod == 2) return q.fillOrigin == 0 ? Vector4(0, 0, 1, amount + my) : Vector4(0, 1 - amount - my, 1, 1);
-    if (q.fillMethod != 3 || amount > 0.5f) return {0, 0, 1, 1};
+    if (q.fillMethod == FillMethod::Horizontal)
+        return q.fillOrigin == 0 ? Vector4(0, 0, amount + mx, 1) : Vector4(1 - amount - mx, 0, 1, 1);
+    if (q.fillMethod == FillMethod::Vertical)
+        return q.fillOrigin == 0 ? Vector4(0, 0, 1, amount + my) : Vector4(0, 1 - amount - my, 1, 1);
+    if (q.fillMethod != FillMethod::Radial360 || amount > 0.5f) return {0, 0, 1, 1};
     // A pie slice from the centre: the bounds of the centre, where the slice's two edges leave
     // the box, and the box corners inside the slice (the same angles as the shader's).
     const float hx = w * 0.5f, hy = h * 0.5f;
@@ -209,10 +250,14 @@ ScreenBox ScreenBox::Axis(float left, float top, float width, float height) {
 }
 
 UiRenderer::UiRenderer() {
+    const std::string names = ShaderDefines(kSlots) + ShaderDefines(kShapeNames) + ShaderDefines(kFillNames);
+    const std::string vertex = names + kVertex;
     for (int shape = 0; shape < kShapes; ++shape)
         for (int fill = 0; fill < 2; ++fill) {
-            const std::string fragment = fmt::format("#define SHAPE {}\n#define FILL {}\n{}", shape, fill, kFragment);
-            programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), kVertex, fragment.c_str());
+            const std::string fragment =
+                fmt::format("#define SHAPE {}\n#define FILL {}\n{}{}", shape, fill, names, kFragment);
+            programs_[shape * 2 + fill].Build(fmt::format("ui shape {}", shape).c_str(), vertex.c_str(),
+                                              fragment.c_str());
         }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -220,14 +265,14 @@ UiRenderer::UiRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizei stride = sizeof(Vertex);
     auto attr = [&](GLuint index, GLint size, std::size_t offset) { FloatAttribute(index, size, stride, offset); };
-    attr(0, 2, offsetof(Vertex, x));
-    attr(1, 2, offsetof(Vertex, lx));
-    attr(2, 2, offsetof(Vertex, hx));
-    attr(3, 1, offsetof(Vertex, radius));
-    attr(4, 1, offsetof(Vertex, shape));
-    attr(5, 4, offsetof(Vertex, r));
-    attr(6, 2, offsetof(Vertex, u));
-    attr(7, 4, offsetof(Vertex, fm));
+    attr(kSlotPos, 2, offsetof(Vertex, x));
+    attr(kSlotLocal, 2, offsetof(Vertex, lx));
+    attr(kSlotHalf, 2, offsetof(Vertex, hx));
+    attr(kSlotRadius, 1, offsetof(Vertex, radius));
+    attr(kSlotShape, 1, offsetof(Vertex, shape));
+    attr(kSlotColor, 4, offsetof(Vertex, r));
+    attr(kSlotUv, 2, offsetof(Vertex, u));
+    attr(kSlotFill, 4, offsetof(Vertex, fm));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -257,6 +302,13 @@ constexpr int kIconAtlasHeight = 2048;
 constexpr int kIconsPerRow = kIconAtlasWidth / kIconCell;
 constexpr int kIconRows = kIconAtlasHeight / kIconCell;
 }  // namespace
+
+bool UiRenderer::SpriteIsPicture(const std::string& sprite) {
+    if (sprite.empty()) return false;
+    auto it = spriteArt_.find(sprite);
+    if (it == spriteArt_.end()) it = spriteArt_.emplace(sprite, IconPainter::IsSprite(sprite)).first;
+    return it->second;
+}
 
 UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
     auto it = icons_.find(id);
@@ -364,7 +416,7 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     // Below this inside area (pixels) the extra quads cost more than the plainer pixels save.
     constexpr float kLeastInside = 1500;
     if (q.shape != UiShape::RoundRect && q.shape != UiShape::Button && q.shape != UiShape::Frame) return false;
-    if (q.part != Vector4(0, 0, 1, 1) || (q.fillMethod != 0 && q.fillAmount < 1.0f)) return false;
+    if (q.part != Vector4(0, 0, 1, 1) || (q.fillMethod != FillMethod::None && q.fillAmount < 1.0f)) return false;
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
                          q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
     if (!upright) return false;
@@ -418,6 +470,8 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     return true;
 }
 
+// ---- one quad: its corners, its batch, what it hides, its vertices -----------------------------
+
 void UiRenderer::Quad(const UiQuad& q) {
     if (q.color.a <= 0.001f) return;
     const float w = q.box.Width(), h = q.box.Height();
@@ -425,7 +479,7 @@ void UiRenderer::Quad(const UiQuad& q) {
     if (SplitInside(q)) return;
     const bool textured = (q.shape == UiShape::Texture || q.shape == UiShape::Glyph) && q.texture;
     const GLuint tex = textured ? q.texture : white_;
-    const bool partly = q.fillMethod != 0 && q.fillAmount < 1.0f;
+    const bool partly = q.fillMethod != FillMethod::None && q.fillAmount < 1.0f;
     const int shape = std::clamp(static_cast<int>(q.shape), 0, kShapes - 1);
     const int program = shape * 2 + (partly ? 1 : 0);
     Vector4 part = q.part;
@@ -436,11 +490,31 @@ void UiRenderer::Quad(const UiQuad& q) {
         part = Vector4(std::max(part.x, f.x), std::max(part.y, f.y), std::min(part.z, f.z), std::min(part.w, f.w));
     }
     if (part.z - part.x <= 1e-4f || part.w - part.y <= 1e-4f) return;
+    const QuadCorners c = CornersOf(q, part, partly, w, h);
+    const Bounds bounds{std::min({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::min({c.bl.y, c.tl.y, c.br.y, c.tr.y}),
+                        std::max({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::max({c.bl.y, c.tl.y, c.br.y, c.tr.y})};
+    Batch& into = BatchFor(tex, program, bounds);
+    into.quads.push_back(bounds);
+    into.orders.push_back(quadCount_);
+    into.areas.push_back(c.area);
+    NoteWhatItHides(q, bounds, part == Vector4(0, 0, 1, 1) && !partly, w, h);
+    ++quadCount_;
+    into.all = {std::min(into.all.x0, bounds.x0), std::min(into.all.y0, bounds.y0), std::max(into.all.x1, bounds.x1),
+                std::max(into.all.y1, bounds.y1)};
+    EmitCorners(into, q, c, w, h);
+}
+
+UiRenderer::QuadCorners UiRenderer::CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h) {
     // The corners drawn, as fractions of the box from its bottom left (y up): the part's rect,
     // or for a disc's slice of at most a quarter turn a kite around the slice alone.
-    Vector2 fbl(part.x, part.y), ftl(part.x, part.w), ftr(part.z, part.w), fbr(part.z, part.y);
-    float area = w * h * (part.z - part.x) * (part.w - part.y);
-    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == 3 && q.fillAmount <= 0.25f && w > 8 && h > 8) {
+    QuadCorners c;
+    c.fbl = Vector2(part.x, part.y);
+    c.ftl = Vector2(part.x, part.w);
+    c.ftr = Vector2(part.z, part.w);
+    c.fbr = Vector2(part.z, part.y);
+    c.area = w * h * (part.z - part.x) * (part.w - part.y);
+    if (partly && q.shape == UiShape::Ellipse && q.fillMethod == FillMethod::Radial360 && q.fillAmount <= 0.25f &&
+        w > 8 && h > 8) {
         const float hx = w * 0.5f, hy = h * 0.5f;
         const Vector2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
         const Vector2 s = starts[std::clamp(q.fillOrigin, 0, 3)];
@@ -458,58 +532,55 @@ void UiRenderer::Quad(const UiQuad& q) {
         const Vector2 p1 = apex + Vector2(std::cos(a1), std::sin(a1)) * reach;
         const Vector2 pm = apex + bis * (reach / std::cos(sweep * 0.5f));
         auto frac = [&](Vector2 l) { return Vector2((l.x + hx) / w, (l.y + hy) / h); };
-        fbl = frac(apex);
-        ftl = frac(p0);
-        ftr = frac(pm);
-        fbr = frac(p1);
+        c.fbl = frac(apex);
+        c.ftl = frac(p0);
+        c.ftr = frac(pm);
+        c.fbr = frac(p1);
         const auto cross = [](Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; };
-        area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
+        c.area = 0.5f * std::abs(cross(p0 - apex, pm - apex) + cross(pm - apex, p1 - apex));
     }
-    const Vector2 pbl = q.box.At(fbl.x * w, fbl.y * h), ptl = q.box.At(ftl.x * w, ftl.y * h);
-    const Vector2 pbr = q.box.At(fbr.x * w, fbr.y * h), ptr = q.box.At(ftr.x * w, ftr.y * h);
-    const Bounds bounds{std::min({pbl.x, ptl.x, pbr.x, ptr.x}), std::min({pbl.y, ptl.y, pbr.y, ptr.y}),
-                        std::max({pbl.x, ptl.x, pbr.x, ptr.x}), std::max({pbl.y, ptl.y, pbr.y, ptr.y})};
+    c.bl = q.box.At(c.fbl.x * w, c.fbl.y * h);
+    c.tl = q.box.At(c.ftl.x * w, c.ftl.y * h);
+    c.br = q.box.At(c.fbr.x * w, c.fbr.y * h);
+    c.tr = q.box.At(c.ftr.x * w, c.ftr.y * h);
+    return c;
+}
 
+UiRenderer::Batch& UiRenderer::BatchFor(GLuint tex, int program, const Bounds& bounds) {
     // The latest batch of this kind that nothing drawn after it overlaps this quad; else a new one.
-    Batch* into = nullptr;
     const std::size_t stop = batchCount_ > kBatchLookBack ? batchCount_ - kBatchLookBack : 0;
     for (std::size_t i = batchCount_; i-- > stop;) {
         Batch& b = batches_[i];
-        if (b.texture == tex && b.program == program) {
-            into = &b;
-            break;
-        }
+        if (b.texture == tex && b.program == program) return b;
         if (!b.all.Overlaps(bounds)) continue;
         const bool covered =
             std::any_of(b.quads.begin(), b.quads.end(), [&](const Bounds& o) { return o.Overlaps(bounds); });
         if (covered) break;
     }
-    if (!into) {
-        if (batchCount_ == batches_.size()) batches_.emplace_back();
-        into = &batches_[batchCount_++];
-        into->texture = tex;
-        into->program = program;
-        into->vertices.clear();
-        into->quads.clear();
-        into->orders.clear();
-        into->areas.clear();
-        into->all = bounds;
-    }
-    into->quads.push_back(bounds);
-    into->orders.push_back(quadCount_);
-    into->areas.push_back(area);
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    Batch& into = batches_[batchCount_++];
+    into.texture = tex;
+    into.program = program;
+    into.vertices.clear();
+    into.quads.clear();
+    into.orders.clear();
+    into.areas.clear();
+    into.all = bounds;
+    return into;
+}
+
+void UiRenderer::NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h) {
     // An opaque upright panel or button hides whatever it covers inside its rounded corners
     // (a rect inset by 0.3 of the radius lies inside them) and its anti-aliased edge (pixel
     // centres within half a pixel of a straight edge are only partly covered).
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f;
-    const bool whole = part == Vector4(0, 0, 1, 1);
-    if (upright && whole && !partly && q.color.a >= 0.999f &&
-        (q.shape == UiShape::RoundRect || q.shape == UiShape::Button || q.shape == UiShape::Flat)) {
+    if (!upright || !whole || q.color.a < 0.999f) return;
+    if (q.shape == UiShape::RoundRect || q.shape == UiShape::Button || q.shape == UiShape::Flat) {
         const float r = std::min(q.radius, 0.5f * std::min(w, h));
         const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
         const Bounds inside{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
         if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
-    } else if (upright && whole && !partly && q.color.a >= 0.999f && q.shape == UiShape::Ellipse) {
+    } else if (q.shape == UiShape::Ellipse) {
         // An opaque disc hides the rect inscribed in it, a pixel inside its anti-aliased edge.
         const float m = std::min(w, h) * 0.5f;
         if (m > 4) {
@@ -519,29 +590,28 @@ void UiRenderer::Quad(const UiQuad& q) {
                 {{cx - w * 0.5f * k, cy - h * 0.5f * k, cx + w * 0.5f * k, cy + h * 0.5f * k}, quadCount_});
         }
     }
-    ++quadCount_;
-    into->all = {std::min(into->all.x0, bounds.x0), std::min(into->all.y0, bounds.y0),
-                 std::max(into->all.x1, bounds.x1), std::max(into->all.y1, bounds.y1)};
+}
 
+void UiRenderer::EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h) {
     const float hx = w * 0.5f, hy = h * 0.5f;
     auto v = [&](Vector2 p, float lx, float ly, float u, float vv) {
-        into->vertices.push_back({p.x, p.y, lx, ly, hx, hy, q.radius, static_cast<float>(q.shape), q.color.r, q.color.g,
-                                  q.color.b, q.color.a, u, vv, static_cast<float>(q.fillMethod), q.fillAmount,
-                                  static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f});
+        into.vertices.push_back({p.x, p.y, lx, ly, hx, hy, q.radius, static_cast<float>(q.shape), q.color.r, q.color.g,
+                                 q.color.b, q.color.a, u, vv, static_cast<float>(q.fillMethod), q.fillAmount,
+                                 static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f});
     };
     // The shadow shape keeps its blur in the uv slot.
     const bool blur = q.shape == UiShape::Shadow;
-    auto corner = [&](Vector2 p, float fx, float fy) {
-        const float u = blur ? q.radius : q.uv.x + (q.uv.z - q.uv.x) * fx;
-        const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * fy;
-        v(p, -hx + fx * w, -hy + fy * h, u, vv);
+    auto corner = [&](Vector2 p, Vector2 f) {
+        const float u = blur ? q.radius : q.uv.x + (q.uv.z - q.uv.x) * f.x;
+        const float vv = blur ? 0 : q.uv.w + (q.uv.y - q.uv.w) * f.y;
+        v(p, -hx + f.x * w, -hy + f.y * h, u, vv);
     };
-    corner(pbl, fbl.x, fbl.y);
-    corner(ptl, ftl.x, ftl.y);
-    corner(ptr, ftr.x, ftr.y);
-    corner(pbl, fbl.x, fbl.y);
-    corner(ptr, ftr.x, ftr.y);
-    corner(pbr, fbr.x, fbr.y);
+    corner(c.bl, c.fbl);
+    corner(c.tl, c.ftl);
+    corner(c.tr, c.ftr);
+    corner(c.bl, c.fbl);
+    corner(c.tr, c.ftr);
+    corner(c.br, c.fbr);
 }
 
 void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float holeX1, float holeY1) {
@@ -680,14 +750,15 @@ void UiRenderer::DrawImage(Image& img) {
     q.box = box;
     q.color = color;
     q.radius = img.cornerRadius * ppu;
-    q.fillMethod = static_cast<int>(img.fillMethod);
+    q.fillMethod = img.fillMethod;
     q.fillAmount = img.FillAmount();
     q.fillOrigin = img.fillOrigin;
     q.fillClockwise = img.fillClockwise;
 
     const std::string& sprite = img.sprite;
     const bool hasIcon = !img.icon.empty();
-    if (IconPainter::TierOf(sprite) >= 0) {
+    const bool picture = SpriteIsPicture(sprite);
+    if (picture) {
         q.shape = UiShape::Texture;
         const IconRef icon = IconTexture(sprite);
         q.texture = icon.texture;
@@ -702,9 +773,9 @@ void UiRenderer::DrawImage(Image& img) {
             s.shape = UiShape::Shadow;
             s.color = Color(0.1f, 0.05f, 0.2f, 0.28f * color.a);
             s.radius = lift;
-            s.fillMethod = 0;
+            s.fillMethod = FillMethod::None;
             // Under an opaque panel only the rim of the shadow around it can be seen.
-            const bool opaque = color.a >= 0.999f && (q.fillMethod == 0 || q.fillAmount >= 1.0f) &&
+            const bool opaque = color.a >= 0.999f && (q.fillMethod == FillMethod::None || q.fillAmount >= 1.0f) &&
                                 std::abs(box.bl.x - box.tl.x) < 1e-3f && std::abs(box.bl.y - box.br.y) < 1e-3f;
             const float r = std::min(q.radius, 0.5f * std::min(box.Width(), box.Height()));
             const float inset = 0.3f * r + 1.0f;
@@ -728,7 +799,7 @@ void UiRenderer::DrawImage(Image& img) {
     }
     if (hasIcon) {
         // An icon alone takes the image's colour; on a shape it keeps its own colours.
-        const bool onShape = !sprite.empty() && IconPainter::TierOf(sprite) < 0;
+        const bool onShape = !sprite.empty() && !picture;
         const float inset = onShape ? 0.12f : 0.0f;
         const float w = box.Width(), h = box.Height();
         const ScreenBox inner = box.Sub(w * inset, h * inset, w * (1 - 2 * inset), h * (1 - 2 * inset));

@@ -17,6 +17,7 @@
 #include "app/render/gl_program.h"
 #include "app/render/text_cache.h"
 #include "engine/core/types.h"
+#include "engine/ui/image.h"
 
 namespace rf {
 
@@ -35,7 +36,8 @@ enum class UiShape : int {
     Shadow = 5,
     Dot = 6,
     Glyph = 7,  // coverage from the text atlas's single channel
-    Flat = 8    // the colour as it is: the inside of a panel, where no edge or shading reaches
+    Flat = 8,   // the colour as it is: the inside of a panel, where no edge or shading reaches
+    Count       // not a shape: how many there are
 };
 
 /// A box on screen given by three corners (bottom left, top left, bottom right; pixels, y
@@ -63,7 +65,7 @@ struct UiQuad {
     /// The part of the box drawn, as fractions from its bottom left: x0, y0, x1, y1 (y up). The
     /// shape is still worked out over the whole box, so parts of one box draw it in pieces.
     Vector4 part{0, 0, 1, 1};
-    int fillMethod = 0;  // FillMethod as int
+    FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -120,6 +122,8 @@ public:
         Vector4 uv{0, 0, 1, 1};
     };
     IconRef IconTexture(const std::string& id);
+    /// The sprite names a picture of the icon drawings rather than one of the plain shapes.
+    bool SpriteIsPicture(const std::string& sprite);
     std::size_t IconCount() const { return icons_.size(); }
     /// Texture uploads so far (glTexImage/glTexSubImage calls and mipmap rebuilds): glyph atlas
     /// updates, text textures, icons and the icon atlas's mipmaps.
@@ -182,13 +186,26 @@ private:
     // after it paint over (an upright quad is cut around them). With `recolour`, the quad's part
     // `q` in that colour instead (a merge's region).
     void EmitVisible(const Vertex* v, const Bounds& q, int order, float area, const Color* recolour = nullptr);
+    /// A quad's four corners on screen (bl, tl, tr, br) with the fractions of its box they sit
+    /// at (from its bottom left, y up), and the area they enclose in pixels.
+    struct QuadCorners {
+        Vector2 bl{0}, tl{0}, tr{0}, br{0};
+        Vector2 fbl{0}, ftl{0}, ftr{0}, fbr{0};
+        float area = 0;
+    };
+    // Quad's steps: the corners it draws (the filled part, or a slice's kite), the batch it
+    // joins, the occluder it adds when opaque, its six vertices.
+    static QuadCorners CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h);
+    Batch& BatchFor(GLuint tex, int program, const Bounds& bounds);
+    void NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h);
+    static void EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);
     void DrawUiParticles(UIParticle& up);
 
     // One program per shape, plain and partly filled: see kFragment.
-    static constexpr int kShapes = 9;
+    static constexpr int kShapes = static_cast<int>(UiShape::Count);
     GlProgram programs_[kShapes * 2];
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
@@ -217,6 +234,8 @@ private:
     uint64_t iconUploads_ = 0;
     std::vector<GLuint> looseIcons_;  // icons that did not fit the atlas
     std::unordered_set<std::string> reportedIcons_;
+    // Whether a sprite name is a picture drawn in place of the sprite's shape (IconArt::sprite).
+    std::unordered_map<std::string, bool> spriteArt_;
 };
 
 }  // namespace rf

@@ -46,23 +46,9 @@ bool ReadSimulateVariants(const std::filesystem::path& file, std::vector<Simulat
         error = where + ": not an object of variant name -> list of changes";
         return false;
     }
-    // Parsed again in order (the variants are charted in the file's order), with the names seen
-    // as they come, so a name given twice is refused rather than one of its lists dropped.
-    std::vector<std::string> names;
-    bool duplicate = false;
-    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(
-        text, [&](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json& parsed) {
-            if (depth == 1 && event == nlohmann::ordered_json::parse_event_t::key) {
-                const std::string name = parsed.get<std::string>();
-                if (std::find(names.begin(), names.end(), name) != names.end()) duplicate = true;
-                names.push_back(name);
-            }
-            return true;
-        });
-    if (duplicate) {
-        error = where + ": a variant name is given twice";
-        return false;
-    }
+    // Parsed again in order: the variants are charted in the file's order. A name given twice
+    // was refused above, with its place, as in every file the game reads.
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text);
     variants.clear();
     for (const auto& [name, list] : doc.items()) {
         if (!ValidVariantName(name)) {

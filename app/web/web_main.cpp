@@ -34,6 +34,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
+#include "engine/core/pointer_policy.h"
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/accessibility.h"
@@ -225,9 +226,7 @@ public:
         if (std::string answer; PageQuit(line, answer)) return answer;
         if (!driven_) {
             driven_ = true;
-            if (finger_ >= 0 || mouseDown_) Input::SetPointerDown(false);  // a finger held now is let go
-            finger_ = -1;
-            mouseDown_ = false;
+            pointer_.LetGo();  // a finger held now is let go
         }
         return Answer(line);
     }
@@ -415,7 +414,7 @@ private:
 
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         auto* self = static_cast<WebGame*>(user);
-        if (!self->Playing() || self->finger_ >= 0) return EM_FALSE;  // a finger is the pointer now
+        if (!self->Playing() || self->pointer_.FingerDown()) return EM_FALSE;  // a finger is the pointer now
         // Window-wide moves and releases: a drag that leaves the canvas still ends.
         double left = 0, top = 0;
         EM_ASM(
@@ -427,36 +426,30 @@ private:
             kCanvas, &left, &top);
         const Vector2 at = ToPixels(e->clientX - left, e->clientY - top);
         if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-            Input::SetPointerPosition(at);
+            self->pointer_.MouseMove(at);
             return EM_FALSE;
         }
         if (e->button != 0) return EM_FALSE;
-        if (type == EMSCRIPTEN_EVENT_MOUSEUP && !self->mouseDown_) return EM_FALSE;
-        self->mouseDown_ = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-        Input::SetPointer(at, self->mouseDown_);
-        return EM_TRUE;
+        return self->pointer_.MouseButton(at, type == EMSCRIPTEN_EVENT_MOUSEDOWN) ? EM_TRUE : EM_FALSE;
     }
 
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         auto* self = static_cast<WebGame*>(user);
-        if (!self->Playing()) return EM_TRUE;  // never scroll or zoom the page all the same
+        // A touchcancel cannot be cancelled: keeping its default would only log a warning.
+        const EM_BOOL keepFromPage = type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
+        if (!self->Playing()) return keepFromPage;  // never scroll or zoom the page all the same
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            // The first finger down is the pointer until it lifts; the others are ignored.
-            if (type == EMSCRIPTEN_EVENT_TOUCHSTART && self->finger_ < 0) self->finger_ = t.identifier;
-            if (t.identifier != self->finger_) continue;
             const Vector2 at = ToPixels(t.targetX, t.targetY);
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                Input::SetPointerPosition(at);
-            } else if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-                Input::SetPointer(at, true);
-            } else {
-                Input::SetPointer(at, false);
-                self->finger_ = -1;
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART: self->pointer_.TouchDown(t.identifier, at); break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE: self->pointer_.TouchMove(t.identifier, at); break;
+                case EMSCRIPTEN_EVENT_TOUCHEND: self->pointer_.TouchUp(t.identifier, at); break;
+                default: self->pointer_.TouchCancel(t.identifier, at); break;
             }
         }
-        return EM_TRUE;
+        return keepFromPage;
     }
 
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
@@ -515,8 +508,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     double start_ = 0;
     double last_ = 0;
-    long finger_ = -1;  // the touch that is the pointer, or -1
-    bool mouseDown_ = false;
+    PointerPolicy pointer_;  // which touch or button is the game's pointer
     bool paused_ = false;
     bool driven_ = false;   // the driver's requests move the game, not the page
     bool stopped_ = false;  // another tab plays: this one neither steps nor writes

@@ -3,6 +3,11 @@
 # notice; the run, the board during a drag with its locks, and the chest panel; the fight; the
 # meta screens; the simulated rewarded ad.
 # usage: docs/screenshots/make.sh build/release/ringforge docs/screenshots
+if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
+    echo "usage: $0 RINGFORGE OUT_FOLDER   (e.g. $0 build/release/ringforge docs/screenshots)" >&2
+    echo "  RINGFORGE: the built game (with a renderer); OUT_FOLDER: an existing folder for the PNGs" >&2
+    exit 2
+fi
 B=$1; O=$2; D=$(mktemp -d)
 echo '{"cmd":"setpref","key":"TutorialShow","type":"int","value":1}
 {"cmd":"quit"}' | $B --data-dir $D --seed 1 drive --fresh >/dev/null 2>&1

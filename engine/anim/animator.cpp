@@ -253,6 +253,19 @@ bool Animator::AdvanceLayer(Layer& layer, double delta, bool fireEvents) {
     return true;
 }
 
+std::vector<const AnimEvent*> Animator::UnansweredEvents() const {
+    std::vector<const AnimEvent*> out;
+    const SceneObject* go = gameObject();
+    if (!controller_ || !go) return out;
+    for (const AnimState& s : controller_->states)
+        for (const AnimEvent& ev : s.events) {
+            bool offered = false;
+            for (const auto& c : go->Components()) offered = offered || c->Type().FindOp(ev.op) != nullptr;
+            if (!offered) out.push_back(&ev);
+        }
+    return out;
+}
+
 bool Animator::FireEvent(const AnimEvent& ev) {
     SceneObject* go = gameObject();
     if (!go) return true;

@@ -37,6 +37,9 @@ public:
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* Controller() const { return controller_.get(); }
+    /// The controller's clip events that no component on this object offers an operation
+    /// for, enabled or not (each would log an error when it fires): what check-data reports.
+    std::vector<const AnimEvent*> UnansweredEvents() const;
 
     void Play(const std::string& state);
     void CrossFade(const std::string& state, float seconds);

@@ -231,6 +231,7 @@ void ReadEvents(Reader& rd, const Json& clip, const std::string& clipPtr, AnimSt
         if (!time || !op) continue;
         ev.time = std::min(*time, s.length);
         ev.op = *op;
+        ev.pointer = Join(ptr, "op");
         s.events.push_back(std::move(ev));
     }
     std::stable_sort(s.events.begin(), s.events.end(),

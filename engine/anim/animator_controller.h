@@ -48,6 +48,7 @@ struct AnimCurve {
 struct AnimEvent {
     float time = 0;
     std::string op;
+    std::string pointer;     // where the file names the operation (JSON pointer), for check-data
     std::vector<Json> args;  // empty, or the one int / float / text argument
 };
 

@@ -50,7 +50,6 @@ private:
     };
     std::vector<Playing> playing_;  // the voices started here that may still sound
     uint64_t mainVoice_ = 0;
-    int audioIndex_ = -1;
 };
 
 }  // namespace rf

@@ -48,7 +48,7 @@ void Input::Queue(const InputEvent& e) {
     }
     s_.queue.push_back(e);
     if (e.kind != InputEvent::Kind::Key) s_.queuedPosition = e.position;
-    if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up)
+    if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Up || e.kind == InputEvent::Kind::Cancel)
         s_.queuedDown = e.kind == InputEvent::Kind::Down;
     if (observer_) observer_(e);
 }
@@ -72,6 +72,10 @@ void Input::SetPointerPosition(Vector2 screenPixels) {
 void Input::SetPointerDown(bool down) {
     if (down == s_.queuedDown) return;
     Queue({down ? InputEvent::Kind::Down : InputEvent::Kind::Up, s_.queuedPosition});
+}
+
+void Input::CancelPointer() {
+    if (s_.queuedDown) Queue({InputEvent::Kind::Cancel, s_.queuedPosition});
 }
 
 void Input::SetPointer(Vector2 screenPixels, bool down) {
@@ -107,6 +111,7 @@ void Input::BeginFrame(bool gameRuns) {
             continue;
         }
         const bool press = e.kind == InputEvent::Kind::Down;
+        const bool cancel = e.kind == InputEvent::Kind::Cancel;
         if (press && cover_ && cover_->Covers()) {
             s.coverPress = true;
             cover_->OnPointer(e.position, true);
@@ -114,7 +119,7 @@ void Input::BeginFrame(bool gameRuns) {
         }
         if (!press && s.coverPress) {
             s.coverPress = false;
-            if (cover_) cover_->OnPointer(e.position, false);
+            if (cover_ && !cancel) cover_->OnPointer(e.position, false);  // a cancel is no click
             continue;
         }
         if (!gameRuns || press == s.down) continue;  // in the background, or no change for the game
@@ -122,7 +127,7 @@ void Input::BeginFrame(bool gameRuns) {
         s.down = press;
         (press ? s.wentDown : s.wentUp) = true;
         s.position = e.position;
-        s.edges.push_back({e.position, press});
+        s.edges.push_back({e.position, press, cancel});
     }
     s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(taken));
 }

@@ -11,6 +11,10 @@
 //   a press goes to it, and so does that press's release, however long the cover lasts.
 // - While the game is paused (in the background or under a cover) it gets no events at all;
 //   a pointer it saw held is released for it in the first frame it runs again.
+// - A cancelled press (the platform took the touch away) ends like a release marked
+//   `cancelled`: the game sees the pointer come up, the UI abandons the gesture (no click, no
+//   drop) and a cover hears nothing of it.
+// Which finger or button is the pointer is PointerPolicy's (engine/core/pointer_policy.h).
 #pragma once
 
 #include <functional>
@@ -31,6 +35,8 @@ const char* KeyName(KeyCode key);
 struct PointerEdge {
     Vector2 position{0, 0};
     bool down = false;
+    /// A release that abandons the gesture rather than completing it.
+    bool cancelled = false;
 };
 
 /// What lies over the game and takes the pointer first (the simulated full-screen ad).
@@ -44,7 +50,8 @@ public:
 struct InputEvent {
     // KeyHeld and KeyLifted are never queued: held keys change at once (SetKeyHeld); the
     // queue observer hears of them as such events.
-    enum class Kind { Move, Down, Up, Key, KeyHeld, KeyLifted };
+    // Cancel is a release that abandons the gesture.
+    enum class Kind { Move, Down, Up, Key, KeyHeld, KeyLifted, Cancel };
     Kind kind = Kind::Move;
     Vector2 position{0, 0};
     KeyCode key = KeyCode::None;
@@ -97,6 +104,8 @@ public:
     static void SetPointer(Vector2 screenPixels, bool down);
     static void SetPointerPosition(Vector2 screenPixels);
     static void SetPointerDown(bool down);
+    /// The held pointer is taken away (a cancelled touch): queues a cancel when it is down.
+    static void CancelPointer();
     /// The key counts as gone down in the next frame that takes it.
     static void PressKey(KeyCode key);
     /// Queues one event as it was queued before (a recorded session played back): a move, a

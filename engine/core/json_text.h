@@ -1,8 +1,8 @@
 // Reading JSON text, the one way every file and line of the game is read (content tables,
 // scene, prefab, outfit and sound files, driver requests, recordings): a nesting limit and a
 // size limit, so nothing that later copies, prints or walks a value recurses without bound,
-// and every fault, a number too large for a double included, comes back as a message with the
-// byte, line and column where it was found.
+// and every fault, a number too large or too small for a double and a key given twice in one
+// object included, comes back as a message with the byte, line and column where it was found.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,7 @@ struct JsonTextError {
     std::size_t column = 0;       // 1-based column (in bytes) of that byte on its line
     std::string what;             // the parser's own description
     std::string token;            // the text read last, e.g. the number "1e400"
-    bool numberOverflow = false;  // the fault is a number too large for a double
+    bool numberOverflow = false;  // the fault is a number out of a double's range (`token`)
 
     /// "byte 13, line 2, column 4".
     std::string Where() const;
@@ -35,7 +35,8 @@ struct JsonTextError {
 };
 
 /// Parses `text` into `out`. Answers false with `error` filled in on any fault (a syntax
-/// error, nesting deeper than kMaxJsonDepth, a text over `maxBytes`); never throws.
+/// error, a key twice in one object, a number out of a double's range, nesting deeper than
+/// kMaxJsonDepth, a text over `maxBytes`); never throws.
 bool ParseJsonText(std::string_view text, nlohmann::json& out, JsonTextError& error, bool ignoreComments = false,
                    std::size_t maxBytes = kMaxJsonBytes);
 

@@ -100,6 +100,8 @@ void Debug::SetLogFile(const std::filesystem::path& file) {
 
 void Debug::SetConsole(bool on) { State().consoleOn = on; }
 
+bool Debug::Console() { return State().consoleOn; }
+
 void Debug::ClearBuffer() { State().lines.clear(); }
 
 void Debug::Restart() {

@@ -55,6 +55,7 @@ public:
     static void SetLogFile(const std::filesystem::path& file);
     /// Standard error output on or off (the buffer and the file always receive lines).
     static void SetConsole(bool on);
+    static bool Console();
     /// Drops the buffer (tests). Sequence numbers keep counting.
     static void ClearBuffer();
     /// Drops the buffer and numbers lines from 0 again: a new game session in this process.

@@ -1,6 +1,8 @@
 // Building objects from scene and prefab files (see scene_file.h for the rules).
 #include "engine/core/scene_file.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -338,6 +340,12 @@ void SceneFiles::QueueComponentFields(const std::string& file, SceneObject& o, c
                                       std::vector<Pending>& pending, bool add, SceneFileErrors& errors) {
     if (!comps.is_array()) {
         errors.push_back({file, ptr, "expected a list of components [{\"Type\": {fields}}]"});
+        return;
+    }
+    if (comps.size() > kMaxComponentsPerObject) {
+        errors.push_back({file, ptr,
+                          fmt::format("{} components on one object; an object takes at most {}", comps.size(),
+                                      kMaxComponentsPerObject)});
         return;
     }
     for (std::size_t i = 0; i < comps.size(); ++i) {

@@ -34,6 +34,10 @@ struct SceneFileError {
 };
 using SceneFileErrors = std::vector<SceneFileError>;
 
+/// Components one object of a file may list: the richest shipped object has seven, and a list
+/// far beyond this is a mistake that would only slow every frame and the end of the scene.
+inline constexpr std::size_t kMaxComponentsPerObject = 64;
+
 /// The objects of one built file, detached until Place() puts them into the scene.
 class SceneBuild {
 public:

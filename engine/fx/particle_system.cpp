@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -77,9 +79,19 @@ void ParticleSystem::Describe(Description<ParticleSystem>& d) {
             for (const ParticleBurst& b : p.bursts) out.emplace_back(b.time, static_cast<float>(b.count));
             return out;
         },
-        [](ParticleSystem& p, std::vector<Vector2> v) {
+        [](ParticleSystem& p, const Json& j, const FieldContext& ctx) -> std::string {
+            std::vector<Vector2> v;
+            if (std::string e = ValueFromJson(j, v, ctx); !e.empty()) return e;
+            // A count becomes an int: one out of range would be undefined, not merely large.
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (!std::isfinite(v[i].x) || v[i].x < 0)
+                    return fmt::format("element {}: the time must be 0 or more seconds", i);
+                if (!(v[i].y >= 0 && v[i].y <= kMaxBurstCount) || v[i].y != std::floor(v[i].y))
+                    return fmt::format("element {}: the count must be a whole number from 0 to {}", i, kMaxBurstCount);
+            }
             p.bursts.clear();
             for (Vector2 b : v) p.bursts.push_back({b.x, static_cast<int>(b.y)});
+            return {};
         });
     d.Ref("customSimulationSpace", &ParticleSystem::customSimulationSpace);
     d.Field("maxParticles", &ParticleSystem::maxParticles);

@@ -51,6 +51,9 @@ struct ParticleColorRange {
     Color Pick() const;
 };
 
+/// A burst emits at most this many at once (a system holds at most maxParticles anyway).
+inline constexpr int kMaxBurstCount = 100000;
+
 struct ParticleBurst {
     float time = 0;  // seconds into each cycle
     int count = 0;

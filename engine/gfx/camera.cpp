@@ -26,6 +26,7 @@ void Camera::Describe(Description<Camera>& d) {
     d.Field("nearClipPlane", &Camera::nearClipPlane);
     d.Field("farClipPlane", &Camera::farClipPlane);
     d.Field("backgroundColor", &Camera::backgroundColor);
+    d.Field("fitWidthBelowAspect", &Camera::fitWidthBelowAspect);
 }
 
 Camera::Camera(const Camera& o)
@@ -33,7 +34,8 @@ Camera::Camera(const Camera& o)
       fieldOfView(o.fieldOfView),
       nearClipPlane(o.nearClipPlane),
       farClipPlane(o.farClipPlane),
-      backgroundColor(o.backgroundColor) {}
+      backgroundColor(o.backgroundColor),
+      fitWidthBelowAspect(o.fitWidthBelowAspect) {}
 
 Camera::~Camera() { std::erase(LiveCameras(), this); }
 
@@ -61,12 +63,16 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
     if (!(aspect > 0)) aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
     const float nearPlane = std::max(1e-4f, nearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, farClipPlane);
-    // glm::perspectiveLH_NO's matrix, with the half angle's tangent taken in double precision
-    // and rounded to float: the float tanf of glibc and of emscripten's libc can differ in the
-    // last bit, the double tan's float rounding does not, so the page and the desktop project
-    // the world to the same screen positions (a recording in one replays in the other).
-    const double halfAngle = glm::radians(static_cast<double>(std::clamp(fieldOfView, 1.0f, 179.0f))) * 0.5;
-    const float tanHalf = static_cast<float>(std::tan(halfAngle));
+    // glm::perspectiveLH_NO's matrix, with the angles and the half angle's tangent taken in
+    // double precision and rounded to float: the float tanf of glibc and of emscripten's libc
+    // can differ in the last bit, the double tan's float rounding does not, so the page and the
+    // desktop project the world to the same screen positions (a recording in one replays in the
+    // other).
+    double fov = glm::radians(static_cast<double>(std::clamp(fieldOfView, 1.0f, 179.0f)));
+    if (fitWidthBelowAspect > 0 && std::isfinite(fitWidthBelowAspect) && aspect < fitWidthBelowAspect)
+        fov = std::min(2 * std::atan(std::tan(fov / 2) * static_cast<double>(fitWidthBelowAspect) / aspect),
+                       glm::radians(179.0));
+    const float tanHalf = static_cast<float>(std::tan(fov * 0.5));
     Matrix4 m(0.0f);
     m[0][0] = 1.0f / (aspect * tanHalf);
     m[1][1] = 1.0f / tanHalf;

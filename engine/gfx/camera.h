@@ -9,6 +9,10 @@
 //   outward normal, see Mesh) therefore appears clockwise on screen: front-ends cull with
 //   that in mind.
 // - Screen points are pixels with the origin at the top left and y down, as Input uses.
+// - With `fitWidthBelowAspect` set (width / height, e.g. 0.5625 for 9:16), a screen narrower
+//   than that shape sees as far to the sides as that shape does, and more above and below:
+//   on a tall phone what stands near the sides stays in view, and a point at a given offset
+//   from the centre (in screen widths) stays there.
 #pragma once
 
 #include <vector>
@@ -31,6 +35,8 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 500.0f;
     Color backgroundColor = Color::Hex(0x6FC3FF);
+    /// 0: the vertical field of view holds on every screen.
+    float fitWidthBelowAspect = 0;
 
     static Camera* Main();
 

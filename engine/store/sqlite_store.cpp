@@ -24,8 +24,12 @@ constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
 
-// Another process (a second copy of the game) may hold the write lock for a moment.
+// Another process (a second copy of the game) may hold the write lock. Opening the file and
+// the checkpoint (at start, pause and quit) wait for it a moment; a write during play never
+// waits, as that would stop the frame: a refused write stays in memory and the next write or
+// checkpoint writes everything again, as after any failed write.
 constexpr int kBusyTimeoutMs = 200;
+constexpr int kPlayBusyTimeoutMs = 0;
 
 /// The file opened but does not hold a store we can read: it is moved aside.
 struct Unreadable : std::runtime_error {
@@ -110,6 +114,7 @@ void SqliteStore::OpenFile() {
             sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             LoadAndPrepare();
             sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            sqlite3_busy_timeout(db->getHandle(), kPlayBusyTimeoutMs);
             return {};
         } catch (const Unreadable& e) {
             CloseConnection();
@@ -202,6 +207,7 @@ bool SqliteStore::Reopen() {
             "CREATE TABLE IF NOT EXISTS prefs ("
             "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
         Prepare();
+        sqlite3_busy_timeout(db->getHandle(), kPlayBusyTimeoutMs);
     } catch (const Unreadable& e) {
         // Someone else's file took its place meanwhile: leave it alone for this session.
         CloseConnection();
@@ -527,6 +533,12 @@ void SqliteStore::WriteFailed(const char* what, const std::exception& e) {
 
 void SqliteStore::Checkpoint() {
     if (!db && !(reopenPending && Reopen())) return;
+    // The game pauses or quits here: a moment's wait for another writer is worth the save.
+    struct Patient {
+        SQLite::Database& db;
+        explicit Patient(SQLite::Database& d) : db(d) { sqlite3_busy_timeout(db.getHandle(), kBusyTimeoutMs); }
+        ~Patient() { sqlite3_busy_timeout(db.getHandle(), kPlayBusyTimeoutMs); }
+    } patient(*db);
     if (failing && !Resync()) return;
     try {
         SQLite::Statement cp(*db, "PRAGMA wal_checkpoint(TRUNCATE)");

@@ -24,6 +24,14 @@ void ActionList::Invoke(const Object* owner) const {
     }
 }
 
+std::vector<std::size_t> ActionList::Unanswered() const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (const Component* t = actions_[i].target.Get(); !actions_[i].code && t && !t->Type().FindOp(actions_[i].op))
+            out.push_back(i);
+    return out;
+}
+
 std::vector<std::string> ActionList::Describe() const {
     std::vector<std::string> out;
     for (const Action& a : actions_) {

@@ -37,6 +37,9 @@ public:
     void Invoke(const Object* owner = nullptr) const;
     /// "Type.Op" per by-name action ("<code>" for code), for inspection.
     std::vector<std::string> Describe() const;
+    /// The indexes of by-name actions whose target offers no such operation (each would log
+    /// an error when it runs): what check-data reports.
+    std::vector<std::size_t> Unanswered() const;
 
 private:
     std::vector<Action> actions_;

@@ -234,7 +234,7 @@ void EventSystem::Tick() {
         if (e.down) {
             Press(data_.pointerCurrentRaycast.Get());
         } else if (pressing_) {
-            Release();
+            Release(e.cancelled);
         }
     }
     const Vector2 pos = Input::MousePosition();
@@ -315,7 +315,9 @@ void EventSystem::Move() {
     Deliver<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnDrag(data_); });
 }
 
-void EventSystem::Release() {
+void EventSystem::Release(bool cancelled) {
+    data_.cancelled = cancelled;
+    if (cancelled) data_.eligibleForClick = false;
     Deliver<IPointerUpHandler>(upTarget_, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     if (data_.eligibleForClick) {
         SceneObject* click = clickTarget_.Get();
@@ -326,7 +328,7 @@ void EventSystem::Release() {
         // The object under the pointer was found before any handler of this frame ran; if a
         // handler destroyed or hid it since, the drop goes nowhere.
         SceneObject* under = data_.pointerCurrentRaycast.Get();
-        if (under && under->ActiveInHierarchy()) {
+        if (!cancelled && under && under->ActiveInHierarchy()) {
             Ref<SceneObject> drop(FindHandler<IDropHandler>(under));
             Deliver<IDropHandler>(drop, [&](IDropHandler& h) { h.OnDrop(data_); });
         }
@@ -335,6 +337,7 @@ void EventSystem::Release() {
     pressing_ = false;
     data_.dragging = false;
     data_.eligibleForClick = false;
+    data_.cancelled = false;
     data_.pointerPress = nullptr;
     data_.rawPointerPress = nullptr;
     data_.pointerDrag = nullptr;

@@ -33,6 +33,8 @@ struct Rect;
 //   press; a step follows at once and then in every frame the pointer moves. When the drag
 //   starts, a pressed object other than the dragged one gets its pointer up there and then.
 // - drop: H(drop) of the object under the pointer at release.
+// - a cancelled press (rf::Input's cancelled release): pointer up and drag end as above, with
+//   eventData.cancelled set, and no click and no drop: the gesture is abandoned.
 // Order in a release frame: pointer up, click, drop, drag end. A handler may move, re-parent,
 // hide or destroy objects; a receiver that is gone or disabled by then is skipped.
 class EventSystem : public EngineSystem {
@@ -78,7 +80,7 @@ private:
     void PointAt(Vector2 screenPixels);
     void Press(SceneObject* hit);
     void Move();
-    void Release();
+    void Release(bool cancelled);
     void UpdateCanvasPosition();
     void Collect(Vector2 p, bool all, std::vector<SceneObject*>& out);
 

@@ -19,6 +19,9 @@ void Graphic::OnDisable() {
     RectTransform* rt = rectTransform();
     if (!rt || rt->AttachedGraphic() != this) return;
     rt->AttachGraphic(nullptr);
+    // An object switched off (or destroyed) disables its graphics one by one: none of them can
+    // take over, and looking for one each time would make the end of N graphics cost N * N.
+    if (!gameObject()->ActiveInHierarchy()) return;
     for (Graphic* g : gameObject()->GetComponents<Graphic>())
         if (g != this && g->IsActiveAndEnabled()) {
             rt->AttachGraphic(g);

@@ -31,6 +31,9 @@ struct PointerEventData {
     bool dragging = false;
     /// Still a click if released on the same click handler (false once a drag began).
     bool eligibleForClick = false;
+    /// Set while the pointer-up and drag-end of a cancelled press are delivered: the gesture
+    /// is abandoned (no click, no drop), and a dragged object goes back where it came from.
+    bool cancelled = false;
 
     /// The position in `rect`'s local space (canvas units relative to its pivot).
     Vector2 LocalPositionIn(const RectTransform& rect) const;

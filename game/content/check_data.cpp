@@ -11,7 +11,7 @@
 
 namespace rf {
 
-int CheckDataCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+int CheckDataCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err, const ContentCheck& more) {
     ContentErrors errors;
     std::unique_ptr<GameContent> content = GameContent::Load(dir, errors);
     const SoundTable sounds = LoadSoundTable(dir, errors);
@@ -39,6 +39,7 @@ int CheckDataCommand(const std::filesystem::path& dir, std::ostream& out, std::o
             if (a != b) errors.Add(file, "", "\"" + text + "\" does not keep the placeholders of \"" + id + "\"");
         }
     }
+    if (content && errors.Empty() && more) more(dir, errors);
     if (!content || !errors.Empty()) {
         for (const ContentError& e : errors.All()) err << e.Text() << '\n';
         err << errors.Count() << (errors.Count() == 1 ? " error" : " errors") << " in " << dir.string() << '\n';

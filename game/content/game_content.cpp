@@ -81,6 +81,13 @@ void GameContent::CheckSceneFiles(SceneFiles& files, ContentErrors& errors) {
                 names.push_back(entry.path().lexically_relative(files.Dir()).generic_string());
     }
     std::sort(names.begin(), names.end());
+    for (const char* scene : kSceneFiles) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(files.Dir() / scene, ec))
+            found.push_back({scene, "", "a folder where the scene file should be"});
+        else if (!std::filesystem::is_regular_file(files.Dir() / scene, ec))
+            found.push_back({scene, "", "missing: the game plays this scene"});
+    }
     for (const std::string& name : names) files.Check(name, found);
     for (const SceneFileError& e : found) errors.Add(e.file, e.pointer, e.message);
 }

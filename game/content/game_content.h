@@ -99,5 +99,8 @@ private:
 
 /// The theme and the folders of scene and prefab files inside the content folder.
 inline constexpr const char* kThemeFile = "theme.json";
+/// The scene files the game plays, by build index (0 loading, 1 the gym, 2 the run and fight):
+/// content without any one of them does not start, as the game would open an empty scene.
+inline constexpr const char* kSceneFiles[] = {"scenes/loading.json", "scenes/gym.json", "scenes/run.json"};
 
 }  // namespace rf

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/log.h"
+#include "engine/gfx/shadow_caster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/run/merge_obj.h"
@@ -87,6 +88,7 @@ void TemplateLibrary::Build(const ContentDefs& defs, const Hooks& hooks) {
                                                : kind == EncounterKind::Boss ? "Boss"
                                                                              : "Chest");
         obj->SetTag(kind == EncounterKind::Chest ? "Chest" : "Enemy");
+        if (kind != EncounterKind::Chest) obj->AddComponent<ShadowCaster>();  // a fighter on his feet
         if (kind == EncounterKind::Boss) obj->transform()->SetLocalScale(Vector3(kBossScale));
         SceneObject& kept = Keep(std::move(obj));
         encounters_[kind] = &kept;

@@ -13,24 +13,9 @@ namespace rf {
 
 namespace {
 constexpr const char* kEventNames[kEventIDCount] = {
-    "OnLoading",          "UpdateLevelDisplay",
-    "ShowWeaponBooster",  "HideWeaponBooster",
-    "UpdateSkin",         "SwapMusic",
-    "UpdateSlot",         "CheckMergeCondition",
-    "WieldWeapon",        "ChangeToFightState",
-    "ChangeToMoveState",  "ChangeToPlayerLose",
-    "GetPunchingBagAnim", "HitPlayer",
-    "PlayerHurt",         "Revive",
-    "HealPlayer",         "Disarm",
-    "ResetAnim",          "CostumeChange",
-    "PlayerDeath",        "BackToNormal",
-    "HitEnemy",           "EnemyDeath",
-    "EnemyFight",         "Staggered",
-    "EnemyIdle",          "EnemyHurt",
-    "EnemyHurtCrit",      "ChestOff",
-    "DeathAnim",          "FirstStep",
-    "FinishFirst",        "SecondStep",
-    "ThirdStep",
+#define RF_EVENT_ID_NAME(name, number) #name,
+    RF_EVENT_IDS(RF_EVENT_ID_NAME)
+#undef RF_EVENT_ID_NAME
 };
 }  // namespace
 

@@ -39,15 +39,21 @@ const Vector3 kHealPlace{0, 2.39f, 0};
 const Vector2 kPlayerNumber{-146, 563};
 const Vector2 kEnemyNumber{154, 563};
 // A number starts at the struck fighter's chest, a little under the torso's middle so that its
-// rise ends below the bar over his head; successive numbers take the next lane, each wider than
-// a three-digit number, spreading away from the other fighter (the boxer's to the left, the
-// enemy's to the right), so a number never rises into one still readable: four lanes for the
-// boxer's quick combo punches, three for the enemy's slower blows (the boxer stands nearer the
-// screen's left edge).
+// rise ends below the bar over his head. Successive numbers take the next lane of a two by two
+// grid on the fighter: two columns a three-digit number apart (at his chest and away from the
+// other fighter: the boxer's to the left, the enemy's to the right) and two rows a rise and a
+// number's height apart, so a number in the lower row never meets one in the upper. Each row's
+// numbers alternate columns, so a number never rises into one still readable, and none strays
+// from the fighter by more than a column: four lanes for the enemy, who takes the boxer's quick
+// combo punches, three for the boxer, who takes slower blows.
 constexpr float kNumberBelowTorso = 0.25f;
 constexpr float kLaneWidth = 140;
+constexpr float kLaneRowDrop = 215;  // the rise (140) and a number's height (72), and a little
 constexpr int kEnemyLanes = 4;
 constexpr int kBoxerLanes = 3;
+// Lane k's column (0: at the chest, 1: away from the other fighter) and row (0: the upper).
+constexpr float kLaneColumn[] = {0, 1, 1, 0};
+constexpr float kLaneRow[] = {0, 1, 0, 1};
 
 /// The struck fighter's torso in world space: the torso of his shown form model.
 Vector3 TorsoOf(const Transform& fighter) {
@@ -148,7 +154,7 @@ Vector2 EffectFightManager::NumberPlace(const Transform& screen, bool boxerHit) 
     int& lane = boxerHit ? playerLane_ : enemyLane_;
     const float away = boxerHit ? -1.0f : 1.0f;
     const Vector2 units = canvas->ScreenToCanvas({at.x, at.y});
-    const Vector2 place = units + Vector2(away * kLaneWidth * static_cast<float>(lane), 0);
+    const Vector2 place = units + Vector2(away * kLaneColumn[lane] * kLaneWidth, -kLaneRow[lane] * kLaneRowDrop);
     lane = (lane + 1) % (boxerHit ? kBoxerLanes : kEnemyLanes);
     return place;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/data_manager.h"
@@ -55,6 +56,8 @@ void EnemyHealthBar::Update() {
     fight::ShowHealth(txtEnemyHealth.Get(), enemyBar.Get(), currentHp, totalHp);
     if (currentHp > 0 || firstTime) return;
     firstTime = true;
+    // The bar goes with the enemy's last hit: an empty bar over his limp body says nothing.
+    gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
     EventDispatcherExtension::PostEvent(this, EventID::DeathAnim);
     Invoke("EnemyDefeated", kDefeatDelay);
 }

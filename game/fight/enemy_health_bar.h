@@ -1,6 +1,7 @@
 // EnemyHealthBar: the current enemy's health, owned by the bar over its head. It takes the
 // boxer's hits, shows the value and the filled bar every frame and, the first time health
-// reaches 0, starts the enemy's death and a second later lets the boxer run on and the enemy go.
+// reaches 0, stops drawing, starts the enemy's death and a second later lets the boxer run on
+// and the enemy go. It counts hits whether or not the bar is on screen.
 #pragma once
 
 #include <vector>

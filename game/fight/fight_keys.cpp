@@ -2,6 +2,7 @@
 #include "game/fight/fight_keys.h"
 
 #include "engine/core/input.h"
+#include "engine/core/time.h"
 #include "game/fight/on_defend.h"
 #include "game/fight/player_fight.h"
 
@@ -15,6 +16,8 @@ void FightKeys::Describe(Description<FightKeys>& d) {
 }
 
 void FightKeys::Update() {
+    // A stopped fight (its settings are open) takes no punches; a held Shift is read again after.
+    if (Time::TimeScale() == 0) return;
     if (Input::GetKeyDown(KeyCode::Space))
         if (PlayerFight* f = fighter.Get()) f->BtnFight();
     const bool shift = Input::GetKey(KeyCode::Shift);

@@ -2,6 +2,7 @@
 #include "game/fight/ui_setting_fight.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "game/fight/level_reward.h"
 #include "game/services/ad_manager.h"
 
@@ -17,6 +18,13 @@ void UISettingFight::Describe(Description<UISettingFight>& d) {
 
 void UISettingFight::Open() { gameObject()->SetActive(true); }
 void UISettingFight::Close() { gameObject()->SetActive(false); }
+
+void UISettingFight::OnEnable() {
+    scaleBefore_ = Time::TimeScale();
+    Time::SetTimeScale(0);
+}
+
+void UISettingFight::OnDisable() { Time::SetTimeScale(scaleBefore_); }
 
 void UISettingFight::ExitToIdle() {
     if (AdManager* ads = AdManager::Instance.Get()) ads->ShowInter({}, {}, "UI setting");

@@ -55,10 +55,12 @@ void NotiManager::ShowNoti(const std::string& _noti) {
     // Reduced motion: the notice shows where it would fly to, for as long as it would show.
     t->SetPosition(Accessibility::ReducedMotion() ? to->Position() : from->Position());
     Ref<NotiManager> self(this);
-    Tween::Move(t, to->Position(), kFlightSeconds).OnComplete([self] {
+    // On unscaled time: a notice flies and fades while the game stands still too (the fight's
+    // settings panel stops game time).
+    Tween::Move(t, to->Position(), kFlightSeconds).SetUpdate(true).OnComplete([self] {
         if (NotiManager* me = self.Get()) me->isShowNoti = false;
     });
-    Tween::ToColor(text, Color(1, 1, 1, 0), kFadeSeconds).SetDelay(kFadeDelaySeconds);
+    Tween::ToColor(text, Color(1, 1, 1, 0), kFadeSeconds).SetDelay(kFadeDelaySeconds).SetUpdate(true);
 }
 
 void NotiManager::Notify(const std::string& text) {

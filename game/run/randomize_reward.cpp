@@ -3,7 +3,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/messages.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_dispatcher_extension.h"
 #include "game/core/player_pref_save.h"
@@ -19,10 +21,52 @@ RF_COMPONENT_IMPL(RandomizeReward)
 void RandomizeReward::Describe(Description<RandomizeReward>& d) {
     d.Ref("itemSlotList", &RandomizeReward::itemSlotList);
     d.Ref("mergeArea", &RandomizeReward::mergeArea);
+    d.Ref("txtBoardFull", &RandomizeReward::txtBoardFull);
+    d.Ref("btnGoOn", &RandomizeReward::btnGoOn);
     d.Op("BtnChose", &RandomizeReward::BtnChose);
+    d.Op("BtnGoOn", &RandomizeReward::BtnGoOn);
 }
 
-void RandomizeReward::OnEnable() { ShowOffer(); }
+void RandomizeReward::OnEnable() {
+    ShowOffer();
+    ShowRoom();
+}
+
+void RandomizeReward::Update() { ShowRoom(); }
+
+bool RandomizeReward::BoardCanMerge(const Transform* area) {
+    if (!area) return false;
+    std::vector<const MergeObj*> items;
+    for (int i = 0; i < area->ChildCount(); ++i)
+        if (const MergeSlot* slot = area->GetChild(i)->GetComponent<MergeSlot>())
+            if (const MergeObj* item = slot->Item()) items.push_back(item);
+    for (const MergeObj* dragged : items)
+        for (const MergeObj* resident : items)
+            if (dragged != resident && dragged->CombinationWith(*resident)) return true;
+    return false;
+}
+
+void RandomizeReward::ShowRoom() {
+    // An item lifted off the board leaves its slot empty until it lands: nothing changes meanwhile.
+    if (const Transform* canvas = transform()->Parent())
+        for (int i = 0; i < canvas->ChildCount(); ++i)
+            if (const MergeObj* m = canvas->GetChild(i)->GetComponent<MergeObj>(); m && m->Lifted()) return;
+    const bool room = FirstEmptySlot(mergeArea.Get()) != nullptr;
+    const bool merges = !room && BoardCanMerge(mergeArea.Get());
+    if (Text* line = txtBoardFull.Get()) {
+        if (line->gameObject()->ActiveSelf() == room) line->gameObject()->SetActive(!room);
+        const char* says = merges ? N_("Board full: merge two items to make room") : N_("The board is full");
+        if (!room && line->text != says) line->text = says;
+    }
+    if (SceneObject* button = btnGoOn.Get(); button && button->ActiveSelf() != (!room && !merges))
+        button->SetActive(!room && !merges);
+}
+
+void RandomizeReward::BtnGoOn() {
+    if (!gameObject()->ActiveInHierarchy()) return;
+    Debug::Log("RandomizeReward: the board is full and nothing on it merges; the run goes on without the chest's item");
+    EndRound();
+}
 
 SceneObject* RandomizeReward::Offered(int pos) const {
     if (pos < 0 || pos >= static_cast<int>(itemSlotList.size())) return nullptr;
@@ -103,6 +147,10 @@ void RandomizeReward::Give(int pos) {
     item->transform()->SetParent(slot, true);
     if (MergeObj* m = item->GetComponent<MergeObj>()) m->SetPointerHits(true);
     EventDispatcherExtension::PostEvent(this, EventID::UpdateSlot);
+    EndRound();
+}
+
+void RandomizeReward::EndRound() {
     gameObject()->SetActive(false);
     // The chest's round is over as an enemy's is when it falls: the markers move on to the next.
     EventDispatcherExtension::PostEvent(this, EventID::UpdateLevelDisplay);

@@ -44,12 +44,21 @@ void UITutorial::Start() {
 }
 
 void UITutorial::FirstStep(const EventParam& /*payload*/) {
-    if (finishFirstStep) return;
+    if (finishFirstStep) {
+        Show(handSecond, true);  // a drag of the arming step ended elsewhere: it points again
+        return;
+    }
     Show(hand, true);
     Show(lockSlot, true);
 }
 
-void UITutorial::SecondStep(const EventParam& /*payload*/) { Show(lockSlot, false); }
+// While the player drags, his finger is the pointer: a hand still pointing at its slot would
+// be a second one. It comes back at the drag's end (FirstStep) unless the step moved on.
+void UITutorial::SecondStep(const EventParam& /*payload*/) {
+    Show(lockSlot, false);
+    Show(hand, false);
+    Show(handSecond, false);
+}
 
 void UITutorial::FinishFirst(const EventParam& payload) {
     AnalyticManager::LogEventTutorialMerge();

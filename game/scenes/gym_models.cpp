@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,6 +14,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/surface_art.h"
 #include "game/scenes/model_parts.h"
 
 namespace rf {
@@ -226,7 +229,8 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
              {90, 0, 0});
     }
 
-    // Posters on the back wall; the front-end lays the named picture over each frame. Seen from
+    // Posters on the back wall; the front-end lays the named picture (RegisterPosterMotifs)
+    // over each frame. Seen from
     // the camera they hang between the beam (in front, near 7 m on the wall) and the ring posts
     // (near 2.9 m), two left of the bag and one right of it. The first hangs at the wall's left
     // end, behind the column of side buttons at every screen shape: where it peeked out between
@@ -249,6 +253,99 @@ std::unique_ptr<SceneObject> BuildGymRoom() {
     Part(*bench, "LegB", MeshLibrary::Box({0.15f, 0.9f, 0.7f}), benchMat, {1.2f, 0.45f, 0});
     Part(*bench, "Towel", MeshLibrary::Box({0.8f, 0.05f, 0.7f}), Mat("Towel", Color::Hex(0xFFFFFF)), {0.6f, 1.03f, 0});
     return room;
+}
+
+namespace {
+
+// ---- the posters' motifs, in the motif's square (y up) --------------------------------------
+
+const Vector3 kPosterInk(0.13f, 0.12f, 0.18f);
+
+// A closed curve around `centre` as a fan of triangles; `radius` gives the edge at an angle.
+template <class Radius>
+void Curve(std::vector<PictureShape>& out, Vector2 centre, int steps, Radius radius, Vector3 rgb, int layer) {
+    for (int i = 0; i < steps; ++i) {
+        const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+        const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(steps);
+        const Vector2 e0 = centre + radius(a0), e1 = centre + radius(a1);
+        out.push_back({{centre, e0, e1}, {}, rgb, false, layer});
+    }
+}
+
+// Five rounded points: the radius swells and narrows five times around.
+std::vector<PictureShape> StarMotif() {
+    std::vector<PictureShape> m;
+    const struct {
+        float grow;
+        Vector3 rgb;
+        int layer;
+    } rings[] = {
+        {0.1f, Vector3(1.0f, 0.97f, 0.85f), 1}, {0.05f, kPosterInk, 2}, {-0.04f, Vector3(1.0f, 0.75f, 0.1f), 3}};
+    for (const auto& ring : rings)
+        Curve(
+            m, {0, 0}, 90,
+            [grow = ring.grow](float a) {
+                const float r = 0.42f + 0.3f * std::cos(a * 5.0f + 1.5708f) + grow;
+                return Vector2(std::cos(a), std::sin(a)) * r;
+            },
+            ring.rgb, ring.layer);
+    return m;
+}
+
+// A red and a blue glove side by side.
+std::vector<PictureShape> GlovesMotif() {
+    std::vector<PictureShape> m;
+    const Vector2 left(-0.42f, 0), right(0.42f, 0.06f);
+    auto oval = [](float r) { return [r](float a) { return Vector2(std::cos(a) * r, std::sin(a) * r / 0.85f); }; };
+    Curve(m, left, 48, oval(0.42f), kPosterInk, 2);
+    Curve(m, right, 48, oval(0.42f), kPosterInk, 2);
+    Curve(m, left, 48, oval(0.36f), Vector3(0.9f, 0.16f, 0.16f), 3);
+    Curve(m, right, 48, oval(0.36f), Vector3(0.12f, 0.4f, 0.9f), 3);
+    return m;
+}
+
+// Diagonal stripes of a darker shade across the whole poster, and a lightning bolt.
+std::vector<PictureShape> BoltMotif() {
+    std::vector<PictureShape> m;
+    for (int k = -8; k <= 8; ++k) {
+        const float s0 = (static_cast<float>(k) + 0.5f) / 3.0f, s1 = (static_cast<float>(k) + 1.0f) / 3.0f;
+        m.push_back({{}, {{{-1, -1}, -s0}, {{1, 1}, s1}}, Vector3(0.82f), true, 1});
+    }
+    // The bolt: a band whose middle line leans and steps sideways across the centre.
+    auto middle = [](float y) {
+        const float t = std::clamp(std::abs(y) / 0.15f, 0.0f, 1.0f);
+        const float step = t * t * (3 - 2 * t);
+        return -0.35f * y + 0.18f * (y > 0 ? 1.0f : (y < 0 ? -1.0f : 0.0f)) * step;
+    };
+    const struct {
+        float reach, width;
+        Vector3 rgb;
+        int layer;
+    } bands[] = {{0.8f, 0.2f, kPosterInk, 2}, {0.74f, 0.13f, Vector3(1.0f, 0.92f, 0.3f), 3}};
+    for (const auto& band : bands) {
+        std::vector<float> ys;
+        for (float y = -band.reach; y < -0.15f; y += 0.05f) ys.push_back(y);
+        for (float y = -0.15f; y < 0.15f; y += 0.0125f) ys.push_back(y);
+        for (float y = 0.15f; y < band.reach; y += 0.05f) ys.push_back(y);
+        ys.push_back(band.reach);
+        for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+            const float y0 = ys[i], y1 = ys[i + 1], m0 = middle(y0), m1 = middle(y1);
+            m.push_back({{{m0 - band.width, y0}, {m0 + band.width, y0}, {m1 + band.width, y1}, {m1 - band.width, y1}},
+                         {},
+                         band.rgb,
+                         false,
+                         band.layer});
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+void RegisterPosterMotifs() {
+    SurfaceArt::SetPosterMotif("poster_champion", StarMotif());
+    SurfaceArt::SetPosterMotif("poster_fight_night", GlovesMotif());
+    SurfaceArt::SetPosterMotif("poster_train_hard", BoltMotif());
 }
 
 }  // namespace rf

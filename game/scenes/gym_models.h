@@ -25,6 +25,10 @@ std::unique_ptr<SceneObject> BuildPunchingBag(int model);
 /// The room: floor, walls, a ring with posts and ropes, posters, a bench and the ceiling beam.
 std::unique_ptr<SceneObject> BuildGymRoom();
 
+/// Registers the posters' motifs (engine/gfx/surface_art.h) under the names the room's
+/// posters carry. Idempotent.
+void RegisterPosterMotifs();
+
 /// World placement of the gym: the hook the bags hang from and the boxer's feet.
 inline constexpr float kBagHookX = -5.0f, kBagHookY = 6.1f, kBagHookZ = 5.0f;
 inline constexpr float kBoxerX = -7.55f, kBoxerZ = 5.0f;

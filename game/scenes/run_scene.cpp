@@ -129,7 +129,7 @@ void DressRunTemplates() {
 
 namespace {
 
-constexpr const char* kSceneFile = "scenes/run.json";
+constexpr const char* kSceneFile = kSceneFiles[2];
 
 constexpr const char* kBoard = "Canvas/Hud/MergeDisplay";
 

@@ -1,6 +1,8 @@
 // Scene registration: each build index and the builder that assembles it.
 #include "game/scenes/scene_list.h"
 
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/content/game_content.h"
@@ -9,6 +11,10 @@
 #include "game/scenes/run_scene.h"
 
 namespace rf {
+
+// The content check requires the files these scenes are built from.
+static_assert(std::string_view(kSceneFiles[0]) == kLoadingSceneFile &&
+              std::string_view(kSceneFiles[1]) == kGymSceneFile);
 
 void RegisterGameScenes() {
     SceneManager::Register(0, "Loading", &BuildLoadingScene);

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/sdk/sdk_services.h"
 #include "engine/store/device_clock.h"
@@ -161,6 +163,7 @@ void AdNetworkManager::Init() {
     const Link self = MakeLink(this);
     Ads().Initialize([self](const InitializationStatus&) {
         Post(self, [](AdNetworkManager& m) {
+            m.initialised_ = true;
             m.LoadOpenAd();
             if (m.isBannerCollapsible)
                 m.LoadBannerCollapsible();
@@ -176,6 +179,7 @@ void AdNetworkManager::Init() {
 
 void AdNetworkManager::LoadOpenAd() {
     DestroyHeld(openAd);
+    LoadStarted(AdFormat::AppOpen);
     Debug::Log("Loading the app open ad.");
     AdRequest request;
     if (adTest) Open_ID = Ads().TestUnitId(AdFormat::AppOpen);
@@ -193,8 +197,10 @@ void AdNetworkManager::OnOpenAdLoaded(std::shared_ptr<AppOpenAd> ad, std::option
     if (!ad || error) {
         Debug::LogError("app open ad failed to load an ad with error : " + ErrorText(error));
         if (ad) ad->Destroy();
+        LoadAnswered(AdFormat::AppOpen, false);
         return;
     }
+    LoadAnswered(AdFormat::AppOpen, true);
     Debug::Log("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
     _expireTime = DeviceClock::Now() + kOpenAdFreshFor;
     // Two loads in flight: the later answer wins and the earlier ad is released.
@@ -221,7 +227,10 @@ void AdNetworkManager::SubscribeOpenAd(AppOpenAd& ad) {
 }
 
 void AdNetworkManager::ShowOpenAd() {
-    if (!openAd || !openAd->CanShowAd()) return;
+    if (!openAd || !openAd->CanShowAd()) {
+        LoadIfNoneComing(AdFormat::AppOpen);
+        return;
+    }
     // The first show of the run ignores staleness; every later one needs a fresh ad.
     if (!isFirstShow) {
         isFirstShow = true;
@@ -235,6 +244,7 @@ void AdNetworkManager::ShowOpenAd() {
 
 void AdNetworkManager::LoadInterstitialAd() {
     DestroyHeld(interAd);
+    LoadStarted(AdFormat::Interstitial);
     Debug::Log("Loading the interstitial ad.");
     AdRequest request;
     if (adTest) Inter_ID = Ads().TestUnitId(AdFormat::Interstitial);
@@ -253,8 +263,10 @@ void AdNetworkManager::OnInterAdLoaded(std::shared_ptr<InterstitialAd> ad, std::
     if (!ad || error) {
         Debug::LogError("interstitial ad failed to load an ad with error : " + ErrorText(error));
         if (ad) ad->Destroy();
+        LoadAnswered(AdFormat::Interstitial, false);
         return;
     }
+    LoadAnswered(AdFormat::Interstitial, true);
     Debug::Log("Interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
     if (interAd && interAd != ad) interAd->Destroy();
     interAd = ad;
@@ -278,6 +290,7 @@ void AdNetworkManager::ShowInterstitialAd(AdAction complete, AdAction fail, cons
         return;
     }
     RunAction(interFail);
+    LoadIfNoneComing(AdFormat::Interstitial);
 }
 
 void AdNetworkManager::OnInterClosed() {
@@ -296,6 +309,7 @@ void AdNetworkManager::OnInterFailedToOpen(const AdError& error) {
 
 void AdNetworkManager::LoadRewardedAd() {
     DestroyHeld(rewardAd);
+    LoadStarted(AdFormat::Rewarded);
     Debug::Log("Loading the rewarded ad.");
     AdRequest request;
     if (adTest) Reward_ID = Ads().TestUnitId(AdFormat::Rewarded);
@@ -313,8 +327,10 @@ void AdNetworkManager::OnRewardAdLoaded(std::shared_ptr<RewardedAd> ad, std::opt
     if (!ad || error) {
         Debug::LogError("Rewarded ad failed to load an ad with error : " + ErrorText(error));
         if (ad) ad->Destroy();
+        LoadAnswered(AdFormat::Rewarded, false);
         return;
     }
+    LoadAnswered(AdFormat::Rewarded, true);
     Debug::Log("Rewarded ad loaded with response : " + ad->GetResponseInfo().ToString());
     if (rewardAd && rewardAd != ad) rewardAd->Destroy();
     rewardAd = ad;
@@ -346,6 +362,7 @@ void AdNetworkManager::ShowRewardedAd(AdAction complete, AdAction fail, const st
         return;
     }
     RunAction(failReward);
+    LoadIfNoneComing(AdFormat::Rewarded);
 }
 
 void AdNetworkManager::OnRewardClosed() {
@@ -365,6 +382,67 @@ void AdNetworkManager::OnRewardFailedToOpen(const AdError& error) {
     Debug::LogError("Rewarded ad failed to open full screen content with error : " + error.ToString());
     LoadRewardedAd();
     RunAction(failReward);
+}
+
+// ---- retrying failed loads -----------------------------------------------------------------
+
+float AdNetworkManager::LoadRetryDelay(int failures) {
+    float delay = kFirstLoadRetry;
+    for (int i = 1; i < failures && delay < kMaxLoadRetry; ++i) delay *= 2;
+    return std::min(delay, kMaxLoadRetry);
+}
+
+AdNetworkManager::LoadState& AdNetworkManager::StateOf(AdFormat format) {
+    switch (format) {
+        case AdFormat::AppOpen: return openLoad_;
+        case AdFormat::Interstitial: return interLoad_;
+        default: return rewardLoad_;
+    }
+}
+
+void AdNetworkManager::Load(AdFormat format) {
+    switch (format) {
+        case AdFormat::AppOpen: LoadOpenAd(); break;
+        case AdFormat::Interstitial: LoadInterstitialAd(); break;
+        default: LoadRewardedAd(); break;
+    }
+}
+
+void AdNetworkManager::LoadStarted(AdFormat format) {
+    LoadState& state = StateOf(format);
+    state.loading = true;
+    if (state.retry) StopCoroutine(state.retry);  // this load is the retry
+    state.retry = {};
+}
+
+void AdNetworkManager::LoadAnswered(AdFormat format, bool loaded) {
+    LoadState& state = StateOf(format);
+    state.loading = false;
+    if (loaded) {
+        state.failures = 0;
+        return;
+    }
+    ++state.failures;
+    const float delay = LoadRetryDelay(state.failures);
+    Debug::Log(fmt::format("Loading the {} ad again in {:g} s ({} failed in a row).", ToString(format), delay,
+                           state.failures));
+    if (state.retry) StopCoroutine(state.retry);
+    state.retry = IsActiveAndEnabled() ? StartCoroutine(RetryLoad(format, delay)) : RoutineHandle{};
+}
+
+void AdNetworkManager::LoadIfNoneComing(AdFormat format) {
+    // Before the SDK is ready its start-up loads are still to come; an ad held but unable to
+    // show is on screen (or closing), and its close loads the next.
+    const bool held = format == AdFormat::AppOpen        ? openAd != nullptr
+                      : format == AdFormat::Interstitial ? interAd != nullptr
+                                                         : rewardAd != nullptr;
+    if (initialised_ && !held && !StateOf(format).loading) Load(format);
+}
+
+Routine AdNetworkManager::RetryLoad(AdFormat format, float seconds) {
+    co_await UnscaledSeconds{seconds};
+    StateOf(format).retry = {};
+    Load(format);
 }
 
 // ---- banner -----------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // AdNetworkManager: the wrapper around the mobile ad SDK. It holds one loaded ad of each
 // full-screen format and the banner view, shows them on request, logs every report of the
-// network and loads the next ad after each close or failure to open. A failed load is not
-// retried: that format stays empty until a close, a failure to open or a new Init().
+// network and loads the next ad after each close or failure to open. A failed load is tried
+// again after a delay that starts at kFirstLoadRetry and doubles with each failure in a row up
+// to kMaxLoadRetry (a network without fill for a while is common), and a request that finds no
+// ad of its format loaded starts a load at once; either way the request itself fails as before.
 //
 // - Every report of the network is handed to the main thread through the main-thread
 //   dispatcher before it acts, so a close report never runs inside the ad that sent it
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "engine/sdk/mobile_ads.h"
 #include "game/services/i_mediation_manager.h"
 
@@ -59,6 +62,11 @@ public:
     bool isReceivedReward = false;
 
     static constexpr std::chrono::hours kOpenAdFreshFor{4};
+    /// The wait before the first retry of a failed load, and the longest wait (unscaled seconds).
+    static constexpr float kFirstLoadRetry = 2;
+    static constexpr float kMaxLoadRetry = 240;
+    /// The wait before the next retry after `failures` failed loads in a row (1 or more).
+    static float LoadRetryDelay(int failures);
 
     // IMediationManager
     void Init() override;
@@ -93,6 +101,24 @@ private:
     void OnRewardClosed();
     void OnRewardFailedToOpen(const AdError& error);
     void ReleaseAll();
+
+    /// One full-screen format's loading: whether a load is in flight, the failures in a row
+    /// and the timer of the pending retry.
+    struct LoadState {
+        bool loading = false;
+        int failures = 0;
+        RoutineHandle retry;
+    };
+    LoadState& StateOf(AdFormat format);
+    void Load(AdFormat format);
+    void LoadStarted(AdFormat format);
+    void LoadAnswered(AdFormat format, bool loaded);
+    /// A request found no ad to show: load one now unless a load is on its way.
+    void LoadIfNoneComing(AdFormat format);
+    Routine RetryLoad(AdFormat format, float seconds);
+
+    LoadState openLoad_, interLoad_, rewardLoad_;
+    bool initialised_ = false;  // the SDK reported its start-up done
 };
 
 }  // namespace rf

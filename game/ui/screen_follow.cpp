@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 
 namespace rf {
 
@@ -30,6 +31,12 @@ void ScreenFollow::Start() {
     if (!t || !l) return;
     t->SetParent(l, false);
     moved_ = true;
+    // Off screen the element only stops drawing: a bar that counts hits keeps counting them.
+    CanvasGroup* hide = t->gameObject()->AddComponent<CanvasGroup>();
+    hide->alpha = 0;
+    hide->blocksRaycasts = false;
+    hide->SetEnabled(false);
+    hidden_ = hide;
     LateUpdate();
 }
 
@@ -54,7 +61,7 @@ void ScreenFollow::LateUpdate() {
     if (!canvas) return;
     const Vector3 screen = cam->WorldToScreenPoint(transform()->Position() + worldOffset);
     const bool inFront = screen.z > 0;
-    if (t->gameObject()->ActiveSelf() != inFront) t->gameObject()->SetActive(inFront);
+    if (CanvasGroup* hide = hidden_.Get(); hide && hide->Enabled() == inFront) hide->SetEnabled(!inFront);
     if (!inFront) return;
     const Vector2 units = canvas->ScreenToCanvas({screen.x, screen.y});
     t->SetAnchoredPosition(units + offset);

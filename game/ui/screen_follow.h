@@ -6,10 +6,13 @@
 //
 // - `layer` is the canvas element the scene keeps for followers; without one the target stays
 //   where it was made.
-// - Behind the camera the element hides; it shows again once the anchor is in front.
+// - Behind the camera the element stops drawing (and taking pointer hits) but stays active, so
+//   what it does besides drawing, such as a health bar counting hits, goes on; it draws again
+//   once the anchor is in front.
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
 namespace rf {
@@ -36,6 +39,7 @@ public:
 
 private:
     bool moved_ = false;
+    Ref<CanvasGroup> hidden_;  // on the target, enabled while the anchor is behind the camera
 };
 
 }  // namespace rf

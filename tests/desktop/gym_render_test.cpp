@@ -18,6 +18,7 @@
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_session.h"
+#include "game/training/effect_manager.h"
 #include "tests/desktop/offscreen_session.h"
 
 namespace rf {
@@ -154,7 +155,37 @@ TEST_F(DesktopGymRenderTest, HudTextsAreDrawnInsideTheirElements) {
         EXPECT_GT(TextPixels(path), 20) << path;
 }
 
+// The money an impact earns rises over the pale wall and posters: its gold digits sit on a
+// dark plate, so the number reads on whatever lies behind it.
+TEST_F(DesktopGymRenderTest, IncomeNumbersReadOverTheWall) {
+    EffectManager* effects = Find("EffectManager").GetComponent<EffectManager>();
+    ASSERT_NE(effects, nullptr);
+    effects->IncomeGainEff(500);
+    Frames(1);
+    Transform* hud = Find("Canvas/Hud").transform();
+    const SceneObject* number = nullptr;
+    for (int i = 0; i < hud->ChildCount(); ++i)
+        if (hud->GetChild(i)->gameObject()->Name() == "IncomeNumber") number = hud->GetChild(i)->gameObject();
+    ASSERT_NE(number, nullptr);
+    Draw();
+    const Rect r = AsRect(number->transform())->ScreenRect();
+    int dark = 0, gold = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const Pixel p = At(x, y);
+            if (p.r + p.g + p.b < 240) ++dark;
+            if (p.r > 200 && p.g > 150 && p.b < 120) ++gold;
+        }
+    EXPECT_GT(gold, 40) << "the digits";
+    EXPECT_GT(dark, 2 * gold) << "the plate around them";
+}
+
 TEST_F(DesktopGymRenderTest, PostersShowTheirTitlesInTheirBands) {
+    // The poster alone: the income numbers rising over the wall, each on its dark plate, are
+    // left out of this frame.
+    Transform* hud = Find("Canvas/Hud").transform();
+    for (int i = 0; i < hud->ChildCount(); ++i)
+        if (SceneObject* o = hud->GetChild(i)->gameObject(); o->Name() == "IncomeNumber") o->SetActive(false);
     Draw();
     // The middle poster, in full view: its title band runs along the bottom of its face
     // towards the room, the title in pale letters on the dark band.

@@ -23,6 +23,7 @@
 #include "engine/gfx/mesh_library.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/screen_capture.h"
+#include "engine/gfx/shadow_caster.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/sdk/ad_screen.h"
 #include "engine/sdk/sdk_services.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ui/icon_drawings.h"
 #include "tests/desktop/offscreen_context.h"
 
 namespace rf {
@@ -145,6 +147,24 @@ TEST_F(DesktopRenderTest, BoxesAreDrawnAtTheirWorldTransformsIncludingParents) {
     for (int x = 0; x < kW / 2 - 40; ++x)
         if (At(x, kH / 2).g > 150 && At(x, kH / 2).r < 120) ++greenLeft;
     EXPECT_GT(greenLeft, 10);
+}
+
+TEST_F(DesktopRenderTest, AShadowCasterDarkensTheGroundUnderItAndAPlainObjectDoesNot) {
+    Box("Ground", {0, -1.5f, 0}, Color(0.9f, 0.9f, 0.9f), {8, 0.1f, 8});
+    SceneObject* figure = Box("Figure", {0, 0, 0}, Color(1.0f, 0.2f, 0.2f), {0.6f, 0.6f, 0.6f});
+    // The ground just under the figure, seen from the camera below the figure's own image.
+    auto groundUnder = [&] {
+        Draw();
+        int sum = 0;
+        for (int x = kW / 2 - 4; x <= kW / 2 + 4; ++x) sum += At(x, 720).r + At(x, 720).g + At(x, 720).b;
+        return sum;
+    };
+    const int plain = groundUnder();
+    figure->AddComponent<ShadowCaster>();
+    const int shaded = groundUnder();
+    EXPECT_LT(shaded, plain * 3 / 4) << "the caster's blob lies on the ground below it";
+    figure->GetComponent<ShadowCaster>()->SetEnabled(false);
+    EXPECT_EQ(groundUnder(), plain) << "a disabled caster casts nothing";
 }
 
 TEST_F(DesktopRenderTest, SkinnedPiecesFollowTheirBones) {
@@ -495,6 +515,7 @@ TEST_F(DesktopRenderTest, AShownAdCoversTheGameAndItsCloseButtonClosesIt) {
 }
 
 TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
+    RegisterIconDrawings();
     for (int id = 0; id < 40; ++id) {
         for (const std::string& name : {"item_" + std::to_string(id), std::to_string(id)}) {
             IconImage img = IconPainter::Paint(name, 32);
@@ -505,7 +526,7 @@ TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
         }
     }
     for (int tier = 0; tier <= 5; ++tier) {
-        EXPECT_EQ(IconPainter::TierOf("tier_" + std::to_string(tier)), tier);
+        EXPECT_EQ(IconTier("tier_" + std::to_string(tier)), tier);
         IconImage img = IconPainter::Paint("tier_" + std::to_string(tier), 32);
         EXPECT_EQ(img.rgba[(16 * 32 + 16) * 4 + 3], 0) << "a frame is open in the middle";
     }
@@ -530,8 +551,8 @@ TEST(DesktopIconTest, EveryMergeItemAndTierHasADrawing) {
             looks.push_back(body.rgba);
         }
     }
-    EXPECT_EQ(IconPainter::ItemIdOf("item_40"), -1);
-    EXPECT_EQ(IconPainter::ItemIdOf("tier_3"), -1);
+    EXPECT_EQ(IconItemId("item_40"), -1);
+    EXPECT_EQ(IconItemId("tier_3"), -1);
     EXPECT_FALSE(IconPainter::Paint("no-such-icon", 16).known);
 }
 

@@ -3,12 +3,16 @@
 // at the bottom of the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "app/render/text_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "tests/desktop/offscreen_session.h"
 
 namespace rf {
@@ -53,6 +57,29 @@ TEST_F(DesktopRunRenderTest, TheRoadScrollsWhileHeRunsAndStandsStillWhenHeStops)
     EXPECT_GT(r.y, kH * 0.55f);
     const std::size_t i = (static_cast<std::size_t>(r.y + r.height - 8) * kW + static_cast<int>(r.x + r.width / 2)) * 4;
     EXPECT_LT(d[i] + d[i + 1] + d[i + 2], 3 * 90) << "a dark panel";
+}
+
+// The board's labels read whole on one line in their boxes, in a phone's portrait and in a
+// landscape window, where small pixel sizes make letters relatively wider.
+TEST_F(DesktopRunRenderTest, BoardLabelsFitTheirBoxesOnOneLineInPortraitAndLandscape) {
+    TextCache texts;
+    ASSERT_TRUE(texts.Ok());
+    Transform* canvas = Engine::Current().ActiveScene().FindRoot("Canvas")->transform();
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        Screen::SetSize(w, h);
+        Frames(1);
+        for (const char* path : {"Hud/MergeDisplay/WeaponSlot/Label"}) {
+            const Transform* t = canvas->Find(path);
+            ASSERT_NE(t, nullptr) << path;
+            const Text* text = t->GetComponent<Text>();
+            const RectTransform* rt = AsRect(t);
+            const Rect box = rt->ScreenRect();
+            const int px = std::max(4, static_cast<int>(std::lround(text->fontSize * box.width / rt->SizeDelta().x)));
+            EXPECT_LE(texts.MeasureWidth(text->text, px, text->bold), box.width)
+                << "\"" << text->text << "\" at " << w << "x" << h << " (" << px << " px in " << box.width << ")";
+        }
+    }
+    Screen::SetSize(kW, kH);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/render/surface_pictures.h"
 #include "engine/gfx/mesh.h"
+#include "game/scenes/gym_models.h"
 
 namespace rf {
 namespace {
@@ -141,7 +142,7 @@ struct PosterProbe {
 };
 
 struct PosterCase {
-    PosterMotif motif;
+    const char* texture;  // a poster of the gym, with the motif the game registered for it
     std::vector<PosterProbe> probes;
 };
 
@@ -154,22 +155,25 @@ TEST(SurfacePicturesTest, PostersStackTheirMotifBandAndFrameAndLeaveRoomForTheTi
                                           {{-0.2f, 0.98f}, ink, "frame, top"},
                                           {{0.8f, -0.83f}, ink, "band beside the title"}};
     const std::vector<PosterCase> cases{
-        {PosterMotif::Star,
+        {"poster_champion",
          {{{0.0f, 0.12f}, Vector3(1.0f, 0.75f, 0.1f), "the star's gold"}, {{-0.7f, 0.85f}, pale, "paper"}}},
-        {PosterMotif::Gloves,
+        {"poster_fight_night",
          {{{-0.3f, 0.12f}, Vector3(0.9f, 0.16f, 0.16f), "the red glove"}, {{-0.7f, 0.85f}, pale, "paper"}}},
-        {PosterMotif::Bolt,
+        {"poster_train_hard",
          {{{0.0f, 0.12f}, Vector3(1.0f, 0.92f, 0.3f), "the bolt"},
           {{-0.6f, 0.85f}, Vector3(paper) * 0.82f, "a stripe"},
           {{-0.75f, 0.85f}, pale, "paper between stripes"}}},
     };
     const Vector3 half(1.2f, 1.6f, 0.025f), at(-7.5f, 5.0f, 15.8f);
     const Matrix4 model = glm::translate(Matrix4(1.0f), at);
+    RegisterPosterMotifs();
     for (const PosterCase& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.motif));
+        SCOPED_TRACE(c.texture);
+        const std::vector<PictureShape>* motif = SurfaceArt::PosterMotif(c.texture);
+        ASSERT_NE(motif, nullptr);
         FlatMesh m;
         TitleQuad title;
-        ASSERT_TRUE(BuildPosterMesh(BuildBox(half * 2.0f), model, paper, c.motif, 5.0f, m, title));
+        ASSERT_TRUE(BuildPosterMesh(BuildBox(half * 2.0f), model, paper, *motif, 5.0f, m, title));
         EXPECT_EQ(WronglyWound(m), 0);
         std::vector<PosterProbe> probes = common;
         probes.insert(probes.end(), c.probes.begin(), c.probes.end());
@@ -188,7 +192,7 @@ TEST(SurfacePicturesTest, PostersStackTheirMotifBandAndFrameAndLeaveRoomForTheTi
         EXPECT_LT(title.normal.z, -0.99f);
         // Without a title texture there is no quad for it; the poster is still drawn.
         FlatMesh bare;
-        EXPECT_FALSE(BuildPosterMesh(BuildBox(half * 2.0f), model, paper, c.motif, 0.0f, bare, title));
+        EXPECT_FALSE(BuildPosterMesh(BuildBox(half * 2.0f), model, paper, *motif, 0.0f, bare, title));
         EXPECT_EQ(bare.indices.size(), m.indices.size());
     }
 }

@@ -193,6 +193,9 @@ TEST_F(CliTest, ExitStatusAndOutputPerInvocation) {
          nullptr,
          nullptr,
          false},
+        {"drive --fresh without a folder of its own", {"drive", "--fresh"}, 2, nullptr, "--data-dir DIR", true},
+        {"replay of a folder", {"replay", "@"}, 1, nullptr, "is a folder, not a recorded session", true},
+        {"replay of an endless device", {"replay", "/dev/zero"}, 1, nullptr, "not a regular file", true},
         {"ad fill out of range", {"--ad-fill", "3", "drive"}, 2, nullptr, "--ad-fill", true},
         {"content folder without content", {"drive", "--content", "@/no-content"}, 1, nullptr, "ringforge:", false},
         {"content given before the command", {"--content", "@/no-content", "drive"}, 1, nullptr, "no-content", false},
@@ -274,6 +277,16 @@ TEST_F(CliTest, LogFileGoesToTheStateFolderUnlessGivenADataFolder) {
         fs::remove_all(tmp / "home-data");
         fs::remove_all(tmp / "own");
     }
+}
+
+// The default data folder holds the player's own progress: a tool's fresh start never empties it.
+TEST_F(CliTest, DriveFreshLeavesThePlayersOwnProgressAlone) {
+    const std::string setpref = R"({"cmd":"setpref","key":"Probe","type":"int","value":777})"
+                                "\n";
+    ASSERT_EQ(RunRingforge({"drive"}, tmp / "home-data", {}, setpref).status, 0);
+    EXPECT_EQ(RunRingforge({"drive", "--fresh"}, tmp / "home-data", {}, "{\"cmd\":\"quit\"}\n").status, 2);
+    const RunResult after = RunRingforge({"drive"}, tmp / "home-data", {}, "{\"cmd\":\"prefs\"}\n");
+    EXPECT_NE(after.out.find(R"("Probe":{"type":"int","value":777})"), std::string::npos) << after.out.substr(0, 400);
 }
 
 TEST_F(CliTest, UnusableLogFolderIsRefusedInOneLine) {

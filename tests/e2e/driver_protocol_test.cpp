@@ -50,6 +50,11 @@ protected:
 TEST_F(DriverProtocolTest, BadRequestsAnswerAnErrorAndChangeNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"not json", "not valid JSON (byte 2, line 1, column 2)"},
+        {"", "the request line is empty"},
+        {" \t", "the request line is empty"},
+        // The parser's last-value-wins would make this a quit; a key given twice is refused.
+        {R"({"cmd":"hello","cmd":"quit"})", "byte 16, line 1, column 16): the key \"cmd\" appears twice"},
+        {R"({"cmd":"step","frames":1e-400})", "number 1e-400 is out of range"},
         {"[1,2]", "JSON object"},
         {R"({"nocmd":1})", "missing \"cmd\""},
         {R"({"cmd":"fly"})", "unknown command"},
@@ -186,12 +191,10 @@ TEST_F(DriverProtocolTest, RunAnswersOneLinePerRequestAndStopsAtQuit) {
     EXPECT_EQ(driver->Run(in, out), 0);
     std::istringstream lines(out.str());
     std::string line;
-    int n = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_EQ(json::parse(line)["ok"], true);
-        ++n;
-    }
-    EXPECT_EQ(n, 2);
+    std::vector<bool> ok;
+    while (std::getline(lines, line)) ok.push_back(json::parse(line)["ok"].get<bool>());
+    EXPECT_EQ(ok, (std::vector<bool>{true, false, true}))
+        << "the blank line is answered, nothing after quit" << out.str();
 }
 
 TEST(DriverDeterminismTest, SameSeedAndRequestsGiveTheSameAnswers) {

@@ -426,7 +426,7 @@ TEST(SimulateVariantsFile, ReadsTheVariantsInTheFilesOrderAndRefusesABadOneWithI
         {"{\"a\": \"upgrades.json:/upgrades/0/hp=1\"}", "/a: not a list of changes"},
         {"{\"a\": [\"upgrades.json/0=1\"]}", "/a/0: no content file before ':'"},
         {"{\"a-b\": []}", "/a-b: a variant's name is 1 to 40 letters, digits and '_'"},
-        {"{\"a\": [], \"a\": []}", "given twice"},
+        {"{\"a\": [], \"a\": []}", "(byte 11, line 1, column 11): the key \"a\" appears twice"},
         {"{\"a\": [", "not valid JSON"},
     };
     for (const Case& c : cases) {

@@ -144,6 +144,7 @@ struct DropCase {
     std::vector<std::string> dropPart;  // what follows the item's own down, begin and steps
     const char* parentAfter;
     GetOutOfTheWay how = GetOutOfTheWay::RaycastTargetOff;
+    bool cancelled = false;  // the touch is cancelled over dropAt instead of released
 };
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -170,7 +171,11 @@ TEST_P(UiDragDrop, GivesExactlyTheExpectedNotificationsInOrder) {
     engine.Step(1.0f / 60);
     log.clear();
 
-    pointer.Drag(Px({-200, 0}), Px(c.dropAt), 4);
+    pointer.DragTo(Px({-200, 0}), Px(c.dropAt), 4);
+    if (c.cancelled)
+        pointer.Cancel();
+    else
+        pointer.Frame(Px(c.dropAt), false);
 
     EXPECT_EQ(log, Cat({{"Item:down", "Item:beginDrag"}, Times("Item:drag", 4), c.dropPart}));
     EXPECT_EQ(item->Parent()->gameObject()->Name(), c.parentAfter);
@@ -214,7 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {200, 0},
                  {"Item:up", "Item:endDrag"},
                  "SlotA",
-                 GetOutOfTheWay::Not}),
+                 GetOutOfTheWay::Not},
+        DropCase{"CancelledOverAnEmptySlotAbandonsTheDrop",
+                 nullptr,
+                 {200, 0},
+                 {"Item:up", "Item:endDrag"},
+                 "SlotA",
+                 GetOutOfTheWay::RaycastTargetOff,
+                 true}),
     [](const ::testing::TestParamInfo<DropCase>& i) { return std::string(i.param.name); });
 
 class UiDragDropMore : public UiEventsFixture {
@@ -290,6 +302,7 @@ struct PressCase {
     const char* name;
     std::vector<Vector2> path;  // press at the first point, held through the rest, released at the last
     std::vector<std::string> expected;
+    bool cancelled = false;  // the last point is a cancel (of the press held at the point before)
 };
 
 TEST_F(UiClicks, PressSequencesGiveExactlyTheExpectedNotifications) {
@@ -306,11 +319,21 @@ TEST_F(UiClicks, PressSequencesGiveExactlyTheExpectedNotifications) {
         {"press on the panel itself: a drag without a press handler",
          {{300, 300}, {300, 250}, {300, 250}},
          {"Panel:beginDrag", "Panel:drag", "Panel:endDrag"}},
+        {"a cancelled press: released without a click", {{0, 0}, {0, 0}}, {"Btn:down", "Btn:up"}, true},
+        {"a drag of the panel cancelled: ended all the same",
+         {{300, 300}, {300, 250}, {300, 250}},
+         {"Panel:beginDrag", "Panel:drag", "Panel:endDrag"},
+         true},
     };
     for (const PressCase& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        for (std::size_t i = 0; i < c.path.size(); ++i) pointer.Frame(Px(c.path[i]), i + 1 < c.path.size());
+        for (std::size_t i = 0; i < c.path.size(); ++i) {
+            if (c.cancelled && i + 1 == c.path.size())
+                pointer.Cancel();
+            else
+                pointer.Frame(Px(c.path[i]), i + 1 < c.path.size());
+        }
         EXPECT_EQ(log, c.expected);
     }
 }

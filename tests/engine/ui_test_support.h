@@ -44,11 +44,20 @@ struct PointerPlayer {
         Input::SetPointer(px, down);
         engine.Step(1.0f / 60);
     }
-    /// Press at `from`, move to `to` in `steps` frames, release there.
-    void Drag(Vector2 from, Vector2 to, int steps) {
+    /// Press at `from` and move to `to` in `steps` frames, still held.
+    void DragTo(Vector2 from, Vector2 to, int steps) {
         Frame(from, true);
         for (int i = 1; i <= steps; ++i) Frame(from + (to - from) * (static_cast<float>(i) / steps), true);
+    }
+    /// Press at `from`, move to `to` in `steps` frames, release there.
+    void Drag(Vector2 from, Vector2 to, int steps) {
+        DragTo(from, to, steps);
         Frame(to, false);
+    }
+    /// The held press is taken away (a cancelled touch).
+    void Cancel() {
+        Input::CancelPointer();
+        engine.Step(1.0f / 60);
     }
     void Click(Vector2 at) {
         Frame(at, true);

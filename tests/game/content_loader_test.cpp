@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@
 #include "game/content/check_data.h"
 #include "game/content/content_loader.h"
 #include "game/content/game_content.h"
+#include "game/game_session.h"
+#include "game/operation_check.h"
 
 namespace rf {
 namespace {
@@ -191,7 +194,11 @@ protected:
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
         std::filesystem::copy_file(shipped / "ads.json", dir_ / "ads.json");
         std::filesystem::copy_file(shipped / "outfits.json", dir_ / "outfits.json");
-        std::filesystem::copy(shipped / "animations", dir_ / "animations");
+        for (const char* folder : {"animations", "scenes", "prefabs"})
+            std::filesystem::copy(shipped / folder, dir_ / folder, std::filesystem::copy_options::recursive);
+        if (std::filesystem::exists(shipped / "theme.json"))
+            std::filesystem::copy_file(shipped / "theme.json", dir_ / "theme.json",
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
@@ -205,6 +212,7 @@ struct FolderFault {
     const char* file;  // written with `text`, or removed when `text` is null
     const char* text;
     const char* expected;
+    bool folder = false;  // `file` becomes an empty folder
 };
 
 void PrintTo(const FolderFault& c, std::ostream* os) { *os << c.name; }
@@ -218,11 +226,39 @@ TEST_P(ContentCheckDataFault, IsReportedWithFileAndPlace) {
         Write(c.file, c.text);
     else
         std::filesystem::remove(dir_ / c.file);
+    if (c.folder) std::filesystem::create_directory(dir_ / c.file);
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 1);
     EXPECT_THAT(err_.str(), HasSubstr(c.expected));
+    // What the checker refuses, the game refuses to start on, and says why.
+    SessionOptions o;
+    o.contentDir = dir_;
+    o.dataDir = dir_ / "player";
+    o.fresh = true;
+    const GameSession session(o);
+    EXPECT_FALSE(session.Ok());
+    EXPECT_THAT(::testing::PrintToString(session.Errors()), HasSubstr(c.file));
 }
 
+// A slot of the board listing ten thousand images: each would slow every frame, and the end of the scene.
+const std::string kSlotOfManyComponents = [] {
+    std::string components;
+    for (int i = 0; i < 10002; ++i) components += std::string(i ? "," : "") + R"({"Image": {}})";
+    return R"({"root": {"name": "Slot", "rect": {}, "components": [)" + components + "]}}";
+}();
+
 const FolderFault kFolderFaults[] = {
+    {"LoadingSceneMissing", "scenes/loading.json", nullptr, "scenes/loading.json: missing: the game plays this scene"},
+    {"GymSceneMissing", "scenes/gym.json", nullptr, "scenes/gym.json: missing: the game plays this scene"},
+    {"RunSceneAFolder", "scenes/run.json", nullptr, "scenes/run.json: a folder where the scene file should be", true},
+    {"BurstCountOutOfIntRange", "prefabs/fx/crit_spark.json",
+     R"({"root": {"prefab": "prefabs/fx/hit_spark.json", "components": [{"ParticleSystem": {"bursts": [[0, 1e18]]}}]}})",
+     "bursts: element 0: the count must be a whole number from 0 to 100000"},
+    {"SlotWithTenThousandComponents", "prefabs/run/board_slot.json", kSlotOfManyComponents.c_str(),
+     "prefabs/run/board_slot.json:/root/components: 10002 components on one object; an object takes at most 64"},
+    {"KeyGivenTwice", "items.json", R"({"items": [], "items": []})",
+     "items.json: not valid JSON (byte 15, line 1, column 15): the key \"items\" appears twice"},
+    {"SceneKeyGivenTwice", "scenes/gym.json", R"({"objects": [], "objects": []})", "appears twice"},
+    {"AdsKeyGivenTwice", "ads.json", R"({"fill": "always", "fill": "never"})", "ads.json: not valid JSON (byte 20"},
     {"BrokenController", "animations/broken.json", R"({"states": 3})", "animations/broken.json:"},
     {"ControllerNumberTooLarge", "animations/gym_bag.json", R"({"a":1e400})",
      "animations/gym_bag.json: is not valid JSON (byte 10, line 1, column 10): number overflow"},
@@ -235,6 +271,56 @@ const FolderFault kFolderFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentCheckDataFault, ::testing::ValuesIn(kFolderFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The operation a clip event calls is looked for on the object that plays the clip, as the game
+// builds it: in a scene (the boxer's forms) and in a template copied later (the chest).
+struct EventFault {
+    const char* name;
+    const char* file;      // under animations/
+    const char* pointer;   // the event's "op" in it
+    const char* receiver;  // the object the error names
+};
+
+void PrintTo(const EventFault& c, std::ostream* os) { *os << c.name; }
+
+class ContentOperationNames : public ::testing::TestWithParam<EventFault> {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // a case's name holds its suite's
+        dir_ = std::filesystem::temp_directory_path() / ("ringforge_ops_" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::copy(RINGFORGE_DEFAULT_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_, err_;
+};
+
+TEST_P(ContentOperationNames, AClipEventNobodyOffersIsRefusedWithFileAndPointer) {
+    const EventFault& c = GetParam();
+    const std::filesystem::path file = dir_ / "animations" / c.file;
+    Json doc = Json::parse(std::ifstream(file));
+    Json& op = doc[Json::json_pointer(c.pointer)];
+    ASSERT_TRUE(op.is_string()) << c.pointer;
+    op = op.get<std::string>() + "Twice";
+    std::ofstream(file) << doc.dump();
+    EXPECT_EQ(CheckDataCommand(dir_, out_, err_, &CheckOperationNames), 1);
+    EXPECT_THAT(err_.str(),
+                HasSubstr(std::string("animations/") + c.file + ":" + c.pointer + ": no component on " + c.receiver));
+    EXPECT_THAT(err_.str(), HasSubstr("1 error in"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentOperationNames,
+    ::testing::Values(EventFault{"InAScene", "gym_boxer_form1.json", "/states/0/clip/events/1/op", "Player/Form1"},
+                      EventFault{"InATemplate", "run_chest.json", "/states/1/clip/events/0/op", "Chest/ChestModel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentCheckData, TheShippedContentCallsOnlyOperationsThatExist) {
+    EXPECT_EQ(CheckDataCommand(RINGFORGE_DEFAULT_DATA_DIR, out_, err_, &CheckOperationNames), 0) << err_.str();
+}
 
 TEST_F(ContentCheckData, ValidFolderPrintsOneSummaryLine) {
     EXPECT_EQ(CheckDataCommand(dir_, out_, err_), 0);

@@ -195,7 +195,9 @@ TEST_F(FightHealthTest, TheRagdollSwitchGivesTheRootTheOppositeOfTheLimbs) {
         EXPECT_EQ(rig.rootBody->isKinematic, !c.on) << "the root is driven by the animation while the ragdoll is off";
         EXPECT_EQ(rig.rootCol->Enabled(), !c.on);
         EXPECT_EQ(rig.limbCol->Enabled(), c.on);
-        if (!c.limbRemoved) EXPECT_EQ(rig.limbBody->isKinematic, c.on);
+        if (!c.limbRemoved) {
+            EXPECT_EQ(rig.limbBody->isKinematic, c.on);
+        }
         Frames(1);  // removals happen at the end of the frame
         EXPECT_EQ(rig.limb->GetComponent<CharacterJoint>() == nullptr, c.limbRemoved);
         EXPECT_EQ(rig.limb->GetComponent<Rigidbody>() == nullptr, c.limbRemoved);

@@ -67,7 +67,9 @@ TEST_P(GymPaidSpinTest, TheSpinForAnAdTurnsOnlyAfterTheAd) {
     const PaidSpinCase& c = GetParam();
     SetAdFill(c.fill);
     ASSERT_NO_FATAL_FAILURE(OpenWheel(false));
-    if (c.spins) ASSERT_TRUE(RewardedReady());
+    if (c.spins) {
+        ASSERT_TRUE(RewardedReady());
+    }
     const float angle = Find(std::string(kWheel) + "/Window/Circle")->transform()->LocalEulerAngles().z;
     const std::string prize = std::string(kWheel) + "/Window/Prize";
     Press(std::string(kWheel) + "/Window/BtnSpin");

@@ -3,8 +3,11 @@
 // settings toggles.
 #include "tests/game/gym_fixture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/core/application.h"
@@ -13,6 +16,7 @@
 #include "engine/store/device_clock.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/meta/audio_manager.h"
 #include "game/meta/noti_manager.h"
 #include "game/scenes/gym_models.h"
@@ -119,6 +123,36 @@ TEST_F(GymScenesTest, TheCameraSeesTheBagWhereTheIncomeNumbersRise) {
         EXPECT_LT(s.x, static_cast<float>(Screen::Width()));
         EXPECT_GT(s.y, 0.0f);
         EXPECT_LT(s.y, static_cast<float>(Screen::Height()));
+    }
+}
+
+// On a tall phone the view narrows: the boxer, head to glove, still stands inside the screen
+// and clear of the SPIN, SHOP and ARMORY buttons down its left side.
+TEST_F(GymScenesTest, TheBoxerStandsClearOfTheSideButtonsOnEveryPhoneShape) {
+    EnterGym();
+    for (const auto& [w, h] :
+         {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1080, 2400}, std::pair{1440, 3200}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", w, h));
+        Screen::SetSize(w, h);
+        Frames(2);
+        float buttonsRight = 0;
+        for (const char* path : {"Canvas/Hud/BtnWheel", "Canvas/Hud/BtnShop", "Canvas/Hud/BtnCollection"})
+            buttonsRight = std::max(buttonsRight, AsRect(Find(path)->transform())->ScreenRect().x +
+                                                      AsRect(Find(path)->transform())->ScreenRect().width);
+        SceneObject* form = nullptr;
+        for (const auto& c : Find("Player")->Children())
+            if (c->ActiveSelf() && c->Name().rfind("Form", 0) == 0) form = c.get();
+        ASSERT_NE(form, nullptr);
+        // The left edge of his head (a skull 0.15 wide, the boxer drawn twice his model's size)
+        // and of his chest and near glove.
+        const float edge = 0.2f * kBoxerScale;
+        for (const char* part : {"Body/Torso/Head", "Body/Torso", "Body/Torso/ArmL/ForearmL/GloveL"}) {
+            const Transform* t = form->transform()->Find(part);
+            ASSERT_NE(t, nullptr) << part;
+            const Vector3 s = Camera::Main()->WorldToScreenPoint(t->Position() - Vector3(edge, 0, 0));
+            EXPECT_GT(s.x, buttonsRight) << part << " behind the side buttons";
+            EXPECT_LT(s.x, 0.98f * w) << part;
+        }
     }
 }
 

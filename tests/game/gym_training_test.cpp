@@ -3,6 +3,9 @@
 #include "tests/game/gym_fixture.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include "engine/core/input.h"
 #include "engine/core/time.h"
@@ -239,6 +242,57 @@ TEST_F(GymTrainingTest, ACorruptSavedLevelShowsTheNearestFormInsteadOfFailing) {
     EXPECT_EQ(State(), PlayerState::Boxing);
     EXPECT_TRUE(Shown("PunchingBag/Bag1"));
     EXPECT_GT(NextEarning(), 0.0);
+}
+
+// The file layer every connection of this process uses while it lives, counting the waits
+// SQLite makes for a lock another connection holds (its busy handler sleeps through it).
+class SleepCountingVfs {
+public:
+    SleepCountingVfs() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "ringforge-sleep-counting";
+        vfs_.xSleep = [](sqlite3_vfs*, int microseconds) {
+            ++sleeps;
+            return microseconds;  // reported as slept, without the wait
+        };
+        sqlite3_vfs_register(&vfs_, /*makeDefault=*/1);
+        sleeps = 0;
+    }
+    ~SleepCountingVfs() {
+        sqlite3_vfs_register(base_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    static inline int sleeps = 0;
+
+private:
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// A second copy of the game (or any other program) holding the save file's write lock: the
+// frame goes on without waiting for it, and every coin earned meanwhile is saved once it lets go.
+TEST_F(GymTrainingTest, EarningWhileAnotherProgramHoldsTheSaveFileNeverWaitsAndLosesNothing) {
+    SleepCountingVfs vfs;
+    Start(true);
+    EnterGym();
+    Seconds(1);
+    auto other = std::make_unique<SQLite::Database>((dir_ / "prefs.sqlite3").string(), SQLite::OPEN_READWRITE);
+    other->exec("BEGIN IMMEDIATE");
+    const double before = PlayerPrefSave::Money();
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame % 4 == 0) Boxing()->HittingTheSandbag();
+        Frames(1);
+    }
+    const double earned = PlayerPrefSave::Money();
+    EXPECT_GT(earned, before) << "the boxer kept earning";
+    EXPECT_EQ(SleepCountingVfs::sleeps, 0) << "a frame waited for the other program's lock";
+    other->exec("ROLLBACK");
+    other.reset();
+    session_->Shutdown();
+    Start(false);
+    EXPECT_EQ(PlayerPrefSave::Money(), earned);
+    session_.reset();  // its connection goes before the file layer it uses
 }
 
 }  // namespace

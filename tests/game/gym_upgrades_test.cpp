@@ -177,6 +177,41 @@ TEST_F(GymUpgradesTest, AFailedBoosterAdStillBringsTheNextOffer) {
     EXPECT_TRUE(offerShown()) << "the offer cycle goes on after a failed ad";
 }
 
+// On a real network one load in ten may find no ad. Ten minutes in the gym pressing a rewarded
+// option (the boosters, the upgrades for an ad) every 15 s: nearly every press shows an ad, to
+// the end, where one failed load used to leave every rewarded option failing for the session.
+TEST_F(GymUpgradesTest, AtNinetyPercentFillRewardedOptionsKeepWorkingForTenMinutes) {
+    AdSettings s = SdkServices::Get().AdConfiguration();
+    s.fill = {AdFill::Kind::Probability, 0.9};
+    SdkServices::Get().SetAdConfiguration(s);
+    EnterGym();
+    WaitForRewardedLoad();
+    void (UIIngame::*const options[])() = {&UIIngame::BtnAutoTap, &UIIngame::BtnDoubleIncome, &UIIngame::BtnHpUpgrade,
+                                           &UIIngame::BtnAtkUpgrade};
+    const uint64_t since = NextEventSeq();
+    uint64_t halfway = 0;
+    int presses = 0;
+    for (int frame = 0; frame < 10 * 60 * kFps; ++frame) {
+        if (frame == 5 * 60 * kFps) halfway = NextEventSeq();
+        if (frame % (15 * kFps) == 0) {
+            PlayerPrefSave::SetMoney(0);  // an upgrade below its cap then asks for an ad ("FREE")
+            (Hud()->*options[presses++ % 4])();
+        }
+        Frames(1);
+        if (Net().CurrentlyShowing()) Net().CloseCurrentAd();
+    }
+    // Every request logs "reward_ads"; one that showed an ad, "reward_ads_success" as well.
+    auto count = [&](const char* name, uint64_t from) {
+        int n = 0;
+        for (const AnalyticsEvent& e : Events(from)) n += e.name == name;
+        return n;
+    };
+    EXPECT_GE(count("reward_ads", since), 20);
+    EXPECT_GE(count("reward_ads_success", since), count("reward_ads", since) - 3);
+    EXPECT_GE(count("reward_ads", halfway), 10);
+    EXPECT_GE(count("reward_ads_success", halfway), count("reward_ads", halfway) - 1) << "to the end";
+}
+
 TEST_F(GymUpgradesTest, PastTheLastLevelTheUpgradeCapNeverDrops) {
     EnterGym();
     const DataManager& dm = *DataManager::instance;

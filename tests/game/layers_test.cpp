@@ -78,6 +78,32 @@ TEST(LayersTest, IncludesPointDownTheLayers) {
     }
 }
 
+// Inside app/ the shared renderer draws for both front-ends and knows neither, nor the tools
+// that drive the game; the automation and the simulator run without a window or a page, so the
+// front-ends may use them but not the other way round.
+TEST(LayersTest, AppFoldersKeepTheirJobs) {
+    struct Rule {
+        const char* folder;
+        std::set<std::string> forbidden;
+    };
+    const Rule rules[] = {
+        {"render", {"desktop", "web", "automation", "sim"}},
+        {"automation", {"desktop", "web"}},
+        {"sim", {"desktop", "web"}},
+    };
+    std::size_t checked = 0;
+    for (const Include& i : ReadIncludes()) {
+        if (Part(i.from, 0) != "app" || Part(i.to, 0) != "app") continue;
+        for (const Rule& r : rules) {
+            if (Part(i.from, 1) != r.folder) continue;
+            ++checked;
+            EXPECT_EQ(r.forbidden.count(Part(i.to, 1)), 0u)
+                << i.from << " includes " << i.to << ": app/" << r.folder << " builds on no app/" << Part(i.to, 1);
+        }
+    }
+    EXPECT_GT(checked, 20u) << "no includes read under app/render, app/automation, app/sim";
+}
+
 TEST(LayersTest, GameFoldersFormNoCircle) {
     std::map<std::string, std::set<std::string>> arrows;
     std::map<std::pair<std::string, std::string>, std::string> example;

@@ -65,8 +65,8 @@ TEST_F(MetaTutorialTest, TheHandsFollowTheMergeAndTheArming) {
     EXPECT_EQ(Shown(*t), "--W--");
     Post(EventID::FirstStep);  // the merge state began
     EXPECT_EQ(Shown(*t), "-LWH-");
-    Post(EventID::SecondStep);  // a drag began
-    EXPECT_EQ(Shown(*t), "--WH-");
+    Post(EventID::SecondStep);  // a drag began: the finger points, the hand steps aside
+    EXPECT_EQ(Shown(*t), "--W--");
     Post(EventID::FirstStep);  // dropped without a merge: the hand and the lock are back
     EXPECT_EQ(Shown(*t), "-LWH-");
     Post(EventID::SecondStep);
@@ -74,10 +74,12 @@ TEST_F(MetaTutorialTest, TheHandsFollowTheMergeAndTheArming) {
     Post(EventID::FinishFirst);  // merged
     EXPECT_EQ(EventNames(since), (std::vector<std::string>{"tutorial_merge"}));
     EXPECT_EQ(Shown(*t), "S---2");
-    Post(EventID::FirstStep);  // the merged item's own drag end, and later failed merges
-    Post(EventID::SecondStep);
-    Post(EventID::FirstStep);
-    EXPECT_EQ(Shown(*t), "S---2") << "the first hand does not come back";
+    Post(EventID::FirstStep);  // the merged item's own drag end
+    EXPECT_EQ(Shown(*t), "S---2");
+    Post(EventID::SecondStep);  // the weapon's drag: the arming hand steps aside too
+    EXPECT_EQ(Shown(*t), "S----");
+    Post(EventID::FirstStep);  // dropped short of the weapon slot
+    EXPECT_EQ(Shown(*t), "S---2") << "the arming hand is back, the first one does not come back";
     Post(EventID::ThirdStep);  // armed
     EXPECT_TRUE(HasEvent("tutorial_use_weapon", since));
     EXPECT_FALSE(t->gameObject()->ActiveSelf());

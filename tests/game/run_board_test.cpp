@@ -126,7 +126,12 @@ TEST_P(RunTutorialHandTest, TheArmingHandStartsFromTheSlotOfTheFirstMerge) {
     ASSERT_TRUE(RunToEncounter());
     ASSERT_NE(ItemIn(c.from), nullptr);
     ASSERT_NE(ItemIn(c.onto), nullptr);
-    DragSlot(c.from, SlotObj(c.onto));
+    // While the finger drags, the first hand steps aside: one pointer on the screen at a time.
+    SceneObject* first = Find("Canvas/Hud/Tutorial/Hand");
+    ASSERT_TRUE(first->ActiveInHierarchy());
+    DragTo(ItemIn(c.from)->gameObject(), SlotObj(c.onto));
+    EXPECT_FALSE(first->ActiveInHierarchy()) << "the hand during the drag";
+    Release();
     ASSERT_NE(ItemIn(c.onto), nullptr);
     ASSERT_EQ(ItemIn(c.from), nullptr) << "merged";
     SceneObject* hand = Find("Canvas/Hud/Tutorial/HandSecond");
@@ -159,6 +164,27 @@ TEST_F(RunBoardTest, DroppingAnItemBackOnItsOwnSlotChangesNothing) {
     EXPECT_TRUE(SoundsSince(mark).empty());
     EXPECT_FALSE(EffectPlaying(0));
     EXPECT_EQ(item->transform()->LocalScale(), Vector3(1.0f));
+}
+
+TEST_F(RunBoardTest, ACancelledTouchOverAnotherItemMergesNothingAndTheItemGoesBack) {
+    EnterBoard();
+    MergeObj* dragged = Put(4, 0);
+    MergeObj* resident = Put(4, 1);  // 4 on 4 would merge
+    Put(3, 2);                       // and 4 on 3 shows a lock during the drag
+    Frames(1);
+    const uint64_t mark = SoundMark();
+    DragTo(dragged->gameObject(), resident->gameObject());
+    ASSERT_TRUE(Locked(2));
+    Input::CancelPointer();
+    Seconds(0.1f);
+    EXPECT_EQ(ItemIn(0), dragged) << "the dragged item went back to its own slot";
+    EXPECT_EQ(ItemIn(1), resident);
+    EXPECT_FALSE(Heard(mark, MergeSlot::kMergeSound));
+    EXPECT_FALSE(Heard(mark, MergeSlot::kNoMergeSound));
+    EXPECT_FALSE(EffectPlaying(1));
+    EXPECT_FALSE(Locked(2));
+    EXPECT_EQ(dragged->transform()->LocalScale(), Vector3(1.0f));
+    EXPECT_EQ(AsRect(dragged->transform())->AnchoredPosition(), Vector2(0, 0));
 }
 
 TEST_F(RunBoardTest, ADropOnAnEmptySlotMovesTheItemThere) {

@@ -2,13 +2,17 @@
 // over the bars above the heads, the result panels' rewards and their claims while a rewarded
 // ad is out, the failure notice beside the revive countdown, the damage numbers over the
 // fighter who was hit and the hit sparks on the struck body.
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/application.h"
+#include "engine/core/game_wide_state.h"
 #include "engine/core/input.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
@@ -19,14 +23,17 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/core/currency_manager.h"
+#include "game/fight/enemy_health_bar.h"
 #include "game/fight/face_logic.h"
 #include "game/fight/knock_out.h"
 #include "game/fight/player_fight.h"
+#include "game/fight/player_health_bar.h"
 #include "game/fight/toggle_ragdoll.h"
 #include "game/fight/turn_on_ragdoll.h"
 #include "game/fight/ui_win.h"
 #include "game/meta/noti_manager.h"
 #include "game/run/weapon_stat.h"
+#include "game/ui/screen_follow.h"
 #include "tests/game/run_fixture.h"
 
 namespace rf::runtest {
@@ -135,6 +142,75 @@ TEST_F(RunFightScreensTest, BackClosesTheFightsSettingsAndTheFightGoesOn) {
     EXPECT_EQ(State(), PlayerState::Fight);
 }
 
+// The settings panel stops the fight under it: neither fighter moves or is hurt, the enemy's
+// next attack waits, no key punches, however long it stays open; closed, all goes on from there.
+TEST_F(RunFightScreensTest, TheFightStandsStillUnderItsSettingsAndGoesOnWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(EnterFight());
+    Seconds(1.3f);  // the enemy is into his first attacks
+    SceneObject* enemy = SceneObject::FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    const Animator* enemyAnim = enemy->GetComponentInChildren<Animator>();
+    ASSERT_NE(enemyAnim, nullptr);
+    // Where the fight stands: both healths and places, the enemy's animation state and time.
+    auto now = [&] {
+        SceneObject* bars = Find("Canvas/HealthBars");
+        return fmt::format(
+            "hp {} / {}, z {} / {}, enemy {} at {}", bars->GetComponentInChildren<PlayerHealthBar>(true)->currentHp,
+            bars->GetComponentInChildren<EnemyHealthBar>(true)->currentHp, Find("Player")->transform()->Position().z,
+            enemy->transform()->Position().z, enemyAnim->CurrentStateName(), enemyAnim->NormalizedTime());
+    };
+    auto playerHp = [&] { return Find("Canvas/HealthBars")->GetComponentInChildren<PlayerHealthBar>(true)->currentHp; };
+    Find("Canvas/Hud/BtnSetting")->GetComponent<Button>()->Press();
+    ASSERT_TRUE(Shown("Canvas/SettingFightPanel"));
+    const std::string opened = now();
+    for (int second = 0; second < 10; ++second) {
+        Input::PressKey(KeyCode::Space);
+        Seconds(1);
+        ASSERT_EQ(now(), opened) << "after " << second + 1 << " s under the panel";
+    }
+    EXPECT_FALSE(Shown(kRevivePanel));
+    // The screens stay alive meanwhile: a notice flies and fades as ever.
+    NotiManager::Notify("Oopsie something went wrong");
+    Seconds(4);
+    EXPECT_FALSE(NotiManager::instance->isShowNoti);
+    EXPECT_EQ(NotiManager::instance->txtDes->color.a, 0.0f);
+    Find("Canvas/SettingFightPanel/Card/BtnClose")->GetComponent<Button>()->Press();
+    EXPECT_EQ(now(), opened) << "it goes on from where it stood";
+    const float hp = playerHp();
+    EXPECT_TRUE(RunUntil([&] { return playerHp() < hp; }, kFps * 10)) << "the enemy attacks again";
+}
+
+// The enemy's health lives in his bar: whether the bar is on screen or not (a scene may hang it
+// anywhere, even behind the camera) it counts every hit, so the fight can be won; it draws only
+// while its point is in view, and goes with his last hit.
+TEST_F(RunFightScreensTest, TheEnemysBarCountsHitsWhereverItHangsAndGoesWithHisLastHit) {
+    const struct {
+        const char* name;
+        std::optional<Vector3> worldOffset;  // none: as the prefab hangs it
+        bool drawn;
+    } cases[] = {{"over his head", std::nullopt, true}, {"far above the camera", Vector3{0, 1000, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWideState::ResetAll();
+        PlayerPrefSave::SetAttack(20);
+        ASSERT_NO_FATAL_FAILURE(EnterFight());
+        SceneObject* enemy = SceneObject::FindWithTag("Enemy");
+        ASSERT_NE(enemy, nullptr);
+        EnemyHealthBar* bar = Find("Canvas/HealthBars")->GetComponentInChildren<EnemyHealthBar>();
+        ASSERT_NE(bar, nullptr);
+        if (c.worldOffset) enemy->GetComponentInChildren<ScreenFollow>()->worldOffset = *c.worldOffset;
+        Frames(2);
+        EXPECT_EQ(bar->enemyBar->DrawnAlpha() > 0, c.drawn);
+        const float full = bar->currentHp;
+        ASSERT_TRUE(PunchUntil([&] { return bar->currentHp < full; }, 5)) << "a punch lands";
+        ASSERT_TRUE(PunchUntil([&] { return bar->currentHp <= 0; }, 60)) << "and the enemy can be beaten";
+        Frames(1);
+        EXPECT_EQ(bar->enemyBar->DrawnAlpha(), 0.0f) << "no empty bar over the fallen enemy";
+        EXPECT_EQ(bar->txtEnemyHealth->DrawnAlpha(), 0.0f);
+        EXPECT_TRUE(RunUntil([&] { return Find(kWinPanel)->ActiveSelf(); }, kFps * 5));
+    }
+}
+
 // ---- the result panels -----------------------------------------------------------------------
 
 TEST_F(RunFightScreensTest, TheWinPanelShowsTheGemsItPaysBesideTheMoney) {
@@ -213,14 +289,20 @@ TEST_F(RunFightScreensTest, AFailedReviveAdsNoticeLeavesTheCountdownReadable) {
     Find("Canvas/RevivePanel/Card/BtnRevive")->GetComponent<Button>()->Press();
     Text* notice = NotiManager::instance->txtDes.Get();
     ASSERT_EQ(notice->text, "Oopsie something went wrong");
-    SceneObject* digits = Find("Canvas/RevivePanel/Card/TxtTimer");
+    // Neither the countdown nor the panel's title "KNOCKED OUT!" lies under the notice.
+    const char* const labels[] = {"Canvas/RevivePanel/Card/TxtTimer", "Canvas/RevivePanel/Card/TxtTitle"};
+    int shown = 0;
     for (int f = 0; f < kFps * 2 && Find(kRevivePanel)->ActiveSelf(); ++f) {
-        if (notice->color.a > 0.05f)
-            EXPECT_FALSE(Overlap(ScreenRectOf(notice->gameObject()), ScreenRectOf(digits)))
-                << "frame " << f << ": the notice covers \"" << TextOf("Canvas/RevivePanel/Card/TxtTimer") << "\"";
+        if (notice->color.a > 0.05f) {
+            ++shown;
+            for (const char* path : labels)
+                EXPECT_FALSE(Overlap(ScreenRectOf(notice->gameObject()), InkRect(Find(path))))
+                    << "frame " << f << ": the notice covers \"" << TextOf(path) << "\"";
+        }
         if (HasFailure()) break;
         Frames(1);
     }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RunFightScreensTest, EachOpponentWearsAnExpressionDrawnWhenHeAppears) {
@@ -357,6 +439,9 @@ TEST_P(RunDamageNumberTest, DamageNumbersRiseOverTheFighterHitEachReadable) {
             const float otherX = OnScreen(other->transform()->Position()).x;
             EXPECT_LT(std::abs(r.Center().x - hitX), std::abs(r.Center().x - otherX))
                 << "\"" << t->text << "\" is nearer the fighter who was not hit";
+            // Beside him, not far off: within about a number and a half of his middle.
+            const float unit = ScreenRectOf(o).width / AsRect(o->transform())->SizeDelta().x;
+            EXPECT_LT(std::abs(r.Center().x - hitX), 220 * unit) << "\"" << t->text << "\" strays from the fighter";
             for (const Rect& before : shown) EXPECT_FALSE(Overlap(r, before)) << "\"" << t->text << "\" on another";
             shown.push_back(r);
         }

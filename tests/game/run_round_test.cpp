@@ -268,6 +268,39 @@ TEST_F(RunChestTest, WithAFullBoardAPickDoesNothingAndWithOneFreeSlotTheItemGoes
     EXPECT_EQ(State(), PlayerState::Move);
 }
 
+// A full board never traps the player before the chest: with two items that merge the panel
+// asks for room and the pick works once he made it; with nothing that merges (item 22 merges
+// with nothing, and a healing item has no weapon slot in a chest round) it offers a way on.
+TEST_F(RunChestTest, AFullBoardAsksForRoomOrOffersAWayOn) {
+    EnterFirstChest();
+    FillBoard(3);
+    Frames(1);
+    EXPECT_TRUE(Shown("Canvas/ChestReward/TxtBoardFull"));
+    EXPECT_EQ(TextOf("Canvas/ChestReward/TxtBoardFull"), "Board full: merge two items to make room");
+    EXPECT_FALSE(Shown("Canvas/ChestReward/BtnGoOn")) << "the choice is still the player's";
+    DragSlot(1, Find("Canvas/Hud/MergeDisplay/MergeArea/Slot0"));
+    Frames(1);
+    EXPECT_FALSE(ItemIn(1)) << "the merge made room";
+    EXPECT_FALSE(Shown("Canvas/ChestReward/TxtBoardFull"));
+    Pick(0);
+    EXPECT_EQ(IdIn(1), 5);
+    EXPECT_EQ(State(), PlayerState::Move);
+
+    ASSERT_TRUE(RunUntil([&] { return Panel()->ActiveSelf(); }, kFps * 6)) << "the second chest";
+    for (int k = 0; k < SlotCount(); ++k) {
+        if (ItemIn(k)) Destroy(ItemIn(k)->gameObject());
+        Frames(1);
+        Put(22, k);
+    }
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/ChestReward/TxtBoardFull"), "The board is full");
+    ASSERT_TRUE(Shown("Canvas/ChestReward/BtnGoOn"));
+    Find("Canvas/ChestReward/BtnGoOn")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(Panel()->ActiveSelf());
+    EXPECT_EQ(State(), PlayerState::Move) << "the run goes on";
+    for (int k = 0; k < SlotCount(); ++k) EXPECT_EQ(IdIn(k), 22) << "the board is as it was";
+}
+
 TEST_F(RunChestTest, TheThirdOfferWithoutAnAdGivesTheNoticeAndKeepsEveryOffer) {
     SimulatedAdNetwork& net = *SdkServices::Get().SimulatedAds();
     AdSettings s = SdkServices::Get().AdConfiguration();

@@ -203,20 +203,65 @@ TEST_F(ServicesAdsTest, ReleaseIdsComeFromTheAdSettings) {
     EXPECT_EQ(n.Banner_ID, "rel/banner");
 }
 
-TEST_F(ServicesAdsTest, AFailedLoadIsLoggedAndNotRetried) {
+// A network without fill for a while is common: a failed load is logged and tried again after
+// 2 s, then after twice as long each time in a row, never more than 4 minutes apart; the first
+// load that succeeds starts the waits from 2 s again.
+TEST_F(ServicesAdsTest, AFailedLoadIsLoggedAndRetriedAfterAWaitThatDoublesUpToFourMinutes) {
     SetFill(AdFill::Kind::Never);
     AdManager* ads = StartedFacade();
-    Seconds(3);
-    int loading = 0;
-    for (const LogLine& l : Debug::Lines())
-        if (l.text == "Loading the rewarded ad.") ++loading;
-    EXPECT_EQ(loading, 1);
+    std::vector<double> loadsAt;
+    uint64_t logSince = 0;
+    auto countLoads = [&] {
+        for (const LogLine& l : Debug::Lines())
+            if (l.seq >= logSince && l.text == "Loading the rewarded ad.")
+                loadsAt.push_back(Time::TimeSinceStartPrecise());
+        logSince = Debug::NextSeq();
+    };
+    logSince = Debug::NextSeq();  // from the first retry on, when the loop sees each load start
+    for (int frame = 0; frame < 13 * 60 * kFramesPerSecond; ++frame) {
+        Frames(1);
+        countLoads();
+    }
     bool errorLine = false;
     for (const LogLine& l : Debug::Lines())
         if (l.level == LogLevel::Error && l.text.rfind("Rewarded ad failed to load an ad with error : Code: ", 0) == 0)
             errorLine = true;
     EXPECT_TRUE(errorLine);
     EXPECT_FALSE(ads->networkAds->rewardAd);
+    // Each gap is the wait plus the network's answer (0.25 s); the first wait, 2 s, came before.
+    EXPECT_EQ(AdNetworkManager::LoadRetryDelay(1), 2.0f);
+    const std::vector<double> waits = {4, 8, 16, 32, 64, 128, 240, 240};
+    ASSERT_GE(loadsAt.size(), waits.size() + 1);
+    for (std::size_t i = 0; i < waits.size(); ++i)
+        EXPECT_NEAR(loadsAt[i + 1] - loadsAt[i], waits[i] + 0.25, 2 * kDt) << "wait " << i;
+
+    SetFill(AdFill::Kind::Always);
+    ASSERT_TRUE(RunUntil([&] { return ads->networkAds->rewardAd != nullptr; }, 241 * kFramesPerSecond));
+    EXPECT_EQ(AdNetworkManager::LoadRetryDelay(1000), 240.0f);
+}
+
+// A request that finds no ad fails as before (the notice, the same events), and starts a load at
+// once rather than waiting for the next retry, so the player's next try can show one.
+TEST_F(ServicesAdsTest, ARequestThatFindsNoAdFailsAndStartsALoadAtOnce) {
+    SetFill(AdFill::Kind::Never);
+    AdManager* ads = StartedFacade();
+    Seconds(3);  // the first retry failed too: the next waits 4 s
+    SetFill(AdFill::Kind::Always);
+    const uint64_t since = sdk.Analytics().NextSeq();
+    const uint64_t logSince = Debug::NextSeq();
+    int failed = 0, completed = 0;
+    ads->ShowReward([&] { ++completed; }, [&] { ++failed; }, "Auto Tap");
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(EventNames(since), (std::vector<std::string>{"reward_ads"}));
+    EXPECT_TRUE(Debug::Contains("Loading the rewarded ad.", logSince));
+    Seconds(0.5f);
+    ASSERT_TRUE(ads->networkAds->rewardAd);
+    ads->ShowReward([&] { ++completed; }, [&] { ++failed; }, "Auto Tap");
+    EXPECT_EQ(net().CurrentlyShowing(), AdFormat::Rewarded);
+    // An ad on screen is not replaced by a request that finds it busy.
+    ads->ShowReward([&] { ++completed; }, [&] { ++failed; }, "Auto Tap");
+    EXPECT_EQ(net().CurrentlyShowing(), AdFormat::Rewarded);
+    EXPECT_EQ(failed, 2);
 }
 
 TEST_F(ServicesAdsTest, CollapsibleBannerAtStartUpStaysForTheRun) {

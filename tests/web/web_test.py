@@ -95,7 +95,9 @@ class Page:
 
     def collect_console(self):
         for entry in self.b.get_log('browser'):
-            if entry.get('level') == 'SEVERE':
+            # The browser's word on a default kept from an event that cannot be cancelled (a
+            # touchcancel) is only a warning, but it means the page handled the event wrongly.
+            if entry.get('level') == 'SEVERE' or 'Ignored attempt to cancel' in entry.get('message', ''):
                 self.errors.append(entry['message'])
 
     def load(self, url):
@@ -166,7 +168,7 @@ class Page:
         time.sleep(hold)
         self.touch('touchEnd')
 
-    def drag(self, start, end, steps=12):
+    def drag(self, start, end, steps=12, last='touchEnd'):
         self.touch('touchStart', *start)
         time.sleep(0.1)
         for i in range(1, steps + 1):
@@ -174,7 +176,7 @@ class Page:
             self.touch('touchMove', start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t)
             time.sleep(0.03)
         time.sleep(0.1)
-        self.touch('touchEnd')
+        self.touch(last)
         time.sleep(0.2)
 
     def close_ad_by_touch(self):
@@ -245,6 +247,12 @@ def play_level_by_touch(page):
     page.shot('web-run.png')
     if board_item(page, 0, 'query') != 'Hand Wraps' or board_item(page, 1, 'query') != 'Hand Wraps':
         raise Failure('the first board is not two Hand Wraps: {} / {}'.format(
+            board_item(page, 0, 'query'), board_item(page, 1, 'query')))
+    # The system takes the finger away in the middle of a drag: the drag is abandoned, the item
+    # goes back and nothing merges.
+    page.drag(page.centre(SLOT.format(0) + '/#0'), page.centre(SLOT.format(1)), last='touchCancel')
+    if board_item(page, 0, 'query') != 'Hand Wraps' or board_item(page, 1, 'query') != 'Hand Wraps':
+        raise Failure('a drag whose touch was cancelled changed the board: {} / {}'.format(
             board_item(page, 0, 'query'), board_item(page, 1, 'query')))
     for attempt in range(3):
         page.drag(page.centre(SLOT.format(0) + '/#0'), page.centre(SLOT.format(1)))
