@@ -98,9 +98,17 @@ bool IsControl(const SceneObject& o) {
 
 float MinTouchPixels() { return EventSystem::kMinTouchPoints * Screen::PixelsPerPoint(); }
 
+// A control the object belongs to: itself or the nearest ancestor that is one (a button's label).
+bool BelongsToControl(const SceneObject* o) {
+    for (; o; o = o->ParentObject())
+        if (IsControl(*o)) return true;
+    return false;
+}
+
 struct HitWalk {
     Vector2 point;
     bool all;
+    bool grow;  // controls take a finger's touch, not only their drawing
     std::vector<SceneObject*>* out;
 
     // True once a hit ends the search (only when not collecting all hits).
@@ -125,7 +133,7 @@ struct HitWalk {
         const float ly = (m.a * py - m.b * px) * inv;
         const Vector2 pivot = rt.Pivot();
         float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, w = size.x, h = size.y;
-        if (IsControl(o)) {  // grown around the centre to a finger's touch, in local units
+        if (grow && IsControl(o)) {  // grown around the centre to a finger's touch, in local units
             const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
             const float minW = sx > 0 ? MinTouchPixels() / sx : w, minH = sy > 0 ? MinTouchPixels() / sy : h;
             if (w < minW) x0 -= (minW - w) / 2, w = minW;
@@ -141,18 +149,29 @@ struct HitWalk {
 
 void EventSystem::Collect(Vector2 p, bool all, std::vector<SceneObject*>& out) {
     const std::vector<Canvas*>& order = CanvasesInDrawOrder();
-    HitWalk walk{p, all, &out};
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        RectTransform* rt = (*it)->rectTransform();
-        SceneObject* o = rt->gameObject();
-        const bool root = o->ParentObject() == nullptr;
-        Affine parent;
-        if (!root) {  // a canvas below plain transforms: start from its parent's world matrix
-            const Matrix4 w = rt->Parent()->LocalToWorldMatrix();
-            parent = {w[0][0], w[0][1], w[1][0], w[1][1], w[3][0], w[3][1]};
+    const auto walk = [&](bool grow) {
+        HitWalk w{p, all, grow, &out};
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            RectTransform* rt = (*it)->rectTransform();
+            SceneObject* o = rt->gameObject();
+            const bool root = o->ParentObject() == nullptr;
+            Affine parent;
+            if (!root) {  // a canvas below plain transforms: start from its parent's world matrix
+                const Matrix4 m = rt->Parent()->LocalToWorldMatrix();
+                parent = {m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]};
+            }
+            if (w.Visit(*o, *rt, parent, {0, 0}, true)) return;
         }
-        if (walk.Visit(*o, *rt, parent, {0, 0}, true)) return;
+    };
+    if (!all) {
+        // A finger inside a control's drawing means that control, even where a smaller
+        // neighbour's grown touch reaches over it; only a finger beside every drawing takes
+        // the grown touches.
+        walk(false);
+        if (!out.empty() && BelongsToControl(out.front())) return;
+        out.clear();
     }
+    walk(true);
 }
 
 Rect EventSystem::TouchRect(const RectTransform& rect) {

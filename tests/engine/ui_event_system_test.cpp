@@ -571,5 +571,19 @@ INSTANTIATE_TEST_SUITE_P(Touch, UiFingerTouch,
                                            TouchCase{"PastAFingerAtTwoPixelsAPoint", 2, 50, "none"}),
                          [](const ::testing::TestParamInfo<TouchCase>& i) { return std::string(i.param.name); });
 
+// Two small controls side by side: the later one's grown touch reaches over the first one's
+// drawing, but a finger on a drawing means what is drawn there.
+TEST_F(UiEventsFixture, AFingerOnADrawingBeatsANeighboursGrownTouch) {
+    uitest::MakeBox("First", canvas, {0, 0}, {20, 20})->gameObject()->AddComponent<UiTestPressable>();
+    uitest::MakeBox("Next", canvas, {24, 0}, {20, 20})->gameObject()->AddComponent<UiTestPressable>();
+    EventSystem& es = engine.GetSystem<EventSystem>();
+    es.UpdateLayouts();
+    const Vector2 first = Px({0, 0});
+    for (const auto& [offset, hit] : {std::pair{5.0f, "First"}, {-20.0f, "First"}, {16.0f, "Next"}, {40.0f, "Next"}}) {
+        SceneObject* o = es.Raycast(first + Vector2(offset, 0));
+        EXPECT_EQ(o ? o->Name() : "none", hit) << offset << " px right of the first one's centre";
+    }
+}
+
 }  // namespace
 }  // namespace rf
