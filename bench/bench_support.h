@@ -2,7 +2,10 @@
 // lives in gym_bench.cpp) and a game session of a fresh install on a temporary data folder.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,8 +27,9 @@ struct FreshSession {
     std::filesystem::path dir;
     std::unique_ptr<rf::GameSession> session;
 
-    explicit FreshSession(const std::string& name) : dir(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(dir);
+    /// `name` starts the folder's name; mkdtemp makes the rest, so two benchmarks run at once
+    /// (from two checkouts) never share a folder.
+    explicit FreshSession(const std::string& name) : dir(MakeFolder(name)) {
         rf::Debug::SetConsole(false);
         rf::SessionOptions o;
         o.dataDir = dir;
@@ -41,6 +45,13 @@ struct FreshSession {
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) session->Step(kDt);
+    }
+
+private:
+    static std::filesystem::path MakeFolder(const std::string& name) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return pattern;
     }
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,14 +29,10 @@ std::string Slurp(const fs::path& p) {
 
 class DesktopCliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("ringforge_desktop_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // A folder of this test's own, made fresh and removed afterwards.
+    const rftest::ScratchDir scratch_{std::string("ringforge-desktop-cli-") +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-"};
+    const fs::path dir_ = scratch_.Path();
 
     // Runs the binary with no display in its environment, `input` on standard input.
     RunResult Ringforge(const std::string& args, const std::string& input = "") {
@@ -62,8 +60,6 @@ protected:
         };
         return {be(16), be(20)};
     }
-
-    fs::path dir_;
 };
 
 TEST_F(DesktopCliTest, WithoutADisplaySaysSoInOneLineAndNamesTheWaysToRunIt) {

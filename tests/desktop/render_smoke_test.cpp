@@ -35,6 +35,7 @@
 #include "engine/ui/text.h"
 #include "game/ui/icon_drawings.h"
 #include "tests/desktop/offscreen_context.h"
+#include "tests/scratch_dir.h"
 
 namespace rf {
 namespace {
@@ -465,8 +466,9 @@ TEST_F(DesktopRenderTest, HiddenPixelsAreLeftOutAndStackedLayersBlendAsBefore) {
 
 TEST_F(DesktopRenderTest, CaptureRequestsAreWrittenAfterTheFrame) {
     Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f));
-    const auto file = std::filesystem::temp_directory_path() / "ringforge_render_test" / "shot.png";
-    std::filesystem::remove(file);
+    const rftest::ScratchDir scratch("ringforge-render-capture-");
+    // Into a folder not made yet.
+    const auto file = scratch.Path() / "shots" / "shot.png";
     renderer_->Frame().ClaimCaptures();  // as the desktop does when a session starts
     const uint64_t id = ScreenCapture::CaptureScreenshot(file);
     Draw();

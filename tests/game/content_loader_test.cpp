@@ -15,6 +15,7 @@
 #include "game/content/game_content.h"
 #include "game/game_session.h"
 #include "game/operation_check.h"
+#include "tests/scratch_dir.h"
 
 namespace rf {
 namespace {
@@ -185,10 +186,6 @@ TEST(ContentLoader, CollectsEveryErrorNotJustTheFirst) {
 class ContentCheckData : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ringforge_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         for (const auto& [name, text] : ShippedTexts()) Write(name, text);
         const std::filesystem::path shipped(RINGFORGE_DEFAULT_DATA_DIR);
         std::filesystem::copy_file(shipped / "sounds.json", dir_ / "sounds.json");
@@ -200,10 +197,12 @@ protected:
             std::filesystem::copy_file(shipped / "theme.json", dir_ / "theme.json",
                                        std::filesystem::copy_options::overwrite_existing);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
 
-    std::filesystem::path dir_;
+    // A folder of the test's own, made fresh and removed afterwards.
+    const rftest::ScratchDir scratch_{
+        "ringforge_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"};
+    const std::filesystem::path dir_ = scratch_.Path();
     std::ostringstream out_, err_;
 };
 
@@ -286,15 +285,13 @@ void PrintTo(const EventFault& c, std::ostream* os) { *os << c.name; }
 class ContentOperationNames : public ::testing::TestWithParam<EventFault> {
 protected:
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // a case's name holds its suite's
-        dir_ = std::filesystem::temp_directory_path() / ("ringforge_ops_" + name);
-        std::filesystem::remove_all(dir_);
         std::filesystem::copy(RINGFORGE_DEFAULT_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::filesystem::path dir_;
+    // A folder of the case's own, made fresh and removed afterwards.
+    const rftest::ScratchDir scratch_{
+        "ringforge_ops_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"};
+    const std::filesystem::path dir_ = scratch_.Path();
     std::ostringstream out_, err_;
 };
 

@@ -25,6 +25,7 @@
 #include "game/training/player_boxing.h"
 #include "game/training/player_state_manager.h"
 #include "game/training/ui_ingame.h"
+#include "tests/scratch_dir.h"
 
 namespace rf::gymtest {
 
@@ -35,18 +36,12 @@ inline constexpr int kFps = 64;
 class GymFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("rf_gym_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
         GameWideState::ResetAll();
         Debug::SetConsole(false);
         Start(true);
     }
-    void TearDown() override {
-        session_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    // The session ends before its folder goes.
+    void TearDown() override { session_.reset(); }
 
     /// A new session on the same folder (fresh: from an empty store).
     void Start(bool fresh) {
@@ -136,7 +131,10 @@ protected:
         return all.empty() ? 0 : all.back().seq + 1;
     }
 
-    std::filesystem::path dir_;
+    /// The test's own data folder, made fresh and removed afterwards.
+    const rftest::ScratchDir scratch_{
+        "rf_gym_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"};
+    const std::filesystem::path dir_ = scratch_.Path();
     std::unique_ptr<GameSession> session_;
 };
 
