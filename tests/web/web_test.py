@@ -863,4 +863,12 @@ def main():
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    # Every folder the test makes (the browsers' profiles, the page-only site, the recording)
+    # goes under one scratch folder of this run's own, removed when the test ends, however it
+    # ends: a run leaves nothing behind in the temporary folder.
+    scratch = tempfile.mkdtemp(prefix='ringforge-web-test-')
+    tempfile.tempdir = scratch
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
