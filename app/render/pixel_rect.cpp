@@ -41,15 +41,20 @@ std::vector<PixelRect> OpenRects(const PixelRect& screen, const std::vector<Pixe
         for (const PixelRect& r : open) Subtract(r, c, next);
         open.swap(next);
     }
+    if (open.size() <= 1) return open;
+    // Most frames: little is covered, and one rect around all of it is the cheapest.
+    PixelRect all = open.front();
+    long long openArea = 0;
+    for (const PixelRect& r : open) {
+        all = Bounding(all, r);
+        openArea += r.Area();
+    }
+    if (all.Area() - openArea <= passCost) return {all};
     // Join the pair whose bounding rect paints the fewest covered pixels anew; the other pieces
     // lose what that rect now draws, so the rects stay disjoint and nothing blends twice.
     constexpr int kMostJoins = 64;
     for (int joins = 0; open.size() > 1; ++joins) {
-        if (joins == kMostJoins) {
-            PixelRect all = open.front();
-            for (const PixelRect& r : open) all = Bounding(all, r);
-            return {all};
-        }
+        if (joins == kMostJoins) return {all};
         long long bestWaste = std::numeric_limits<long long>::max();
         PixelRect best;
         for (std::size_t i = 0; i < open.size(); ++i)

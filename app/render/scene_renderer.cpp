@@ -443,7 +443,6 @@ void SceneRenderer::UpdatePictures() {
     for (const bool posters : {true, false}) {
         IndexRange& range = posters ? posterRange_ : floorRange_;
         range.first = indices.size();
-        const std::size_t firstVertex = verts.size();
         for (const PictureKey& key : pictureKeys_) {
             const Picture& pic = PictureOf(key.texture);
             if ((pic.kind == Picture::Kind::Poster) != posters) continue;
@@ -473,11 +472,20 @@ void SceneRenderer::UpdatePictures() {
             AppendFlat(flat, *key.renderer, verts, indices);
         }
         range.count = indices.size() - range.first;
-        range.lo = Vector3(1e9f);
-        range.hi = Vector3(-1e9f);
-        for (std::size_t v = firstVertex; v < verts.size(); ++v) {
-            range.lo = glm::min(range.lo, Vector3(verts[v].x, verts[v].y, verts[v].z));
-            range.hi = glm::max(range.hi, Vector3(verts[v].x, verts[v].y, verts[v].z));
+        // In pieces of a few rows of planks (or of a poster's shapes), each with its bounds, so a
+        // pass leaves out the floor under a panel rather than all or nothing of it.
+        constexpr std::size_t kChunk = 96 * 3;
+        range.chunks.clear();
+        for (std::size_t at = range.first; at < range.first + range.count; at += kChunk) {
+            PictureChunk chunk;
+            chunk.first = at;
+            chunk.count = std::min(kChunk, range.first + range.count - at);
+            for (std::size_t i = at; i < at + chunk.count; ++i) {
+                const MergedVertex& v = verts[indices[i]];
+                chunk.lo = glm::min(chunk.lo, Vector3(v.x, v.y, v.z));
+                chunk.hi = glm::max(chunk.hi, Vector3(v.x, v.y, v.z));
+            }
+            range.chunks.push_back(chunk);
         }
     }
     glBindVertexArray(pictureVao_);
@@ -493,12 +501,26 @@ void SceneRenderer::UpdatePictures() {
 }
 
 void SceneRenderer::DrawPictureRange(const IndexRange& range, const PixelRect& rect) {
-    if (range.count == 0 || Intersection(ScreenRectOf(range.lo, range.hi), rect).Empty()) return;
-    UseProgram(meshProgram_);
-    glBindVertexArray(pictureVao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(range.first * sizeof(uint32_t)));
-    ++drawCalls_;
+    // The pieces reaching into the rect, neighbours in one draw, in the order they were built.
+    std::size_t first = 0, count = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        UseProgram(meshProgram_);
+        glBindVertexArray(pictureVao_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(uint32_t)));
+        ++drawCalls_;
+        count = 0;
+    };
+    for (const PictureChunk& c : range.chunks) {
+        if (Intersection(c.screen, rect).Empty()) {
+            flush();
+            continue;
+        }
+        if (count == 0) first = c.first;
+        count += c.count;
+    }
+    flush();
 }
 
 void SceneRenderer::SetFrameUniforms(GlProgram& p) {
@@ -940,6 +962,8 @@ void SceneRenderer::Draw(int width, int height, const std::vector<PixelRect>& op
             pictured_.push_back(o.mesh);
     }
     UpdatePictures();
+    for (IndexRange* range : {&posterRange_, &floorRange_})
+        for (PictureChunk& c : range->chunks) c.screen = ScreenRectOf(c.lo, c.hi);
     StreamMerged();
     GatherBlobs();
     std::sort(transparent_.begin(), transparent_.end(),

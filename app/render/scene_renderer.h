@@ -114,9 +114,14 @@ private:
         bool operator==(const PictureKey&) const = default;
     };
     /// A part of the pictured geometry drawn in one call: its index range.
+    struct PictureChunk {
+        std::size_t first = 0, count = 0;
+        Vector3 lo{1e9f}, hi{-1e9f};  // world bounds
+        PixelRect screen;              // where they land this frame
+    };
     struct IndexRange {
         std::size_t first = 0, count = 0;
-        Vector3 lo{0}, hi{-1};  // its world bounds
+        std::vector<PictureChunk> chunks;
     };
     /// One mesh's triangles in the merged index list, and where it lands on the target.
     struct MergedPart {

@@ -72,12 +72,12 @@ layout(location = SLOT_UV) in vec2 aUv;
 layout(location = SLOT_FILL) in vec4 aFill;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec2 vHalf;
-out float vRadius;
+flat out vec2 vHalf;
+flat out float vRadius;
 flat out int vShape;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vUv;
-out vec4 vFill;
+flat out vec4 vFill;
 // A pie fill's sector as two directions, counter-clockwise from the first to the second:
 // worked out once per corner, so a pixel tests its side of two edges instead of its angle.
 flat out vec4 vSector;
@@ -99,11 +99,11 @@ void main() {
 // branch, taken or not.
 const char* kFragment = R"(
 in vec2 vLocal;
-in vec2 vHalf;
-in float vRadius;
-in vec4 vColor;
+flat in vec2 vHalf;
+flat in float vRadius;
+flat in vec4 vColor;
 in vec2 vUv;
-in vec4 vFill;
+flat in vec4 vFill;
 flat in vec4 vSector;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -397,7 +397,7 @@ std::vector<PixelRect> UiRenderer::OpenRegion(int targetWidth, int targetHeight)
              static_cast<int>(std::floor(o.inside.y1 / sy - 0.5f)) + 1},
             {0, 0, cols, rows});
         // Small ones would only cut the region into slivers, each costing a pass of its own.
-        if (r.Area() * 50 >= screen) covered.push_back(r);
+        if (r.Area() * 20 >= screen) covered.push_back(r);
     }
     // A pass of the 3D scene costs its vertex work again: about a fifth of a screen of pixels.
     constexpr int kMostPasses = 4;
