@@ -42,8 +42,8 @@ void FrameRenderer::Render(int width, int height) {
     ClaimCaptures();
     const uint64_t uploadsBefore = ui_.TextureUploads();
     // The UI pass is gathered first: when its opaque panels cover the whole screen the 3D pass
-    // behind them is only cleared, not drawn, and rows under opaque bands across the screen
-    // (the banner, a full-width panel) are left out of it.
+    // behind them is only cleared, not drawn, and what the large ones paint over (the banner, a
+    // shop's panel, a popup's window) is left out of it.
     // The UI is laid out in the game's screen pixels; a target of the same shape but another
     // size (a half-size screenshot) shows that layout scaled rather than cut or shifted.
     int uiW = width, uiH = height;
@@ -57,9 +57,7 @@ void FrameRenderer::Render(int width, int height) {
     ui_.Begin(uiW, uiH);
     ui_.DrawCanvases();
     if (overlay) overlay(ui_, uiW, uiH);
-    const auto [top, bottom] = ui_.OpenRows(width, height);
-    scene_.LimitNextDrawToRows(top, bottom);
-    scene_.Draw(width, height, ui_.CoversScreen() || top >= bottom);
+    scene_.Draw(width, height, ui_.CoversScreen() ? std::vector<PixelRect>{} : ui_.OpenRegion(width, height));
     ui_.End();
     textureUploads_ = static_cast<int>(ui_.TextureUploads() - uploadsBefore);
     FulfilCaptures(width, height);

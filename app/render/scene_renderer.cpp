@@ -304,10 +304,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &labelVao_);
 }
 
-void SceneRenderer::AppendMerged(const MeshRenderer& r) {
+void SceneRenderer::AppendMerged(const MeshRenderer& r, const PixelRect& screen) {
     const Mesh& mesh = *r.mesh;
     const std::size_t n = mesh.positions.size();
-    if (n == 0 || mesh.indices.size() < 3) return;
+    if (n == 0 || mesh.indices.size() < 3 || screen.Empty()) return;
+    const std::size_t firstIndex = mergedIndices_.size();
     const Matrix4 model = r.transform()->LocalToWorldMatrix();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     const Material& m = r.GetMaterial();
@@ -326,6 +327,31 @@ void SceneRenderer::AppendMerged(const MeshRenderer& r) {
         if (a >= n || b >= n || c >= n) continue;
         mergedIndices_.insert(mergedIndices_.end(), {base + a, base + b, base + c});
     }
+    mergedParts_.push_back({firstIndex, mergedIndices_.size() - firstIndex, screen});
+}
+
+PixelRect SceneRenderer::ScreenRectOf(const Vector3& lo, const Vector3& hi) const {
+    // The world box's corners on the target; a corner at or behind the eye's plane could land
+    // anywhere, so such a box may show anywhere.
+    const PixelRect whole{0, 0, targetW_, targetH_};
+    if (lo.x > hi.x) return {};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c = viewProj_ * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        if (c.w <= 1e-4f) return whole;
+        const float x = (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(targetW_);
+        const float y = (0.5f - c.y / c.w * 0.5f) * static_cast<float>(targetH_);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // A pixel to spare on every side for the rasteriser's rounding.
+    return Intersection({static_cast<int>(std::floor(std::max(x0, -1.0f))) - 1,
+                         static_cast<int>(std::floor(std::max(y0, -1.0f))) - 1,
+                         static_cast<int>(std::ceil(std::min(x1, static_cast<float>(targetW_) + 1))) + 1,
+                         static_cast<int>(std::ceil(std::min(y1, static_cast<float>(targetH_) + 1))) + 1},
+                        whole);
 }
 
 void SceneRenderer::UseProgram(GlProgram& program) {
@@ -343,14 +369,30 @@ void SceneRenderer::SetIdentityModel(GlProgram& program) {
     glUniformMatrix3fv(program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(identity));
 }
 
-void SceneRenderer::DrawMerged() {
-    if (mergedIndices_.empty()) return;
+void SceneRenderer::StreamMerged() {
+    // Each pass draws the meshes that reach into its rect: their index lists one after another.
+    passIndices_.clear();
+    for (Pass& pass : passes_) {
+        pass.mergedFirst = passIndices_.size();
+        for (const MergedPart& part : mergedParts_)
+            if (!Intersection(part.screen, pass.rect).Empty())
+                passIndices_.insert(passIndices_.end(), mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first),
+                                    mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
+        pass.mergedCount = passIndices_.size() - pass.mergedFirst;
+    }
+    if (passIndices_.empty()) return;
     glBindVertexArray(mergedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
     if (StreamToBuffer(GL_ARRAY_BUFFER, mergedVerts_, mergedVertexCapacity_, 4096)) ++bufferAllocations_;
-    if (StreamToBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_, mergedIndexCapacity_, 8192)) ++bufferAllocations_;
+    if (StreamToBuffer(GL_ELEMENT_ARRAY_BUFFER, passIndices_, mergedIndexCapacity_, 8192)) ++bufferAllocations_;
+}
+
+void SceneRenderer::DrawMerged(const Pass& pass) {
+    if (pass.mergedCount == 0) return;
+    glBindVertexArray(mergedVao_);
     UseProgram(meshProgram_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mergedIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.mergedCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(pass.mergedFirst * sizeof(uint32_t)));
     ++drawCalls_;
 }
 
@@ -430,6 +472,21 @@ void SceneRenderer::UpdatePictures() {
             AppendFlat(flat, *key.renderer, verts, indices);
         }
         range.count = indices.size() - range.first;
+        // In pieces of a few rows of planks (or of a poster's shapes), each with its bounds, so a
+        // pass leaves out the floor under a panel rather than all or nothing of it.
+        constexpr std::size_t kChunk = 96 * 3;
+        range.chunks.clear();
+        for (std::size_t at = range.first; at < range.first + range.count; at += kChunk) {
+            PictureChunk chunk;
+            chunk.first = at;
+            chunk.count = std::min(kChunk, range.first + range.count - at);
+            for (std::size_t i = at; i < at + chunk.count; ++i) {
+                const MergedVertex& v = verts[indices[i]];
+                chunk.lo = glm::min(chunk.lo, Vector3(v.x, v.y, v.z));
+                chunk.hi = glm::max(chunk.hi, Vector3(v.x, v.y, v.z));
+            }
+            range.chunks.push_back(chunk);
+        }
     }
     glBindVertexArray(pictureVao_);
     glBindBuffer(GL_ARRAY_BUFFER, pictureVbo_);
@@ -443,13 +500,27 @@ void SceneRenderer::UpdatePictures() {
     bufferAllocations_ += 3;
 }
 
-void SceneRenderer::DrawPictureRange(const IndexRange& range) {
-    if (range.count == 0) return;
-    UseProgram(meshProgram_);
-    glBindVertexArray(pictureVao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(range.first * sizeof(uint32_t)));
-    ++drawCalls_;
+void SceneRenderer::DrawPictureRange(const IndexRange& range, const PixelRect& rect) {
+    // The pieces reaching into the rect, neighbours in one draw, in the order they were built.
+    std::size_t first = 0, count = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        UseProgram(meshProgram_);
+        glBindVertexArray(pictureVao_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(uint32_t)));
+        ++drawCalls_;
+        count = 0;
+    };
+    for (const PictureChunk& c : range.chunks) {
+        if (Intersection(c.screen, rect).Empty()) {
+            flush();
+            continue;
+        }
+        if (count == 0) first = c.first;
+        count += c.count;
+    }
+    flush();
 }
 
 void SceneRenderer::SetFrameUniforms(GlProgram& p) {
@@ -669,7 +740,7 @@ float SceneRenderer::GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& c
     return ground;
 }
 
-void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
+void SceneRenderer::GatherBlobs() {
     blobs_.clear();
     for (SceneObject* f : fighters_) {
         Vector3 lo(1e9f), hi(-1e9f);
@@ -697,6 +768,9 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
         const float radius = std::clamp(0.5f * span, 0.3f, 3.0f) * (1.0f + lift * 0.08f);
         blobs_.push_back({centre + Vector3(0, 0.015f, 0), radius, strength});
     }
+}
+
+void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
     if (blobs_.empty()) return;
     UseProgram(blobProgram_);
     blobProgram_.Set("uViewProj", viewProj);
@@ -716,7 +790,7 @@ void SceneRenderer::DrawBlobs(const Matrix4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) {
+void SceneRenderer::GatherParticles(const Matrix4& view) {
     particleVerts_.clear();
     // The camera's right and up in world space: rows of the view's rotation.
     const Vector3 right(view[0][0], view[1][0], view[2][0]);
@@ -744,6 +818,11 @@ void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) 
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     if (StreamToBuffer(GL_ARRAY_BUFFER, particleVerts_, particleCapacity_, 6 * 512)) ++bufferAllocations_;
+}
+
+void SceneRenderer::DrawParticles(const Matrix4& viewProj) {
+    if (particleVerts_.empty() || !particleProgram_.Ok()) return;
+    glBindVertexArray(particleVao_);
     UseProgram(particleProgram_);
     particleProgram_.Set("uViewProj", viewProj);
     glDepthMask(GL_FALSE);
@@ -753,7 +832,39 @@ void SceneRenderer::DrawParticles(const Matrix4& view, const Matrix4& viewProj) 
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Draw(int width, int height, bool hidden) {
+void SceneRenderer::DrawPass(const Pass& pass, const Matrix4& viewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    // The fighters first (nearest, and each its own draw for its bones); then the posters,
+    // which hang in front of the walls; then every plain mesh in one draw, nearest first
+    // within it; then the planked surfaces, which lie under everything else. All with the
+    // one mesh program.
+    for (const Transparent& o : opaque_)
+        if (o.skinned) DrawSkinned(*o.skinned);
+    UseProgram(meshProgram_);
+    SetIdentityModel(meshProgram_);
+    DrawPictureRange(posterRange_, pass.rect);
+    DrawMerged(pass);
+    DrawPictureRange(floorRange_, pass.rect);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawTitles();
+    DrawBlobs(viewProj);
+    glEnable(GL_CULL_FACE);
+    for (const Transparent& t : transparent_) {
+        if (t.mesh)
+            DrawMesh(*t.mesh);
+        else
+            DrawSkinned(*t.skinned);
+    }
+    DrawParticles(viewProj);
+}
+
+void SceneRenderer::Draw(int width, int height, const std::vector<PixelRect>& open) {
     ++frame_;
     drawCalls_ = 0;
     programSwitches_ = 0;
@@ -774,15 +885,12 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     glViewport(0, 0, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const int rowsTop = std::clamp(rowsTop_, 0, height),
-              rowsBottom = rowsBottom_ < 0 ? height : std::min(rowsBottom_, height);
-    rowsTop_ = 0;
-    rowsBottom_ = -1;
-    if (!camera || !Ok() || hidden || rowsBottom <= rowsTop) return;
-    if (rowsTop > 0 || rowsBottom < height) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, height - rowsBottom, width, rowsBottom - rowsTop);
-    }
+    targetW_ = std::max(width, 1);
+    targetH_ = std::max(height, 1);
+    passes_.clear();
+    for (const PixelRect& r : open)
+        if (const PixelRect in = Intersection(r, {0, 0, width, height}); !in.Empty()) passes_.push_back({in});
+    if (!camera || !Ok() || passes_.empty()) return;
 
     Engine& engine = Engine::Current();
     for (const auto& root : engine.ActiveScene().Roots()) Collect(*root, false, false);
@@ -823,12 +931,14 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
             continue;
         }
         float depth = 0;
+        PixelRect screen;
         if (m->mesh) {
             Vector3 lo(1e9f), hi(-1e9f);
             GrowBounds(*m->mesh, m->transform()->LocalToWorldMatrix(), lo, hi);
             depth = glm::length((lo + hi) * 0.5f - eye_);
+            screen = ScreenRectOf(lo, hi);
         }
-        opaque_.push_back({depth, m, nullptr});
+        opaque_.push_back({depth, m, nullptr, screen});
     }
     // The fighters' skinned bodies stand in front of the room: sorted in with the rest.
     for (const SkinnedMeshRenderer* s : skinnedList_) {
@@ -840,46 +950,38 @@ void SceneRenderer::Draw(int width, int height, bool hidden) {
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
-    // The fighters first (nearest, and each its own draw for its bones); then the posters,
-    // which hang in front of the walls; then every plain mesh in one draw, nearest first
-    // within it; then the planked surfaces, which lie under everything else. All with the
-    // one mesh program.
-    for (const Transparent& o : opaque_)
-        if (o.skinned) DrawSkinned(*o.skinned);
     mergedVerts_.clear();
     mergedIndices_.clear();
+    mergedParts_.clear();
     pictured_.clear();
     for (const Transparent& o : opaque_) {
         if (!o.mesh || !o.mesh->mesh) continue;
         if (Plain(o.mesh->GetMaterial()))
-            AppendMerged(*o.mesh);
+            AppendMerged(*o.mesh, o.screen);
         else
             pictured_.push_back(o.mesh);
     }
     UpdatePictures();
-    UseProgram(meshProgram_);
-    SetIdentityModel(meshProgram_);
-    DrawPictureRange(posterRange_);
-    DrawMerged();
-    DrawPictureRange(floorRange_);
+    for (IndexRange* range : {&posterRange_, &floorRange_})
+        for (PictureChunk& c : range->chunks) c.screen = ScreenRectOf(c.lo, c.hi);
+    StreamMerged();
+    GatherBlobs();
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    GatherParticles(view);
 
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawTitles();
-    DrawBlobs(viewProj);
-
-    if (!transparent_.empty()) {
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
-        glEnable(GL_CULL_FACE);
-        for (const Transparent& t : transparent_) {
-            if (t.mesh)
-                DrawMesh(*t.mesh);
-            else
-                DrawSkinned(*t.skinned);
-        }
+    // The open parts of the target one by one, each under its scissor: they do not overlap, so
+    // nothing blends twice.
+    const bool whole = passes_.size() == 1 && passes_[0].rect == PixelRect{0, 0, width, height};
+    if (whole)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
+    for (const Pass& pass : passes_) {
+        const PixelRect& r = pass.rect;
+        if (!whole) glScissor(r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+        DrawPass(pass, viewProj);
     }
-    DrawParticles(view, viewProj);
 
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);

@@ -13,6 +13,7 @@
 
 #include "app/render/gl_api.h"
 #include "app/render/gl_program.h"
+#include "app/render/pixel_rect.h"
 #include "app/render/surface_pictures.h"
 #include "engine/core/types.h"
 
@@ -37,15 +38,11 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Ok() const { return meshProgram_.Ok() && labelProgram_.Ok() && blobProgram_.Ok(); }
-    /// Clears to the camera's background and draws the scene into the bound framebuffer;
-    /// `hidden` (the UI covers it all) only clears.
-    void Draw(int width, int height, bool hidden = false);
-    /// Keeps the next Draw's meshes to the target's rows [top, bottom) counted from the top
-    /// (opaque UI bands hide the rest); the whole target is still cleared.
-    void LimitNextDrawToRows(int top, int bottom) {
-        rowsTop_ = top;
-        rowsBottom_ = bottom;
-    }
+    /// Clears to the camera's background and draws the scene into the bound framebuffer, its
+    /// meshes only inside the `open` rects of the target (opaque UI hides the rest: the software
+    /// renderer would rasterise it all the same); with none it only clears.
+    void Draw(int width, int height, const std::vector<PixelRect>& open);
+    void Draw(int width, int height) { Draw(width, height, {PixelRect{0, 0, width, height}}); }
 
     /// Where poster titles come from (the UI's text cache); without one posters show no title.
     void SetTextCache(TextCache* texts) { texts_ = texts; }
@@ -102,6 +99,7 @@ private:
         float depth;
         const MeshRenderer* mesh;
         const SkinnedMeshRenderer* skinned;
+        PixelRect screen{};  // where a mesh's bounds land on the target
     };
     /// What a pictured surface's geometry was built from: it is built again when any changes.
     struct PictureKey {
@@ -116,8 +114,24 @@ private:
         bool operator==(const PictureKey&) const = default;
     };
     /// A part of the pictured geometry drawn in one call: its index range.
+    struct PictureChunk {
+        std::size_t first = 0, count = 0;
+        Vector3 lo{1e9f}, hi{-1e9f};  // world bounds
+        PixelRect screen;              // where they land this frame
+    };
     struct IndexRange {
         std::size_t first = 0, count = 0;
+        std::vector<PictureChunk> chunks;
+    };
+    /// One mesh's triangles in the merged index list, and where it lands on the target.
+    struct MergedPart {
+        std::size_t first = 0, count = 0;
+        PixelRect screen;
+    };
+    /// An open rect of the target and the merged triangles that reach into it.
+    struct Pass {
+        PixelRect rect;
+        std::size_t mergedFirst = 0, mergedCount = 0;
     };
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -126,13 +140,19 @@ private:
     // Plain opaque meshes (no picture) are drawn together: transformed into world space on the
     // CPU, their materials in the vertices, one draw for all of them.
     bool Plain(const Material& m);
-    void AppendMerged(const MeshRenderer& r);
-    void DrawMerged();
+    void AppendMerged(const MeshRenderer& r, const PixelRect& screen);
+    // The merged vertices and each pass's index list; a mesh enters the passes it reaches into.
+    void StreamMerged();
+    void DrawMerged(const Pass& pass);
+    // Everything gathered for the frame, drawn into the pass's rect under the scissor.
+    void DrawPass(const Pass& pass, const Matrix4& viewProj);
+    // Where a world box lands on the target (the whole target when part of it is behind the eye).
+    PixelRect ScreenRectOf(const Vector3& lo, const Vector3& hi) const;
     // The pictured opaque meshes: their geometry is built once and kept in its own buffers.
     void UpdatePictures();
     void AppendFlat(const FlatMesh& flat, const MeshRenderer& r, std::vector<MergedVertex>& verts,
                     std::vector<uint32_t>& indices);
-    void DrawPictureRange(const IndexRange& range);
+    void DrawPictureRange(const IndexRange& range, const PixelRect& rect);
     void DrawTitles();
     void UseProgram(GlProgram& program);
     // The frame's camera, light and fog on a mesh program in use.
@@ -143,8 +163,10 @@ private:
     void SetMaterial(const Material& m, float highlights);
     const Picture& PictureOf(const std::string& texture);
     float GroundBelow(Vector3 at, const std::vector<MeshRenderer*>& casterMeshes) const;
+    void GatherBlobs();
     void DrawBlobs(const Matrix4& viewProj);
-    void DrawParticles(const Matrix4& view, const Matrix4& viewProj);
+    void GatherParticles(const Matrix4& view);
+    void DrawParticles(const Matrix4& viewProj);
     void ReleaseUnused();
 
     // Every mesh, merged or not, pictured or plain, skinned or not, is drawn by one program;
@@ -185,8 +207,10 @@ private:
     uint64_t frame_ = 0;
     uint64_t uploads_ = 0;
     int drawCalls_ = 0;
-    int rowsTop_ = 0;
-    int rowsBottom_ = -1;  // none: every row
+    std::vector<Pass> passes_;  // the frame's open rects, inside the target
+    std::vector<MergedPart> mergedParts_;
+    std::vector<uint32_t> passIndices_;
+    int targetW_ = 1, targetH_ = 1;
 
     // Gathered each frame (kept as members so their storage is reused).
     std::vector<const MeshRenderer*> meshList_;

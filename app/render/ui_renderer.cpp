@@ -72,12 +72,12 @@ layout(location = SLOT_UV) in vec2 aUv;
 layout(location = SLOT_FILL) in vec4 aFill;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec2 vHalf;
-out float vRadius;
+flat out vec2 vHalf;
+flat out float vRadius;
 flat out int vShape;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vUv;
-out vec4 vFill;
+flat out vec4 vFill;
 // A pie fill's sector as two directions, counter-clockwise from the first to the second:
 // worked out once per corner, so a pixel tests its side of two edges instead of its angle.
 flat out vec4 vSector;
@@ -99,11 +99,11 @@ void main() {
 // branch, taken or not.
 const char* kFragment = R"(
 in vec2 vLocal;
-in vec2 vHalf;
-in float vRadius;
-in vec4 vColor;
+flat in vec2 vHalf;
+flat in float vRadius;
+flat in vec4 vColor;
 in vec2 vUv;
-in vec4 vFill;
+flat in vec4 vFill;
 flat in vec4 vSector;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -382,34 +382,39 @@ bool UiRenderer::CoversScreen() const {
                        [&](const Occluder& o) { return o.inside.Contains(screen); });
 }
 
-std::pair<int, int> UiRenderer::OpenRows(int targetWidth, int targetHeight) const {
-    const int rows = std::max(targetHeight, 1);
-    // UI pixels per target pixel, and the outermost target pixel centres in UI pixels.
-    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(targetWidth, 1));
+std::vector<PixelRect> UiRenderer::OpenRegion(int targetWidth, int targetHeight) const {
+    const int cols = std::max(targetWidth, 1), rows = std::max(targetHeight, 1);
+    // UI pixels per target pixel: a target pixel is hidden when its centre, (i + 0.5) of them,
+    // lies inside an occluder.
+    const float sx = static_cast<float>(width_) / static_cast<float>(cols);
     const float sy = static_cast<float>(height_) / static_cast<float>(rows);
-    const float left = 0.5f * sx, right = static_cast<float>(width_) - 0.5f * sx;
-    const auto across = [&](const Occluder& o) { return o.inside.x0 <= left && o.inside.x1 >= right; };
-    // Bands chained from the top edge down, and from the bottom edge up.
-    float top = 0.5f * sy, bottom = static_cast<float>(height_) - 0.5f * sy;
-    bool fromTop = false, fromBottom = false;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const Occluder& o : occluders_) {
-            if (!across(o)) continue;
-            if (o.inside.y0 <= top && o.inside.y1 > top) {
-                top = o.inside.y1;
-                fromTop = grew = true;
-            }
-            if (o.inside.y1 >= bottom && o.inside.y0 < bottom) {
-                bottom = o.inside.y0;
-                fromBottom = grew = true;
-            }
-        }
+    const long long screen = static_cast<long long>(cols) * rows;
+    std::vector<PixelRect> covered;
+    for (const Occluder& o : occluders_) {
+        const PixelRect r = Intersection(
+            {static_cast<int>(std::ceil(o.inside.x0 / sx - 0.5f)), static_cast<int>(std::ceil(o.inside.y0 / sy - 0.5f)),
+             static_cast<int>(std::floor(o.inside.x1 / sx - 0.5f)) + 1,
+             static_cast<int>(std::floor(o.inside.y1 / sy - 0.5f)) + 1},
+            {0, 0, cols, rows});
+        // Small ones would only cut the region into slivers, each costing a pass of its own.
+        if (r.Area() * 20 >= screen) covered.push_back(r);
     }
-    // Target rows whose centres lie in a band: (row + 0.5) * sy <= top, or >= bottom.
-    const int first = fromTop ? std::clamp(static_cast<int>(std::floor(top / sy - 0.5f)) + 1, 0, rows) : 0;
-    const int last = fromBottom ? std::clamp(static_cast<int>(std::ceil(bottom / sy - 0.5f)), 0, rows) : rows;
-    return {first, last};
+    // A pass of the 3D scene costs its vertex work again: about a fifth of a screen of pixels.
+    constexpr int kMostPasses = 4;
+    return OpenRects({0, 0, cols, rows}, covered, screen / 5, kMostPasses);
+}
+
+void UiRenderer::AddRoundedOccluders(const Bounds& box, float r, int order) {
+    // A rect inset by 0.3 of the radius lies inside the rounded corners, a pixel to spare; pixel
+    // centres half a pixel inside a straight edge are covered entirely, so between the corners the
+    // shape also hides a band across its whole width and one down its whole height.
+    const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
+    const Bounds inside{box.x0 + inset, box.y0 + inset, box.x1 - inset, box.y1 - inset};
+    if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, order});
+    if (r <= 0.5f) return;
+    for (const Bounds& band : {Bounds{box.x0 + 0.5f, box.y0 + r, box.x1 - 0.5f, box.y1 - r},
+                               Bounds{box.x0 + r, box.y0 + 0.5f, box.x1 - r, box.y1 - 0.5f}})
+        if (band.x1 > band.x0 && band.y1 > band.y0) occluders_.push_back({band, order});
 }
 
 bool UiRenderer::SplitInside(const UiQuad& q) {
@@ -441,9 +446,7 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     if ((w - 2 * m) * (h - 2 * m) < kLeastInside || w <= 2 * m || h <= 2 * m) return false;
     if (q.shape != UiShape::Frame && q.color.a >= 0.999f) {
         // The whole panel hides what was drawn before it, as an undivided one does in Quad.
-        const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
-        const Bounds inside{q.box.bl.x + inset, q.box.tl.y + inset, q.box.br.x - inset, q.box.bl.y - inset};
-        if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
+        AddRoundedOccluders({q.box.bl.x, q.box.tl.y, q.box.br.x, q.box.bl.y}, r, quadCount_);
     }
     QuadAround(q, q.box.bl.x + m, q.box.tl.y + m, q.box.br.x - m, q.box.bl.y - m);
     if (q.shape == UiShape::Frame) return true;
@@ -576,10 +579,7 @@ void UiRenderer::NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool who
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f;
     if (!upright || !whole || q.color.a < 0.999f) return;
     if (q.shape == UiShape::RoundRect || q.shape == UiShape::Button || q.shape == UiShape::Flat) {
-        const float r = std::min(q.radius, 0.5f * std::min(w, h));
-        const float inset = r > 0 ? 0.3f * r + 1.0f : 0.5f;
-        const Bounds inside{bounds.x0 + inset, bounds.y0 + inset, bounds.x1 - inset, bounds.y1 - inset};
-        if (inside.x1 > inside.x0 && inside.y1 > inside.y0) occluders_.push_back({inside, quadCount_});
+        AddRoundedOccluders(bounds, std::min(q.radius, 0.5f * std::min(w, h)), quadCount_);
     } else if (q.shape == UiShape::Ellipse) {
         // An opaque disc hides the rect inscribed in it, a pixel inside its anti-aliased edge.
         const float m = std::min(w, h) * 0.5f;

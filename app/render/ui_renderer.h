@@ -15,6 +15,7 @@
 
 #include "app/render/gl_api.h"
 #include "app/render/gl_program.h"
+#include "app/render/pixel_rect.h"
 #include "app/render/text_cache.h"
 #include "engine/core/types.h"
 #include "engine/ui/image.h"
@@ -101,11 +102,10 @@ public:
     /// True when opaque UI drawn so far paints over every pixel of the screen (nothing drawn
     /// before it, the 3D pass included, can be seen).
     bool CoversScreen() const;
-    /// The rows of a `targetWidth` × `targetHeight` target showing this frame's UI (scaled to it)
-    /// that are not painted over by opaque bands across the whole width drawn so far (the banner,
-    /// a full-width panel), as [top, bottom) counted from the top; top >= bottom when no row is
-    /// left.
-    std::pair<int, int> OpenRows(int targetWidth, int targetHeight) const;
+    /// The parts of a `targetWidth` × `targetHeight` target showing this frame's UI (scaled to it)
+    /// where what lies under the UI can be seen: the target less what the opaque UI drawn so far
+    /// paints over, as a few disjoint rects (pixel_rect.h); none when it covers everything.
+    std::vector<PixelRect> OpenRegion(int targetWidth, int targetHeight) const;
     /// Submits the frame's quads. Quads that a later opaque quad paints over entirely are left
     /// out: on a GPU bound by the pixels it shades, hidden pixels cost as much as seen ones.
     void End();
@@ -198,6 +198,8 @@ private:
     static QuadCorners CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h);
     Batch& BatchFor(GLuint tex, int program, const Bounds& bounds);
     void NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h);
+    // The occluders of an opaque upright rect with corners rounded by `r` (pixels), drawn at `order`.
+    void AddRoundedOccluders(const Bounds& box, float r, int order);
     static void EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
