@@ -347,11 +347,11 @@ PixelRect SceneRenderer::ScreenRectOf(const Vector3& lo, const Vector3& hi) cons
         y1 = std::max(y1, y);
     }
     // A pixel to spare on every side for the rasteriser's rounding.
-    return Intersection({static_cast<int>(std::floor(std::max(x0, -1.0f))) - 1,
-                         static_cast<int>(std::floor(std::max(y0, -1.0f))) - 1,
-                         static_cast<int>(std::ceil(std::min(x1, static_cast<float>(targetW_) + 1))) + 1,
-                         static_cast<int>(std::ceil(std::min(y1, static_cast<float>(targetH_) + 1))) + 1},
-                        whole);
+    return Intersection(
+        {static_cast<int>(std::floor(std::max(x0, -1.0f))) - 1, static_cast<int>(std::floor(std::max(y0, -1.0f))) - 1,
+         static_cast<int>(std::ceil(std::min(x1, static_cast<float>(targetW_) + 1))) + 1,
+         static_cast<int>(std::ceil(std::min(y1, static_cast<float>(targetH_) + 1))) + 1},
+        whole);
 }
 
 void SceneRenderer::UseProgram(GlProgram& program) {
@@ -376,7 +376,8 @@ void SceneRenderer::StreamMerged() {
         pass.mergedFirst = passIndices_.size();
         for (const MergedPart& part : mergedParts_)
             if (!Intersection(part.screen, pass.rect).Empty())
-                passIndices_.insert(passIndices_.end(), mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first),
+                passIndices_.insert(passIndices_.end(),
+                                    mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first),
                                     mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
         pass.mergedCount = passIndices_.size() - pass.mergedFirst;
     }

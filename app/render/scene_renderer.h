@@ -117,7 +117,7 @@ private:
     struct PictureChunk {
         std::size_t first = 0, count = 0;
         Vector3 lo{1e9f}, hi{-1e9f};  // world bounds
-        PixelRect screen;              // where they land this frame
+        PixelRect screen;             // where they land this frame
     };
     struct IndexRange {
         std::size_t first = 0, count = 0;
