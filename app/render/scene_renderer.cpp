@@ -236,6 +236,31 @@ float Highlights(const Mesh& mesh, const Matrix4& model) {
     return std::max({size.x, size.y, size.z}) > kBigFace ? 0.0f : 1.0f;
 }
 
+// The footprint of an opaque box standing on a level surface, less a margin: a mesh of twelve
+// triangles at its bounds' corners, square to the world's axes, its bottom at most a few
+// millimetres above the surface. Nothing above the surface sees it: from there a line to a point
+// of it passes through the box first. Small ones are not worth the triangles they add around them.
+bool StandingBoxFootprint(const MeshRenderer& r, HiddenArea& out) {
+    constexpr float kMargin = 0.02f, kLeastArea = 1.0f;
+    if (!r.mesh || r.mesh->indices.size() != 36 || r.GetMaterial().color.a < 0.999f) return false;
+    const Mesh& mesh = *r.mesh;
+    const Vector3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
+    if (b.x - a.x < 1e-3f || b.y - a.y < 1e-3f || b.z - a.z < 1e-3f) return false;
+    const auto corner = [](float v, float lo, float hi) { return std::abs(v - lo) < 1e-5f || std::abs(v - hi) < 1e-5f; };
+    for (const Vector3& p : mesh.positions)
+        if (!corner(p.x, a.x, b.x) || !corner(p.y, a.y, b.y) || !corner(p.z, a.z, b.z)) return false;
+    const Matrix4 model = r.transform()->LocalToWorldMatrix();
+    for (int c = 0; c < 3; ++c) {
+        int along = 0;
+        for (int k = 0; k < 3; ++k) along += std::abs(model[c][k]) > 1e-5f ? 1 : 0;
+        if (along != 1) return false;  // turned off the world's axes
+    }
+    Vector3 lo(1e9f), hi(-1e9f);
+    GrowBounds(mesh, model, lo, hi);
+    out = {lo.x + kMargin, lo.z + kMargin, hi.x - kMargin, hi.z - kMargin, lo.y};
+    return (out.x1 - out.x0) * (out.z1 - out.z0) >= kLeastArea;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -422,6 +447,16 @@ void SceneRenderer::UpdatePictures() {
         key.emissiveGloss = Vector4(Rgb(m.emissiveColor), Gloss(m));
         key.texture = m.texture;
         const Picture& pic = PictureOf(m.texture);
+        if (pic.kind == Picture::Kind::Planks && r->mesh) {
+            Vector3 lo(1e9f), hi(-1e9f);
+            GrowBounds(*r->mesh, key.model, lo, hi);
+            HiddenArea h;
+            for (const MeshRenderer* other : meshList_)
+                if (other != r && Plain(other->GetMaterial()) && StandingBoxFootprint(*other, h) &&
+                    h.y >= lo.y - 0.005f && h.y <= hi.y + 0.005f && h.x1 > lo.x && h.x0 < hi.x && h.z1 > lo.z &&
+                    h.z0 < hi.z)
+                    key.hidden.push_back(h);
+        }
         // Asked for every frame, so the title's texture stays while the poster shows.
         const TextTexture* label = texts_ && !pic.title.empty() ? texts_->Get(Tr(pic.title), 48, true) : nullptr;
         if (label) {
@@ -449,7 +484,7 @@ void SceneRenderer::UpdatePictures() {
             if ((pic.kind == Picture::Kind::Poster) != posters) continue;
             flat.Clear();
             if (!posters) {
-                BuildPlankedMesh(*key.mesh, key.model, key.color, flat);
+                BuildPlankedMesh(*key.mesh, key.model, key.color, flat, key.hidden);
             } else {
                 TitleQuad title;
                 const float aspect = key.labelHeight > 0

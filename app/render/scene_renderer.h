@@ -111,6 +111,7 @@ private:
         std::string texture;
         GLuint label = 0;
         int labelWidth = 0, labelHeight = 0;
+        std::vector<HiddenArea> hidden;  // a floor's: the footprints of boxes standing on it
         bool operator==(const PictureKey&) const = default;
     };
     /// A part of the pictured geometry drawn in one call: its index range.

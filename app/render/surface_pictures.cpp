@@ -209,10 +209,50 @@ std::vector<RowPoint> RowProfile(int row, float x0, float x1, Vector4 base) {
     return pts;
 }
 
+// The parts of [x0, x1] a band across z0..z1 keeps: what no hidden area spanning all of the
+// band's depth takes away.
+std::vector<std::pair<float, float>> KeptSpans(float x0, float x1, float z0, float z1,
+                                               const std::vector<HiddenArea>& hidden) {
+    std::vector<std::pair<float, float>> spans{{x0, x1}}, next;
+    for (const HiddenArea& h : hidden) {
+        if (h.z0 > z0 || h.z1 < z1 || h.x1 <= h.x0) continue;
+        next.clear();
+        for (const auto& [a, b] : spans) {
+            if (h.x1 <= a || h.x0 >= b) {
+                next.emplace_back(a, b);
+                continue;
+            }
+            if (h.x0 > a) next.emplace_back(a, h.x0);
+            if (h.x1 < b) next.emplace_back(h.x1, b);
+        }
+        spans.swap(next);
+    }
+    return spans;
+}
+
+// The profile's colours between a and b: its points inside, and its colour at either end.
+std::vector<RowPoint> ClipProfile(const std::vector<RowPoint>& profile, float a, float b) {
+    auto at = [&](float x, bool fromRight) {
+        for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+            const RowPoint &p = profile[i], &q = profile[i + 1];
+            if (q.x <= p.x || x < p.x || x > q.x) continue;
+            if (fromRight && x == q.x) continue;  // a hard edge at x: the colour after it
+            return Lerp(p.color, q.color, (x - p.x) / (q.x - p.x));
+        }
+        return fromRight ? profile.back().color : profile.front().color;
+    };
+    std::vector<RowPoint> out{{a, at(a, true)}};
+    for (const RowPoint& p : profile)
+        if (p.x > a && p.x < b) out.push_back(p);
+    out.push_back({b, at(b, false)});
+    return out;
+}
+
 // Fills the rectangle [lo.x, hi.x] x [lo.y, hi.y] (world x, z) of the plane with planks: each
 // row a strip of quads (planks and the seams at their ends), each joint between rows covered
-// by one dark quad.
-void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, FlatMesh& out) {
+// by one dark quad. Rows and joints wholly inside a hidden area leave out the part under it.
+void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, const std::vector<HiddenArea>& hidden,
+               FlatMesh& out) {
     const int first = static_cast<int>(std::floor(lo.y / kPlankWidth));
     const int last = static_cast<int>(std::ceil(hi.y / kPlankWidth)) - 1;
     auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -223,28 +263,35 @@ void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, Fla
         const float z0 = std::max(lo.y, static_cast<float>(row) * kPlankWidth);
         const float z1 = std::min(hi.y, static_cast<float>(row + 1) * kPlankWidth);
         if (z1 - z0 < 1e-5f) continue;
-        const auto start = static_cast<uint32_t>(out.vertices.size());
-        const std::vector<RowPoint> profile = RowProfile(row, lo.x, hi.x, base);
-        for (const float z : {z0, z1})
-            for (const RowPoint& p : profile) out.Add({plane.At({p.x, z}), plane.normal, p.color});
-        const auto n = static_cast<uint32_t>(profile.size());
-        for (uint32_t i = 0; i + 1 < n; ++i)
-            if (profile[i + 1].x > profile[i].x) quad(start + i, start + i + 1, start + n + i + 1, start + n + i);
+        const std::vector<RowPoint> whole = RowProfile(row, lo.x, hi.x, base);
+        const auto spans = KeptSpans(lo.x, hi.x, z0, z1, hidden);
+        for (const auto& [a, b] : spans) {
+            const std::vector<RowPoint> profile = spans.size() == 1 && a == lo.x && b == hi.x ? whole
+                                                                                               : ClipProfile(whole, a, b);
+            const auto start = static_cast<uint32_t>(out.vertices.size());
+            for (const float z : {z0, z1})
+                for (const RowPoint& p : profile) out.Add({plane.At({p.x, z}), plane.normal, p.color});
+            const auto n = static_cast<uint32_t>(profile.size());
+            for (uint32_t i = 0; i + 1 < n; ++i)
+                if (profile[i + 1].x > profile[i].x) quad(start + i, start + i + 1, start + n + i + 1, start + n + i);
+        }
         // The seam along the row's far edge, unless the surface ends there.
         const float b = static_cast<float>(row + 1) * kPlankWidth;
         if (b + kRowSeam >= hi.y) continue;
         const Vector4 mean(Vector3(base) * kMeanShade, base.a);
         const Vector4 dark = SeamColor(mean, base);
-        const auto s = static_cast<uint32_t>(out.vertices.size());
         const std::array<std::pair<float, Vector4>, 4> across{{{std::max(lo.y, b - kRowSeam), mean},
                                                                {b - kRowSeamDark, dark},
                                                                {b + kRowSeamDark, dark},
                                                                {b + kRowSeam, mean}}};
-        for (const auto& [z, c] : across) {
-            out.Add({plane.At({lo.x, z}, kRowSeamLift), plane.normal, c});
-            out.Add({plane.At({hi.x, z}, kRowSeamLift), plane.normal, c});
+        for (const auto& [x0, x1] : KeptSpans(lo.x, hi.x, across.front().first, across.back().first, hidden)) {
+            const auto s = static_cast<uint32_t>(out.vertices.size());
+            for (const auto& [z, c] : across) {
+                out.Add({plane.At({x0, z}, kRowSeamLift), plane.normal, c});
+                out.Add({plane.At({x1, z}, kRowSeamLift), plane.normal, c});
+            }
+            for (uint32_t i = 0; i < 3; ++i) quad(s + 2 * i, s + 2 * i + 1, s + 2 * i + 3, s + 2 * i + 2);
         }
-        for (uint32_t i = 0; i < 3; ++i) quad(s + 2 * i, s + 2 * i + 1, s + 2 * i + 3, s + 2 * i + 2);
     }
 }
 
@@ -292,7 +339,8 @@ const Vector3 kInk(0.13f, 0.12f, 0.18f);
 
 float PlankShade(float row, float seg) { return 0.88f + 0.2f * Hash(row, seg); }
 
-void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, FlatMesh& out) {
+void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, FlatMesh& out,
+                      const std::vector<HiddenArea>& hidden) {
     std::vector<WorldTriangle> up;
     for (const WorldTriangle& t : WorldTriangles(mesh, model)) {
         if (t.normal.y > 0.5f)
@@ -345,12 +393,16 @@ void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, Fla
         // A rectangle along the axes needs no cutting.
         const bool rect = outline.size() == 4 && std::abs(std::abs(Area(outline)) - (hi.x - lo.x) * (hi.y - lo.y)) <=
                                                      1e-4f * std::max((hi.x - lo.x) * (hi.y - lo.y), 1.0f);
+        // What stands on this face, if it is level.
+        std::vector<HiddenArea> under;
+        for (const HiddenArea& h : hidden)
+            if (n.y > 0.9999f && std::abs(plane.origin.y - h.y) < 0.005f) under.push_back(h);
         if (rect) {
-            PlankGrid(lo, hi, color, plane, out);
+            PlankGrid(lo, hi, color, plane, under, out);
             continue;
         }
         grid.Clear();
-        PlankGrid(lo, hi, color, plane, grid);
+        PlankGrid(lo, hi, color, plane, under, grid);
         KeepInside(grid, outline, plane, out);
     }
 }

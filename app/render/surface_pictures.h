@@ -54,9 +54,20 @@ inline constexpr float kPlankLength = 3.6f;
 /// Shade of plank `seg` in row `row`, from 0.88 to 1.08 times the base colour.
 float PlankShade(float row, float seg);
 
+/// A part of a planked surface that cannot be seen, world x and z: the footprint of an opaque
+/// box standing on it (less a margin), which hides it from anywhere above.
+struct HiddenArea {
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    float y = 0;  // the height of the level surface it lies on
+    bool operator==(const HiddenArea&) const = default;
+};
+
 /// `mesh` placed by `model` with `color`: the faces looking up carry wooden planks (a shade per
-/// plank, darker seams between them, laid in world space), the others stay plain.
-void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, FlatMesh& out);
+/// plank, darker seams between them, laid in world space), the others stay plain. On a level face
+/// at a `hidden` area's height, rows of planks and the joints between them that lie wholly inside
+/// it leave out the part under it.
+void BuildPlankedMesh(const Mesh& mesh, const Matrix4& model, Vector4 color, FlatMesh& out,
+                      const std::vector<HiddenArea>& hidden = {});
 
 /// `mesh` placed by `model`: its faces looking towards the room (-z in the world) show a poster
 /// in `color` with `motif` (the game's shapes, engine/gfx/surface_art.h), a dark title band
