@@ -496,7 +496,10 @@ void UiRenderer::Quad(const UiQuad& q) {
     const QuadCorners c = CornersOf(q, part, partly, w, h);
     const Bounds bounds{std::min({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::min({c.bl.y, c.tl.y, c.br.y, c.tr.y}),
                         std::max({c.bl.x, c.tl.x, c.br.x, c.tr.x}), std::max({c.bl.y, c.tl.y, c.br.y, c.tr.y})};
-    Batch& into = BatchFor(tex, program, bounds);
+    // An opaque flat quad covers its pixels with its colour as it is: drawn without blending, the
+    // renderer skips reading what lies under it.
+    const bool blend = !(q.shape == UiShape::Flat && q.color.a >= 1.0f);
+    Batch& into = BatchFor(tex, program, blend, bounds);
     into.quads.push_back(bounds);
     into.orders.push_back(quadCount_);
     into.areas.push_back(c.area);
@@ -549,12 +552,12 @@ UiRenderer::QuadCorners UiRenderer::CornersOf(const UiQuad& q, const Vector4& pa
     return c;
 }
 
-UiRenderer::Batch& UiRenderer::BatchFor(GLuint tex, int program, const Bounds& bounds) {
+UiRenderer::Batch& UiRenderer::BatchFor(GLuint tex, int program, bool blend, const Bounds& bounds) {
     // The latest batch of this kind that nothing drawn after it overlaps this quad; else a new one.
     const std::size_t stop = batchCount_ > kBatchLookBack ? batchCount_ - kBatchLookBack : 0;
     for (std::size_t i = batchCount_; i-- > stop;) {
         Batch& b = batches_[i];
-        if (b.texture == tex && b.program == program) return b;
+        if (b.texture == tex && b.program == program && b.blend == blend) return b;
         if (!b.all.Overlaps(bounds)) continue;
         const bool covered =
             std::any_of(b.quads.begin(), b.quads.end(), [&](const Bounds& o) { return o.Overlaps(bounds); });
@@ -564,6 +567,7 @@ UiRenderer::Batch& UiRenderer::BatchFor(GLuint tex, int program, const Bounds& b
     Batch& into = batches_[batchCount_++];
     into.texture = tex;
     into.program = program;
+    into.blend = blend;
     into.vertices.clear();
     into.quads.clear();
     into.orders.clear();
@@ -1073,9 +1077,17 @@ void UiRenderer::End() {
     const Vector2 screen(static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
     int current = -1;
+    bool blending = true;
     for (std::size_t i = 0; i < batchCount_; ++i) {
         const Batch& b = batches_[i];
         if (b.count == 0) continue;
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (b.program != current) {
             current = b.program;
             GlProgram& p = programs_[current];
@@ -1087,6 +1099,7 @@ void UiRenderer::End() {
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
     }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     texts_.EndFrame();
 }

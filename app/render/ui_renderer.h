@@ -157,6 +157,7 @@ private:
     struct Batch {
         GLuint texture = 0;
         int program = 0;  // index into programs_
+        bool blend = true;
         std::vector<Vertex> vertices;
         std::vector<Bounds> quads;  // each quad's screen bounds
         std::vector<int> orders;    // each quad's place in the frame's drawing order
@@ -196,7 +197,7 @@ private:
     // Quad's steps: the corners it draws (the filled part, or a slice's kite), the batch it
     // joins, the occluder it adds when opaque, its six vertices.
     static QuadCorners CornersOf(const UiQuad& q, const Vector4& part, bool partly, float w, float h);
-    Batch& BatchFor(GLuint tex, int program, const Bounds& bounds);
+    Batch& BatchFor(GLuint tex, int program, bool blend, const Bounds& bounds);
     void NoteWhatItHides(const UiQuad& q, const Bounds& bounds, bool whole, float w, float h);
     // The occluders of an opaque upright rect with corners rounded by `r` (pixels), drawn at `order`.
     void AddRoundedOccluders(const Bounds& box, float r, int order);
