@@ -316,6 +316,20 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
     IconImage img = IconPainter::Paint(id);
     if (!img.known && reportedIcons_.insert(id).second) Debug::LogWarning("no drawing for icon \"" + id + "\"");
     IconRef ref;
+    ref.size = img.size;
+    // The see-through square round the middle (a frame's inside): grown ring by ring while every
+    // texel of the ring has no alpha at all.
+    const auto clearRing = [&](int k) {
+        const int c = img.size / 2;
+        for (int y = c - k; y < c + k; ++y)
+            for (int x = c - k; x < c + k; ++x)
+                if ((y == c - k || y == c + k - 1 || x == c - k || x == c + k - 1) &&
+                    img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + 3] != 0)
+                    return false;
+        return true;
+    };
+    if (static_cast<int>(img.rgba.size()) == img.size * img.size * 4)
+        while (ref.clearHalf < img.size / 2 && clearRing(ref.clearHalf + 1)) ++ref.clearHalf;
     const int cell = static_cast<int>(icons_.size()) - static_cast<int>(looseIcons_.size());
     if (img.size == IconPainter::kSize && cell < kIconsPerRow * kIconRows) {
         if (!iconAtlas_) {
@@ -638,6 +652,30 @@ void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float h
     }
 }
 
+void UiRenderer::IconQuad(const UiQuad& q, const IconRef& icon) {
+    const float w = q.box.Width(), h = q.box.Height();
+    const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
+                         q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
+    if (!upright || icon.clearHalf <= 0 || icon.size <= 0 || w < 1 || h < 1) {
+        Quad(q);
+        return;
+    }
+    // A pixel there samples texels of the nearest mipmap level to its size (a level L texel spans
+    // 2^L texels of the icon): kept two of those and one more from the see-through square's edge,
+    // it samples nothing but no alpha, which the shader drops.
+    const float texelsPerPixel = static_cast<float>(icon.size) / std::min(w, h);
+    const int level = std::max(0, static_cast<int>(std::floor(std::log2(std::max(texelsPerPixel, 1e-3f)) + 0.5f)) + 1);
+    const float margin = static_cast<float>(2 * (1 << std::min(level, 6)) + 1);
+    const float half = (static_cast<float>(icon.clearHalf) - margin) / static_cast<float>(icon.size);
+    // A hole under three fifths of the icon's side saves less than its four strips cost.
+    if (half < 0.3f) {
+        Quad(q);
+        return;
+    }
+    const float cx = (q.box.bl.x + q.box.br.x) * 0.5f, cy = (q.box.bl.y + q.box.tl.y) * 0.5f;
+    QuadAround(q, cx - half * w, cy - half * h, cx + half * w, cy + half * h);
+}
+
 void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
     // Icons are square: fit the largest square into the box, centred.
     const float w = box.Width(), h = box.Height();
@@ -649,7 +687,7 @@ void UiRenderer::Icon(const std::string& id, const ScreenBox& box, Color tint) {
     q.texture = icon.texture;
     q.uv = icon.uv;
     q.color = tint;
-    Quad(q);
+    IconQuad(q, icon);
 }
 
 void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
@@ -767,7 +805,7 @@ void UiRenderer::DrawImage(Image& img) {
         const IconRef icon = IconTexture(sprite);
         q.texture = icon.texture;
         q.uv = icon.uv;
-        Quad(q);
+        IconQuad(q, icon);
     } else if (!sprite.empty() || !hasIcon) {
         if (sprite == "button" || sprite == "panel" || sprite == "card") {
             // A soft drop shadow lifts buttons and panels off what lies behind.
@@ -815,7 +853,7 @@ void UiRenderer::DrawImage(Image& img) {
         iq.texture = icon.texture;
         iq.uv = icon.uv;
         iq.color = onShape ? Color(1, 1, 1, color.a) : color;
-        Quad(iq);
+        IconQuad(iq, icon);
     }
 }
 

@@ -120,6 +120,8 @@ public:
     struct IconRef {
         GLuint texture = 0;
         Vector4 uv{0, 0, 1, 1};
+        int size = 0;      // texels across
+        int clearHalf = 0;  // half the side of the square round its middle where it is see-through, texels
     };
     IconRef IconTexture(const std::string& id);
     /// The sprite names a picture of the icon drawings rather than one of the plain shapes.
@@ -202,6 +204,8 @@ private:
     // The occluders of an opaque upright rect with corners rounded by `r` (pixels), drawn at `order`.
     void AddRoundedOccluders(const Bounds& box, float r, int order);
     static void EmitCorners(Batch& into, const UiQuad& q, const QuadCorners& c, float w, float h);
+    // `q` drawing an icon: what lies under the icon's see-through middle (a frame's) is not drawn.
+    void IconQuad(const UiQuad& q, const IconRef& icon);
     void DrawObject(SceneObject& obj);
     void DrawImage(Image& img);
     void DrawText(Text& text);
