@@ -434,8 +434,11 @@ void UiRenderer::AddRoundedOccluders(const Bounds& box, float r, int order) {
 bool UiRenderer::SplitInside(const UiQuad& q) {
     // Below this inside area (pixels) the extra quads cost more than the plainer pixels save.
     constexpr float kLeastInside = 1500;
-    if (q.shape != UiShape::RoundRect && q.shape != UiShape::Button && q.shape != UiShape::Frame) return false;
-    if (q.part != Vector4(0, 0, 1, 1) || (q.fillMethod != FillMethod::None && q.fillAmount < 1.0f)) return false;
+    if (q.shape != UiShape::RoundRect && q.shape != UiShape::Button && q.shape != UiShape::Frame &&
+        q.shape != UiShape::Shadow)
+        return false;
+    if (q.part != Vector4(0, 0, 1, 1) || q.plain || (q.fillMethod != FillMethod::None && q.fillAmount < 1.0f))
+        return false;
     const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
                          q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
     if (!upright) return false;
@@ -444,6 +447,20 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
     UiQuad flat = q;
     flat.shape = UiShape::Flat;
     flat.texture = 0;
+    if (q.shape == UiShape::Shadow) {
+        // Past twice its blur inside the box (and the rounding the radius has beyond the blur) a
+        // shadow is its colour as it is, as the shader works it out: that part is drawn flat.
+        const float blur = std::max(q.radius, 1.0f);
+        const float inset = 2 * blur + 0.3f * std::max(std::max(r, blur) - blur, 0.0f) + 0.5f;
+        if (w <= 2 * inset || h <= 2 * inset || (w - 2 * inset) * (h - 2 * inset) < kLeastInside) return false;
+        QuadAround(q, q.box.bl.x + inset, q.box.tl.y + inset, q.box.br.x - inset, q.box.bl.y - inset);
+        // Still a shadow's part to what is stacked over it (see MergeLayers), drawn by the flat program.
+        UiQuad inside = q;
+        inside.part = Vector4(inset / w, inset / h, 1 - inset / w, 1 - inset / h);
+        inside.plain = true;
+        Quad(inside);
+        return true;
+    }
     const auto onPixels = [](float v) { return std::abs(v - std::round(v)) < 0.01f; };
     if (q.shape == UiShape::RoundRect && r < 0.5f && onPixels(q.box.bl.x) && onPixels(q.box.bl.y) &&
         onPixels(q.box.br.x) && onPixels(q.box.tl.y)) {
@@ -497,7 +514,7 @@ void UiRenderer::Quad(const UiQuad& q) {
     const bool textured = (q.shape == UiShape::Texture || q.shape == UiShape::Glyph) && q.texture;
     const GLuint tex = textured ? q.texture : white_;
     const bool partly = q.fillMethod != FillMethod::None && q.fillAmount < 1.0f;
-    const int shape = std::clamp(static_cast<int>(q.shape), 0, kShapes - 1);
+    const int shape = q.plain ? static_cast<int>(UiShape::Flat) : std::clamp(static_cast<int>(q.shape), 0, kShapes - 1);
     const int program = shape * 2 + (partly ? 1 : 0);
     Vector4 part = q.part;
     if (partly) {

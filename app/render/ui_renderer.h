@@ -67,6 +67,9 @@ struct UiQuad {
     /// shape is still worked out over the whole box, so parts of one box draw it in pieces.
     Vector4 part{0, 0, 1, 1};
     FillMethod fillMethod = FillMethod::None;
+    /// The part drawn is the shape's colour as it is all over (a shadow's middle): the flat program
+    /// draws it, while the quad stays its shape to what is stacked over it.
+    bool plain = false;
     float fillAmount = 1;
     int fillOrigin = 0;
     bool fillClockwise = true;
