@@ -246,7 +246,9 @@ bool StandingBoxFootprint(const MeshRenderer& r, HiddenArea& out) {
     const Mesh& mesh = *r.mesh;
     const Vector3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
     if (b.x - a.x < 1e-3f || b.y - a.y < 1e-3f || b.z - a.z < 1e-3f) return false;
-    const auto corner = [](float v, float lo, float hi) { return std::abs(v - lo) < 1e-5f || std::abs(v - hi) < 1e-5f; };
+    const auto corner = [](float v, float lo, float hi) {
+        return std::abs(v - lo) < 1e-5f || std::abs(v - hi) < 1e-5f;
+    };
     for (const Vector3& p : mesh.positions)
         if (!corner(p.x, a.x, b.x) || !corner(p.y, a.y, b.y) || !corner(p.z, a.z, b.z)) return false;
     const Matrix4 model = r.transform()->LocalToWorldMatrix();

@@ -266,8 +266,8 @@ void PlankGrid(Vector2 lo, Vector2 hi, Vector4 base, const FacePlane& plane, con
         const std::vector<RowPoint> whole = RowProfile(row, lo.x, hi.x, base);
         const auto spans = KeptSpans(lo.x, hi.x, z0, z1, hidden);
         for (const auto& [a, b] : spans) {
-            const std::vector<RowPoint> profile = spans.size() == 1 && a == lo.x && b == hi.x ? whole
-                                                                                               : ClipProfile(whole, a, b);
+            const std::vector<RowPoint> profile =
+                spans.size() == 1 && a == lo.x && b == hi.x ? whole : ClipProfile(whole, a, b);
             const auto start = static_cast<uint32_t>(out.vertices.size());
             for (const float z : {z0, z1})
                 for (const RowPoint& p : profile) out.Add({plane.At({p.x, z}), plane.normal, p.color});

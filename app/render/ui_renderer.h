@@ -123,7 +123,7 @@ public:
     struct IconRef {
         GLuint texture = 0;
         Vector4 uv{0, 0, 1, 1};
-        int size = 0;      // texels across
+        int size = 0;       // texels across
         int clearHalf = 0;  // half the side of the square round its middle where it is see-through, texels
     };
     IconRef IconTexture(const std::string& id);

@@ -464,6 +464,48 @@ TEST_F(DesktopRenderTest, HiddenPixelsAreLeftOutAndStackedLayersBlendAsBefore) {
     }
 }
 
+// The 3D pass is drawn only round a large opaque window that does not span the screen (each
+// open part under its scissor), and the frame looks as it did.
+TEST_F(DesktopRenderTest, TheSceneIsNotDrawnUnderALargeOpaqueWindow) {
+    Box("Wall", {0, 0, 0}, Color(0.9f, 0.3f, 0.2f), {20, 20, 1});
+    Box("Block", {0.5f, 0.5f, -1}, Color(0.2f, 0.4f, 0.9f), {1, 1, 1});
+    Draw();
+    const std::vector<uint8_t> scene = pixels_;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    auto samples = [&] {
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        Draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint n = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
+        return static_cast<double>(n);
+    };
+    RectTransform* canvas = Canvas();
+    auto* window = Element("Window", canvas, {100, 300}, {880, 1200})->gameObject()->AddComponent<Image>();
+    window->sprite = "panel";
+    window->color = Color(0.1f, 0.15f, 0.3f, 0.9f);
+    window->cornerRadius = 40;
+    const double seeThrough = samples();
+    window->color.a = 1;
+    const double opaque = samples();
+    glDeleteQueries(1, &query);
+    // Its 440 x 600 pixels less the rounded corners and the antialiased edge: the wall and the
+    // block there are not rasterised.
+    EXPECT_GT(seeThrough - opaque, 400.0 * 560);
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{kW - 10, kH / 2}, std::pair{kW / 2, 100},
+                               std::pair{kW / 2, kH - 60}, std::pair{25, 700}}) {
+        const uint8_t* was = &scene[(static_cast<size_t>(y) * kW + x) * 4];
+        const SmokePixel p = At(x, y);
+        EXPECT_EQ(p.r, was[0]) << x << "," << y;
+        EXPECT_EQ(p.g, was[1]) << x << "," << y;
+        EXPECT_EQ(p.b, was[2]) << x << "," << y;
+    }
+    const SmokePixel inside = At(kW / 2, kH / 2);
+    EXPECT_NEAR(inside.r, 0.1 * 255, 2);
+    EXPECT_NEAR(inside.b, 0.3 * 255, 2);
+}
+
 TEST_F(DesktopRenderTest, CaptureRequestsAreWrittenAfterTheFrame) {
     Box("Box", {0, 0, 0}, Color(1, 0.2f, 0.2f));
     const rftest::ScratchDir scratch("ringforge-render-capture-");

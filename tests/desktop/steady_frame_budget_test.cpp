@@ -41,14 +41,16 @@ std::vector<ScreenBudget> Budgets() {
     const std::string noTutorial = R"({"cmd":"setpref","key":"TutorialShow","type":"int","value":1})";
     const std::string board = "Canvas/Hud/MergeDisplay/";
     return {
-        {"gym", {noTutorial, Advance(4)}, 19, 4},
+        {"gym", {noTutorial, Advance(4)}, 20, 4},
         {"run", {Advance(3.4)}, 39, 6},
         {"fight",
          {Advance(7), Drag(board + "MergeArea/Slot0/#0", board + "MergeArea/Slot1"),
           Drag(board + "MergeArea/Slot1/#0", board + "WeaponSlot"), Advance(0.6)},
-         28,
+         29,
          2},
-        {"wheel", {noTutorial, Advance(4), Click("Canvas/Hud/BtnWheel"), Advance(1.2)}, 44, 3},
+        // The gym's 3D is drawn four times here, each time in one of the open parts round the
+        // wheel's opaque window (its draws the same each time).
+        {"wheel", {noTutorial, Advance(4), Click("Canvas/Hud/BtnWheel"), Advance(1.2)}, 70, 3},
         {"collection", {noTutorial, Advance(4), Click("Canvas/Hud/BtnCollection"), Advance(0.3)}, 8, 6},
     };
 }

@@ -123,6 +123,36 @@ TEST(SurfacePicturesTest, APlankedTopIsCoveredOnceEverywhereWithDarkJointsBetwee
     }
 }
 
+// Under a box standing on the floor the rows and joints wholly inside its footprint are left out;
+// everywhere else the floor is covered exactly as without it, in the same colours.
+TEST(SurfacePicturesTest, RowsUnderAHiddenAreaAreLeftOutAndTheRestIsAsBefore) {
+    const Mesh floor = BuildPlane(28, 30);
+    FlatMesh whole, holed;
+    BuildPlankedMesh(floor, Matrix4(1.0f), kWood, whole);
+    const HiddenArea mat{-4.1f, -3.3f, 4.9f, 3.7f, 0.0f};
+    BuildPlankedMesh(floor, Matrix4(1.0f), kWood, holed, {mat, {-6, -6, 6, 6, 2.0f}});  // the second stands higher
+    EXPECT_LT(holed.indices.size(), whole.indices.size());
+    EXPECT_EQ(WronglyWound(holed), 0);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> x(-13.9f, 13.9f), z(-14.9f, 14.9f);
+    int inside = 0, left = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3 p(x(rng), 0, z(rng));
+        const Hit before = Cover(whole, p, {0, 1, 0}), after = Cover(holed, p, {0, 1, 0});
+        const bool under = p.x > mat.x0 && p.x < mat.x1 && p.z > mat.z0 && p.z < mat.z1;
+        if (under) {
+            ++inside;
+            if (after.count == 0) ++left;
+            EXPECT_LE(after.count, before.count);
+            continue;
+        }
+        ASSERT_EQ(after.count, before.count) << p.x << ", " << p.z;
+        EXPECT_LT(glm::length(after.color - before.color), 1e-4f) << p.x << ", " << p.z;
+    }
+    // The footprint's rows wholly inside it (all but its first and last) draw nothing there.
+    EXPECT_GT(left, inside / 2);
+}
+
 TEST(SurfacePicturesTest, APlankedBoxKeepsItsSidesInItsOwnColour) {
     FlatMesh m;
     BuildPlankedMesh(BuildBox({4, 0.2f, 6}), Matrix4(1.0f), kWood, m);
