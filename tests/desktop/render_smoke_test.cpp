@@ -96,6 +96,18 @@ protected:
         engine_.Step(1.0f / 60);
         pixels_ = renderer_->Render(kW, kH);
     }
+    // Draws a frame and answers the samples it shaded (3D and UI).
+    double DrawCountingSamples() {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        Draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint n = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
+        glDeleteQueries(1, &query);
+        return static_cast<double>(n);
+    }
     SmokePixel At(int x, int y) const {
         const uint8_t* p = &pixels_[(static_cast<size_t>(y) * kW + x) * 4];
         return {p[0], p[1], p[2]};
@@ -413,21 +425,10 @@ TEST_F(DesktopRenderTest, HiddenPixelsAreLeftOutAndStackedLayersBlendAsBefore) {
     auto* band = Element("Band", canvas, {0, 1520}, {1080, 400})->gameObject()->AddComponent<Image>();
     band->color = Color(0.2f, 0.8f, 0.3f, 0.5f);
 
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    auto samples = [&] {
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        Draw();
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint n = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
-        return static_cast<double>(n);
-    };
-    const double seeThroughBand = samples();
+    const double seeThroughBand = DrawCountingSamples();
     const double seeThroughUi = renderer_->Frame().Ui().ShadedPixelsLastFrame();
     band->color.a = 1;
-    const double opaqueBand = samples();
-    glDeleteQueries(1, &query);
+    const double opaqueBand = DrawCountingSamples();
     // The wall's 540 x 200 pixels under the opaque band are not drawn (the dim's there are left out
     // either way: under the see-through band the two draw as one blend).
     EXPECT_GT(seeThroughBand - opaqueBand, 540 * 200 - 1000);
@@ -471,25 +472,14 @@ TEST_F(DesktopRenderTest, TheSceneIsNotDrawnUnderALargeOpaqueWindow) {
     Box("Block", {0.5f, 0.5f, -1}, Color(0.2f, 0.4f, 0.9f), {1, 1, 1});
     Draw();
     const std::vector<uint8_t> scene = pixels_;
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    auto samples = [&] {
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        Draw();
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint n = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
-        return static_cast<double>(n);
-    };
     RectTransform* canvas = Canvas();
     auto* window = Element("Window", canvas, {100, 300}, {880, 1200})->gameObject()->AddComponent<Image>();
     window->sprite = "panel";
     window->color = Color(0.1f, 0.15f, 0.3f, 0.9f);
     window->cornerRadius = 40;
-    const double seeThrough = samples();
+    const double seeThrough = DrawCountingSamples();
     window->color.a = 1;
-    const double opaque = samples();
-    glDeleteQueries(1, &query);
+    const double opaque = DrawCountingSamples();
     // Its 440 x 600 pixels less the rounded corners and the antialiased edge: the wall and the
     // block there are not rasterised.
     EXPECT_GT(seeThrough - opaque, 400.0 * 560);
