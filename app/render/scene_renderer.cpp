@@ -331,30 +331,69 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &labelVao_);
 }
 
-void SceneRenderer::AppendMerged(const MeshRenderer& r, const PixelRect& screen) {
-    const Mesh& mesh = *r.mesh;
-    const std::size_t n = mesh.positions.size();
-    if (n == 0 || mesh.indices.size() < 3 || screen.Empty()) return;
-    const std::size_t firstIndex = mergedIndices_.size();
-    const Matrix4 model = r.transform()->LocalToWorldMatrix();
+void SceneRenderer::UpdateMerged() {
+    // What the merged vertices are made from, in the scene's order: they are made again only
+    // when a plain mesh came, went, moved or changed its material (the run's road and lamps
+    // stand still in the world while the camera passes them).
+    mergedNow_.clear();
+    for (const MeshRenderer* r : meshList_) {
+        const Material& m = r->GetMaterial();
+        if (!r->mesh || m.color.a < 0.999f || !Plain(m)) continue;
+        mergedNow_.push_back({r, r->mesh, r->transform()->LocalToWorldMatrix(), m.color, m.emissiveColor, Gloss(m)});
+    }
+    const bool sameMeshes =
+        mergedNow_.size() == mergedBuilt_.size() &&
+        std::equal(mergedNow_.begin(), mergedNow_.end(), mergedBuilt_.begin(),
+                   [](const auto& a, const auto& b) { return a.renderer == b.renderer && a.mesh == b.mesh; });
+    if (sameMeshes) {
+        // The same meshes: only those that moved or changed (a fighter's limbs) are made again.
+        for (std::size_t i = 0; i < mergedNow_.size(); ++i) {
+            if (mergedNow_[i] == mergedBuilt_[i]) continue;
+            mergedBuilt_[i] = mergedNow_[i];
+            const Block& b = mergedBlocks_[i];
+            WriteMerged(mergedBuilt_[i], &mergedVerts_[b.first]);
+            dirtyBlocks_.push_back(b);
+        }
+        return;
+    }
+    std::swap(mergedBuilt_, mergedNow_);
+    mergedVerts_.clear();
+    mergedIndices_.clear();
+    mergedRanges_.clear();
+    mergedBlocks_.clear();
+    for (const MergedSource& src : mergedBuilt_) AppendMerged(src);
+    mergedVertsStale_ = true;
+}
+
+void SceneRenderer::WriteMerged(const MergedSource& src, MergedVertex* out) const {
+    const Mesh& mesh = *src.mesh;
+    const Matrix4& model = src.model;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    const Material& m = r.GetMaterial();
     const float highlights = Highlights(mesh, model);
-    const float gloss = Gloss(m);
-    const auto base = static_cast<uint32_t>(mergedVerts_.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    const Color &c = src.color, &e = src.emissive;
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vector3 p = Vector3(model * Vector4(mesh.positions[i], 1));
         const Vector3 nn = normal * (i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0));
-        mergedVerts_.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, m.color.r, m.color.g, m.color.b, m.color.a,
-                                m.emissiveColor.r, m.emissiveColor.g, m.emissiveColor.b, gloss, highlights});
+        out[i] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, e.r, e.g, e.b, src.gloss, highlights};
     }
+}
+
+void SceneRenderer::AppendMerged(const MergedSource& src) {
+    const Mesh& mesh = *src.mesh;
+    const std::size_t n = mesh.positions.size();
+    const auto base = static_cast<uint32_t>(mergedVerts_.size());
+    mergedBlocks_.push_back({base, n});
+    if (n == 0 || mesh.indices.size() < 3) return;
+    const std::size_t firstIndex = mergedIndices_.size();
+    mergedVerts_.resize(base + n);
+    WriteMerged(src, &mergedVerts_[base]);
     // Whole triangles only: one with an index past the vertices is left out.
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-        if (a >= n || b >= n || c >= n) continue;
-        mergedIndices_.insert(mergedIndices_.end(), {base + a, base + b, base + c});
+        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], d = mesh.indices[t + 2];
+        if (a >= n || b >= n || d >= n) continue;
+        mergedIndices_.insert(mergedIndices_.end(), {base + a, base + b, base + d});
     }
-    mergedParts_.push_back({firstIndex, mergedIndices_.size() - firstIndex, screen});
+    mergedRanges_[src.renderer] = {firstIndex, mergedIndices_.size() - firstIndex};
 }
 
 PixelRect SceneRenderer::ScreenRectOf(const Vector3& lo, const Vector3& hi) const {
@@ -408,10 +447,23 @@ void SceneRenderer::StreamMerged() {
                                     mergedIndices_.begin() + static_cast<std::ptrdiff_t>(part.first + part.count));
         pass.mergedCount = passIndices_.size() - pass.mergedFirst;
     }
-    if (passIndices_.empty()) return;
+    if (passIndices_.empty()) {
+        // Nothing merged is drawn: what changed goes up with the next frame that draws some.
+        if (!dirtyBlocks_.empty()) mergedVertsStale_ = true;
+        dirtyBlocks_.clear();
+        return;
+    }
     glBindVertexArray(mergedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
-    if (StreamToBuffer(GL_ARRAY_BUFFER, mergedVerts_, mergedVertexCapacity_, 4096)) ++bufferAllocations_;
+    if (mergedVertsStale_) {
+        if (StreamToBuffer(GL_ARRAY_BUFFER, mergedVerts_, mergedVertexCapacity_, 4096)) ++bufferAllocations_;
+    } else {
+        for (const Block& b : dirtyBlocks_)
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.first * sizeof(MergedVertex)),
+                            static_cast<GLsizeiptr>(b.count * sizeof(MergedVertex)), &mergedVerts_[b.first]);
+    }
+    mergedVertsStale_ = false;
+    dirtyBlocks_.clear();
     if (StreamToBuffer(GL_ELEMENT_ARRAY_BUFFER, passIndices_, mergedIndexCapacity_, 8192)) ++bufferAllocations_;
 }
 
@@ -988,16 +1040,19 @@ void SceneRenderer::Draw(int width, int height, const std::vector<PixelRect>& op
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
-    mergedVerts_.clear();
-    mergedIndices_.clear();
+    UpdateMerged();
     mergedParts_.clear();
     pictured_.clear();
     for (const Transparent& o : opaque_) {
         if (!o.mesh || !o.mesh->mesh) continue;
-        if (Plain(o.mesh->GetMaterial()))
-            AppendMerged(*o.mesh, o.screen);
-        else
+        if (!Plain(o.mesh->GetMaterial())) {
             pictured_.push_back(o.mesh);
+            continue;
+        }
+        // Nearest first, each where it lands.
+        const auto range = mergedRanges_.find(o.mesh);
+        if (range != mergedRanges_.end() && !o.screen.Empty())
+            mergedParts_.push_back({range->second.first, range->second.second, o.screen});
     }
     UpdatePictures();
     for (IndexRange* range : {&posterRange_, &floorRange_})

@@ -141,7 +141,23 @@ private:
     // Plain opaque meshes (no picture) are drawn together: transformed into world space on the
     // CPU, their materials in the vertices, one draw for all of them.
     bool Plain(const Material& m);
-    void AppendMerged(const MeshRenderer& r, const PixelRect& screen);
+    /// What a plain mesh's merged vertices were made from.
+    struct MergedSource {
+        const MeshRenderer* renderer = nullptr;
+        std::shared_ptr<const Mesh> mesh;
+        Matrix4 model{1.0f};
+        Color color;
+        Color emissive;
+        float gloss = 0;
+        bool operator==(const MergedSource&) const = default;
+    };
+    /// A plain mesh's vertices in mergedVerts_.
+    struct Block {
+        std::size_t first = 0, count = 0;
+    };
+    void UpdateMerged();
+    void AppendMerged(const MergedSource& src);
+    void WriteMerged(const MergedSource& src, MergedVertex* out) const;
     // The merged vertices and each pass's index list; a mesh enters the passes it reaches into.
     void StreamMerged();
     void DrawMerged(const Pass& pass);
@@ -202,6 +218,12 @@ private:
     uint64_t bufferAllocations_ = 0;
     std::vector<MergedVertex> mergedVerts_;
     std::vector<uint32_t> mergedIndices_;
+    std::vector<MergedSource> mergedBuilt_, mergedNow_;
+    // Each plain mesh's triangles in mergedIndices_: first index and count.
+    std::unordered_map<const MeshRenderer*, std::pair<std::size_t, std::size_t>> mergedRanges_;
+    std::vector<Block> mergedBlocks_;  // by mergedBuilt_'s order
+    std::vector<Block> dirtyBlocks_;   // made again since the last upload
+    bool mergedVertsStale_ = true;     // the vertex buffer does not hold mergedVerts_ yet
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, Picture> pictures_;
     TextCache* texts_ = nullptr;

@@ -160,6 +160,21 @@ TEST_F(DesktopRenderTest, BoxesAreDrawnAtTheirWorldTransformsIncludingParents) {
     for (int x = 0; x < kW / 2 - 40; ++x)
         if (At(x, kH / 2).g > 150 && At(x, kH / 2).r < 120) ++greenLeft;
     EXPECT_GT(greenLeft, 10);
+
+    // Beside a box standing still, a new colour on the child shows, and the still box keeps its own.
+    Box("Still", {1.2f, 0, 0}, Color(0.2f, 0.2f, 1.0f), {0.6f, 0.6f, 0.6f});
+    Draw();
+    Material red = child->GetComponent<MeshRenderer>()->GetMaterial();
+    red.color = Color(1.0f, 0.1f, 0.1f);
+    child->GetComponent<MeshRenderer>()->SetMaterial(red);
+    Draw();
+    int redLeft = 0, blueRight = 0;
+    for (int x = 0; x < kW / 2 - 40; ++x)
+        if (At(x, kH / 2).r > 150 && At(x, kH / 2).g < 100) ++redLeft;
+    for (int x = kW / 2 + 40; x < kW; ++x)
+        if (At(x, kH / 2).b > 150 && At(x, kH / 2).r < 100) ++blueRight;
+    EXPECT_GT(redLeft, 10);
+    EXPECT_GT(blueRight, 10);
 }
 
 TEST_F(DesktopRenderTest, AShadowCasterDarkensTheGroundUnderItAndAPlainObjectDoesNot) {
