@@ -57,7 +57,7 @@ void FrameRenderer::Render(int width, int height) {
     ui_.Begin(uiW, uiH);
     ui_.DrawCanvases();
     if (overlay) overlay(ui_, uiW, uiH);
-    scene_.Draw(width, height, ui_.CoversScreen() ? std::vector<PixelRect>{} : ui_.OpenRegion(width, height));
+    scene_.Draw(width, height, ui_.OpenRegion(width, height));
     ui_.End();
     textureUploads_ = static_cast<int>(ui_.TextureUploads() - uploadsBefore);
     FulfilCaptures(width, height);

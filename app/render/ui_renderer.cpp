@@ -320,12 +320,10 @@ UiRenderer::IconRef UiRenderer::IconTexture(const std::string& id) {
     // The see-through square round the middle (a frame's inside): grown ring by ring while every
     // texel of the ring has no alpha at all.
     const auto clearRing = [&](int k) {
-        const int c = img.size / 2;
-        for (int y = c - k; y < c + k; ++y)
-            for (int x = c - k; x < c + k; ++x)
-                if ((y == c - k || y == c + k - 1 || x == c - k || x == c + k - 1) &&
-                    img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + 3] != 0)
-                    return false;
+        const int c = img.size / 2, lo = c - k, hi = c + k - 1;
+        const auto clear = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.size + x) * 4 + 3] == 0; };
+        for (int i = lo; i <= hi; ++i)
+            if (!clear(i, lo) || !clear(i, hi) || !clear(lo, i) || !clear(hi, i)) return false;
         return true;
     };
     if (static_cast<int>(img.rgba.size()) == img.size * img.size * 4)
@@ -389,13 +387,6 @@ void UiRenderer::Begin(int width, int height) {
     shadedPixels_ = 0;
 }
 
-bool UiRenderer::CoversScreen() const {
-    // Every pixel centre of the screen.
-    const Bounds screen{0.5f, 0.5f, static_cast<float>(width_) - 0.5f, static_cast<float>(height_) - 0.5f};
-    return std::any_of(occluders_.begin(), occluders_.end(),
-                       [&](const Occluder& o) { return o.inside.Contains(screen); });
-}
-
 std::vector<PixelRect> UiRenderer::OpenRegion(int targetWidth, int targetHeight) const {
     const int cols = std::max(targetWidth, 1), rows = std::max(targetHeight, 1);
     // UI pixels per target pixel: a target pixel is hidden when its centre, (i + 0.5) of them,
@@ -439,9 +430,7 @@ bool UiRenderer::SplitInside(const UiQuad& q) {
         return false;
     if (q.part != Vector4(0, 0, 1, 1) || q.plain || (q.fillMethod != FillMethod::None && q.fillAmount < 1.0f))
         return false;
-    const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
-                         q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
-    if (!upright) return false;
+    if (!q.box.Upright()) return false;
     const float w = q.box.Width(), h = q.box.Height(), hx = w * 0.5f, hy = h * 0.5f;
     const float r = std::max(0.0f, std::min(q.radius, std::min(hx, hy)));
     UiQuad flat = q;
@@ -671,9 +660,7 @@ void UiRenderer::QuadAround(const UiQuad& q, float holeX0, float holeY0, float h
 
 void UiRenderer::IconQuad(const UiQuad& q, const IconRef& icon) {
     const float w = q.box.Width(), h = q.box.Height();
-    const bool upright = std::abs(q.box.bl.x - q.box.tl.x) < 1e-3f && std::abs(q.box.bl.y - q.box.br.y) < 1e-3f &&
-                         q.box.br.x > q.box.bl.x && q.box.bl.y > q.box.tl.y;
-    if (!upright || icon.clearHalf <= 0 || icon.size <= 0 || w < 1 || h < 1) {
+    if (!q.box.Upright() || icon.clearHalf <= 0 || icon.size <= 0 || w < 1 || h < 1) {
         Quad(q);
         return;
     }
@@ -739,8 +726,7 @@ void UiRenderer::Label(const std::string& text, const ScreenBox& box, float pixe
     const float atlas = static_cast<float>(texts_.AtlasSize());
     // Glyphs drawn at their rasterised size on an upright box land on whole pixels, so the
     // atlas is sampled texel for texel instead of blurred across two pixels.
-    const bool upright = std::abs(box.bl.x - box.tl.x) < 1e-3f && std::abs(box.bl.y - box.br.y) < 1e-3f &&
-                         box.br.x > box.bl.x && box.bl.y > box.tl.y;
+    const bool upright = box.Upright();
     auto glyphs = [&](float dx, float dy, Color c) {
         UiQuad q;
         q.shape = UiShape::Glyph;

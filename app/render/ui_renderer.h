@@ -7,6 +7,7 @@
 // caches, so a steady frame creates nothing.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +54,10 @@ struct ScreenBox {
     Vector2 At(float x, float y) const;
     /// The part of the box from (x, y) (box pixels, from the bottom left) of size (w, h).
     ScreenBox Sub(float x, float y, float w, float h) const;
+    /// Laid out unturned and unmirrored: its sides along the screen's axes, x right and y up.
+    bool Upright() const {
+        return std::abs(bl.x - tl.x) < 1e-3f && std::abs(bl.y - br.y) < 1e-3f && br.x > bl.x && bl.y > tl.y;
+    }
     static ScreenBox Axis(float left, float top, float width, float height);
 };
 
@@ -102,9 +107,6 @@ public:
     /// a rounded plate just behind the words (its alpha times the text's).
     void Label(const std::string& text, const ScreenBox& box, float pixelSize, bool bold, Color color,
                int alignment = 4, bool shadow = true, Color backing = Color::Clear(), float leastPixelSize = 0);
-    /// True when opaque UI drawn so far paints over every pixel of the screen (nothing drawn
-    /// before it, the 3D pass included, can be seen).
-    bool CoversScreen() const;
     /// The parts of a `targetWidth` × `targetHeight` target showing this frame's UI (scaled to it)
     /// where what lies under the UI can be seen: the target less what the opaque UI drawn so far
     /// paints over, as a few disjoint rects (pixel_rect.h); none when it covers everything.
